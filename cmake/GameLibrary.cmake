@@ -10,8 +10,8 @@ if(NOT GAME_SOURCES)
   file(WRITE ${stub} "namespace { [[maybe_unused]] int gameStub; }\n")
   list(APPEND GAME_SOURCES ${stub})
 endif()
-set(ARENA_SAVE_KEY "qX7mR2vT9kLp4sWz8nBc3hJf6yGd1aEu5oNi0tQwZxV" CACHE STRING
-    "Integrity key mixed into the save file's digest (43 characters)")
+set(ARENA_SAVE_KEY "ujzde8gxd6ncf10epf91dhodzdoc9is0j8ht9lgmxg9" CACHE STRING
+    "Integrity key mixed into the save file's digest (43 lowercase letters and digits)")
 add_library(game STATIC ${GAME_SOURCES})
 target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(game PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}")

@@ -1,0 +1,104 @@
+// The snake world's frame step at the full population (20 starting snakes
+// topped up to 30, 1000 to 1500 pellets, 17 diamonds) and with 3 and 10 times
+// the computer snakes. Each iteration is one world step plus the engine's
+// frame work that belongs to it (pellet and diamond flights, pool drain).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "catalogue/GameData.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/RandomSources.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "snakes/EnemyPlayerNode.h"
+#include "snakes/GameLayer.h"
+#include "snakes/GameNode.h"
+#include "snakes/PinNode.h"
+
+namespace {
+
+constexpr const char* kSnakeSkins = R"({
+  "skin001": {"distance": 1.0, "colors": [{"name": "Red", "color": [200, 10, 10]}],
+              "head": {"image": "skin001_head.png"}, "eyes": {"image": "eyes_round.png"},
+              "pattern": [{"image": "skin001_body.png"}]},
+  "skin002": {"distance": 1.0, "head": {"image": "skin002_head.png"}, "eyes": {"image": "eyes_round.png"},
+              "pattern": [{"image": "skin002_body_a.png", "color": [255, 255, 255]},
+                          {"image": "skin002_body_b.png"}]}
+})";
+
+/// Data and resources in a temporary folder; the built atlas when there is one.
+class BenchEnvironment {
+public:
+    BenchEnvironment() {
+        static std::atomic<unsigned> counter{0};
+        m_dir = std::filesystem::temp_directory_path() /
+                ("arena_bench_snakes_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "res");
+        auto* files = eng::FileUtils::getInstance();
+        files->setWritablePath((m_dir / "data").string() + "/");
+        files->setSearchPaths({(m_dir / "res").string() + "/", std::string(ARENA_RESOURCE_DIR) + "/"});
+        [[maybe_unused]] bool ok = files->writeStringToFile(kSnakeSkins, (m_dir / "res" / "snake_skins.json").string());
+        ok = files->writeStringToFile(R"(["Alpha", "Beta", "Gamma"])", (m_dir / "res" / "name_list.json").string());
+        eng::UserDefault::reset();
+        eng::Director::getInstance()->setContentScaleFactor(2.5f);
+        eng::seedRandomSources(1);
+    }
+    ~BenchEnvironment() {
+        eng::AutoreleasePool::instance().drain();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    BenchEnvironment(const BenchEnvironment&) = delete;
+    BenchEnvironment& operator=(const BenchEnvironment&) = delete;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+void stepFrame(GameNode* world) {
+    constexpr float kDt = 1.0f / 60.0f;
+    world->update(kDt);
+    eng::Director::getInstance()->mainLoop(kDt);
+}
+
+void BM_SnakeWorldStep(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    BenchEnvironment env;
+    auto* layer = new GameLayer();
+    eng::RefPtr<GameLayer> heldLayer(layer);
+    layer->release();
+    eng::RefPtr<GameNode> world(GameNode::createWithNodeGameLayer(layer, layer));
+    world->setMaxEnemies(30 * scale);
+
+    // What the game layer's createGame does, then enough frames for the
+    // periodic spawning to reach the cap.
+    world->reset();
+    world->spawnPins(1000, false);
+    world->spawnStartingEnemiesIfNeeded(20 * scale);
+    world->updatePlayerToObserve();
+    for (int frame = 0; frame < 90 * 10 * scale + 60; ++frame) stepFrame(world.get());
+
+    for (auto _ : state) stepFrame(world.get());
+
+    state.counters["snakes"] = static_cast<double>(world->getEnemies().size());
+    state.counters["pellets"] = static_cast<double>(world->getPins().size());
+    std::size_t segments = 0;
+    for (EnemyPlayerNode* enemy : world->getEnemies()) segments += enemy->getBody().size() + 1;
+    state.counters["segments"] = static_cast<double>(segments);
+    world->reset();
+}
+
+BENCHMARK(BM_SnakeWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

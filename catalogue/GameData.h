@@ -1,0 +1,74 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Value.h"
+#include "engine/scene/Node.h"
+
+/// The skins catalogue: the three read-only catalogues (snake skins, cell skins,
+/// worlds) combined with the save data, random skins, colours and names for
+/// computer players, and the host's answer whether a rewarded video can be shown.
+///
+/// The mode argument is true for the Snakes mode and false for the Cells mode.
+class GameData : public eng::Node {
+public:
+    static constexpr const char* kSnakeSkinsFile = "snake_skins.json";
+    static constexpr const char* kCellSkinsFile = "cell_skins.json";
+    static constexpr const char* kBackgroundSkinsFile = "background_skins.json";
+    static constexpr const char* kNameListFile = "name_list.json";
+
+    /// Created on first use; lives for the process.
+    static GameData* getInstance();
+    /// A free-standing catalogue read through the current resource search paths
+    /// (tests and tools); the game uses `getInstance()`.
+    static GameData* create();
+
+    bool init();
+
+    /// Copies of the catalogues; a catalogue not loaded yet is read first.
+    Json::Value getSkinsData(bool mode);
+    Json::Value getBackgroundSkinsData();
+    /// A copy of one record, or null.
+    [[nodiscard]] Json::Value getSkinData(const std::string& key, bool mode) const;
+    [[nodiscard]] Json::Value getBackgroundSkinData(const std::string& key) const;
+
+    [[nodiscard]] Json::Value getActiveSkinData(bool mode) const;
+    [[nodiscard]] Json::Value getActiveBackgroundSkinData(bool mode) const;
+    [[nodiscard]] eng::RGB8 getActiveSkinColor(bool mode) const;
+    /// False for a skin without colour choices, whatever the save data says.
+    [[nodiscard]] bool isActiveSkinRandomColor(bool mode) const;
+    /// The active world's "gui_color"; black when absent.
+    [[nodiscard]] eng::RGB8 getActiveGuiColor(bool mode) const;
+    [[nodiscard]] float getGuiOpacity() const { return m_guiOpacity; }
+
+    /// One of the record's colours at random; white when it has none.
+    [[nodiscard]] eng::RGB8 getRandomColorForSkin(const std::string& key, bool mode) const;
+    /// A skin key for a computer player: the first keys (in byte order) are
+    /// favoured. "" for an empty catalogue.
+    [[nodiscard]] std::string getRandomSkinName(bool mode) const;
+    /// `count` names drawn with repeats from the name list (empty without one).
+    eng::ValueVector generateRandomNames(int count);
+    /// "" when the name list is empty.
+    std::string generateRandomName();
+
+    /// Asks the host whether a rewarded video can be shown; the answer arrives
+    /// in `canShowAdsCallback`.
+    void canShowAdsInit();
+    /// Stores the host's answer and posts "incentVideoReady" or "incentVideoNotReady".
+    void canShowAdsCallback(eng::Node* sender, const eng::Value& answer);
+    [[nodiscard]] bool canShowAds() const { return m_canShowAds; }
+
+private:
+    [[nodiscard]] const Json::Value& catalogue(bool mode) const { return mode ? m_snakeSkins : m_cellSkins; }
+
+    float m_guiOpacity = 255.0f;
+    eng::ValueVector m_names;
+    Json::Value m_snakeSkins;
+    Json::Value m_cellSkins;
+    Json::Value m_backgroundSkins;
+    bool m_canShowAds = false;
+};

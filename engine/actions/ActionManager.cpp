@@ -1,0 +1,156 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/RefVector.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+struct ActionManager::Element {
+    Node* target = nullptr;
+    RefVector<Action> actions;
+    bool paused = false;
+    bool removed = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto found = m_byTarget.find(target);
+    return found == m_byTarget.end() ? nullptr : found->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (action == nullptr || target == nullptr || action->getTarget() != nullptr) return;
+    Element* element = find(target);
+    if (element == nullptr) {
+        auto created = std::make_unique<Element>();
+        created->target = target;
+        created->paused = paused;
+        element = created.get();
+        m_byTarget[target] = element;
+        m_elements.push_back(std::move(created));
+    }
+    element->actions.pushBack(action);
+    if (m_updating) m_fresh.insert(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Element& element, std::size_t index) {
+    RefPtr<Action> action(element.actions[index]);
+    element.actions.erase(index);
+    m_fresh.erase(action.get());
+    action->stop();
+    if (element.actions.empty() && !element.removed) {
+        element.removed = true;
+        m_byTarget.erase(element.target);
+        m_needsCompact = true;
+        if (!m_updating) compact();
+    }
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (action == nullptr || action->getTarget() == nullptr) return;
+    Element* element = find(action->getTarget());
+    if (element == nullptr) return;
+    std::ptrdiff_t index = element->actions.indexOf(action);
+    if (index >= 0) detach(*element, static_cast<std::size_t>(index));
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (tag == Action::kInvalidTag) return;
+    Element* element = find(target);
+    if (element == nullptr) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i]->getTag() == tag) {
+            detach(*element, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    Element* element = find(target);
+    if (element == nullptr) return;
+    RefVector<Action> old;
+    old.swap(element->actions);
+    element->removed = true;
+    m_byTarget.erase(target);
+    m_needsCompact = true;
+    if (!m_updating) compact();
+    // Stopped after the bookkeeping: a stop may cascade into code that asks
+    // about this target again.
+    for (Action* action : old) {
+        m_fresh.erase(action);
+        action->stop();
+    }
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    targets.reserve(m_elements.size());
+    for (const auto& element : m_elements) {
+        if (!element->removed) targets.push_back(element->target);
+    }
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == Action::kInvalidTag) return nullptr;
+    const Element* element = find(target);
+    if (element == nullptr) return nullptr;
+    for (Action* action : element->actions) {
+        if (action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = find(target);
+    return element == nullptr ? 0 : element->actions.size();
+}
+
+void ActionManager::pauseTarget(const Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(const Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+void ActionManager::compact() {
+    std::erase_if(m_elements, [](const std::unique_ptr<Element>& e) { return e->removed; });
+    m_needsCompact = false;
+}
+
+void ActionManager::update(float dt) {
+    if (m_updating) return;
+    m_updating = true;
+    const std::size_t count = m_elements.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Element* element = m_elements[i].get();
+        if (element->removed || element->paused) continue;
+        // Finishing an action may free its node (a call that removes it from
+        // its parent); the node outlives this step.
+        RefPtr<Node> keepTarget(element->target);
+        RefVector<Action> snapshot = element->actions;
+        for (Action* action : snapshot) {
+            if (element->removed || element->paused) break;
+            if (action->getTarget() != element->target || m_fresh.contains(action)) continue;
+            action->step(dt);
+            if (element->removed || action->getTarget() != element->target) continue;
+            if (action->isDone()) {
+                std::ptrdiff_t index = element->actions.indexOf(action);
+                if (index >= 0) detach(*element, static_cast<std::size_t>(index));
+            }
+        }
+    }
+    m_updating = false;
+    m_fresh.clear();
+    if (m_needsCompact) compact();
+}
+
+}  // namespace eng

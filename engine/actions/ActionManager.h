@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Node;
+
+/// Steps every running action once per frame; owned by the director. Holds a
+/// reference to each running action, none to its target: a node drops its
+/// actions when it is cleaned up or destroyed.
+///
+/// Targets are stepped in the order their first action arrived, a target's
+/// actions in the order they were run. Anything may be stopped or removed from
+/// inside a step (including an action's own node); actions run during a step
+/// take their first step in the next frame.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    /// Starts `action` on `target`. Ignored if either is null or the action
+    /// already runs somewhere.
+    void addAction(Action* action, Node* target, bool paused);
+    /// Stops the action (no-op if it is not running here).
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    [[nodiscard]] Action* getActionByTag(int tag, const Node* target) const;
+    [[nodiscard]] std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+
+private:
+    struct Element;
+    Element* find(const Node* target) const;
+    void detach(Element& element, std::size_t index);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> m_elements;
+    std::unordered_map<const Node*, Element*> m_byTarget;
+    /// Actions run while the manager steps; they wait for the next frame.
+    std::unordered_set<const Action*> m_fresh;
+    bool m_updating = false;
+    bool m_needsCompact = false;
+};
+
+}  // namespace eng

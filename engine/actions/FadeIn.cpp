@@ -1,0 +1,11 @@
+#include "engine/actions/FadeIn.h"
+
+namespace eng {
+
+FadeIn* FadeIn::create(float duration) { return createAutoreleased<FadeIn>(duration); }
+
+bool FadeIn::init(float duration) { return FadeTo::init(duration, 255); }
+
+FadeIn* FadeIn::clone() const { return create(m_duration); }
+
+}  // namespace eng

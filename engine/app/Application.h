@@ -1,0 +1,45 @@
+#pragma once
+
+namespace eng {
+
+/// Bit depths of the drawing surface the application asks for.
+struct SurfaceAttributes {
+    int red = 8;
+    int green = 8;
+    int blue = 8;
+    int alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+};
+
+/// The engine's application object. The host creates exactly one (through the
+/// game library's entry hook, or its own demo), asks it for the surface it
+/// wants, creates the surface and then calls `applicationDidFinishLaunching`
+/// once. Background and foreground notifications alternate afterwards.
+///
+/// All callbacks arrive on the main thread.
+class Application {
+public:
+    /// The application object that exists now, or null. Not owning.
+    [[nodiscard]] static Application* getInstance();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    virtual ~Application();
+
+    /// Set up the first scene. Returning false makes the host quit.
+    virtual bool applicationDidFinishLaunching() = 0;
+    /// The application is no longer visible (window minimised, script
+    /// `background`).
+    virtual void applicationDidEnterBackground() {}
+    /// The application is about to be visible again.
+    virtual void applicationWillEnterForeground() {}
+    /// Asked before the drawing surface exists.
+    [[nodiscard]] virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
+
+protected:
+    /// Becomes the current application (the newest one wins).
+    Application();
+};
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+/// Where `AudioEngine` sends its effects: a sound device, or a recorder.
+/// Names are resource names as the game gives them; volumes are already
+/// clamped to [0, 1].
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+
+    /// Loads the effect so the first play does not stall; false if it cannot be loaded.
+    virtual bool preload(const std::string& name) = 0;
+    /// Starts the effect; an id greater than 0, or 0 when nothing plays.
+    virtual unsigned play(const std::string& name, bool loop, float volume) = 0;
+    virtual void stopAll() = 0;
+    virtual void unload(const std::string& name) = 0;
+
+protected:
+    AudioBackend() = default;
+    AudioBackend(const AudioBackend&) = default;
+    AudioBackend& operator=(const AudioBackend&) = default;
+};
+
+/// The SDL_mixer back end on the default output device, or null when no device
+/// opens (no sound hardware, a headless machine).
+std::unique_ptr<AudioBackend> openMixerAudioBackend();
+
+}  // namespace eng

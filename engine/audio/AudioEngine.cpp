@@ -1,0 +1,75 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+
+namespace eng {
+
+namespace {
+
+float clampVolume(float volume) {
+    if (std::isnan(volume)) return 0.0f;
+    return std::clamp(volume, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    static AudioEngine engine;
+    return &engine;
+}
+
+AudioEngine::AudioEngine() { useRecorder(); }
+
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::useRecorder() {
+    // The recorder asks through this object so that a frame source set later
+    // still stamps plays.
+    auto recorder = std::make_unique<RecordingAudioBackend>(
+        [this]() -> std::uint64_t { return m_frameSource ? m_frameSource() : 0; });
+    m_recorder = recorder.get();
+    m_backend = std::move(recorder);
+}
+
+bool AudioEngine::open(bool headless) {
+    if (!headless) {
+        if (auto device = openMixerAudioBackend()) {
+            m_recorder = nullptr;
+            m_backend = std::move(device);
+            return true;
+        }
+    }
+    useRecorder();
+    return false;
+}
+
+void AudioEngine::close() {
+    m_backend.reset();
+    useRecorder();
+}
+
+bool AudioEngine::isRecording() const { return m_recorder != nullptr; }
+
+void AudioEngine::preloadEffect(const std::string& file) { m_backend->preload(file); }
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float volume) {
+    return m_backend->play(file, loop, clampVolume(volume));
+}
+
+void AudioEngine::stopAllEffects() { m_backend->stopAll(); }
+
+void AudioEngine::unloadEffect(const std::string& file) { m_backend->unload(file); }
+
+std::vector<RecordedPlay> AudioEngine::takeRecordedPlays() {
+    if (!m_recorder) return {};
+    return m_recorder->takePlays();
+}
+
+void AudioEngine::setFrameSource(FrameSource source) { m_frameSource = std::move(source); }
+
+}  // namespace eng

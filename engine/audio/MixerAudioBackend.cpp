@@ -1,0 +1,95 @@
+// The SDL_mixer back end. Kept entirely in this file so that no SDL type
+// reaches a header.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 1024;
+// Enough for the game's overlapping effects (pickups in quick succession).
+constexpr int kMixingChannels = 16;
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    MixerAudioBackend() = default;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    ~MixerAudioBackend() override {
+        Mix_HaltChannel(-1);
+        for (auto& entry : m_chunks) Mix_FreeChunk(entry.second);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool preload(const std::string& name) override { return load(name) != nullptr; }
+
+    unsigned play(const std::string& name, bool loop, float volume) override {
+        Mix_Chunk* chunk = load(name);
+        if (!chunk) return 0;
+        // The volume is set on the channel before it starts, so the first
+        // samples already play at the asked volume.
+        int channel = Mix_GroupAvailable(-1);
+        if (channel < 0) channel = Mix_GroupOldest(-1);
+        if (channel < 0) return 0;
+        Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+        return channel < 0 ? 0 : static_cast<unsigned>(channel) + 1;
+    }
+
+    void stopAll() override { Mix_HaltChannel(-1); }
+
+    void unload(const std::string& name) override {
+        auto it = m_chunks.find(name);
+        if (it == m_chunks.end()) return;
+        // Freeing halts the channels that still play the chunk.
+        Mix_FreeChunk(it->second);
+        m_chunks.erase(it);
+    }
+
+private:
+    Mix_Chunk* load(const std::string& name) {
+        if (auto it = m_chunks.find(name); it != m_chunks.end()) return it->second;
+        if (m_missing.contains(name)) return nullptr;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            m_missing.insert(name);
+            std::fprintf(stderr, "audio: cannot load effect '%s'\n", name.c_str());
+            return nullptr;
+        }
+        m_chunks.emplace(name, chunk);
+        return chunk;
+    }
+
+    std::unordered_map<std::string, Mix_Chunk*> m_chunks;
+    // Names that failed once are not retried: the warning is written once.
+    std::unordered_set<std::string> m_missing;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> openMixerAudioBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kMixingChannels);
+    return std::make_unique<MixerAudioBackend>();
+}
+
+}  // namespace eng

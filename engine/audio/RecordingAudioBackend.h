@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/RecordedPlay.h"
+
+namespace eng {
+
+/// Plays nothing and keeps every play with the frame it happened in, so a
+/// headless run can report what it would have sounded like.
+class RecordingAudioBackend : public AudioBackend {
+public:
+    using FrameSource = std::function<std::uint64_t()>;
+
+    explicit RecordingAudioBackend(FrameSource frameSource);
+
+    bool preload(const std::string& name) override;
+    unsigned play(const std::string& name, bool loop, float volume) override;
+    void stopAll() override {}
+    void unload(const std::string& name) override;
+
+    /// The plays since the last call, oldest first.
+    [[nodiscard]] std::vector<RecordedPlay> takePlays();
+    [[nodiscard]] bool isPreloaded(const std::string& name) const;
+
+private:
+    FrameSource m_frameSource;
+    std::vector<RecordedPlay> m_plays;
+    std::unordered_set<std::string> m_preloaded;
+    unsigned m_lastId = 0;
+};
+
+}  // namespace eng

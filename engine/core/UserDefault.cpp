@@ -1,0 +1,307 @@
+#include "engine/core/UserDefault.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+// One key per line: a kind letter, the key and the value, separated by tabs,
+// after a header line that names the format.
+constexpr std::string_view kHeader = "arena-preferences 1";
+
+void appendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+}
+
+bool unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+template <class Number>
+std::string numberText(Number value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+template <class Number>
+bool parseWhole(std::string_view text, Number& value) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseEntry(std::string_view line, std::string& key, Value& value) {
+    std::size_t firstTab = line.find('\t');
+    if (firstTab != 1) return false;
+    std::size_t secondTab = line.find('\t', firstTab + 1);
+    if (secondTab == std::string_view::npos) return false;
+    std::string_view valueText = line.substr(secondTab + 1);
+    if (!unescape(line.substr(firstTab + 1, secondTab - firstTab - 1), key) || key.empty()) return false;
+    switch (line[0]) {
+        case 'b':
+            if (valueText != "true" && valueText != "false") return false;
+            value = Value(valueText == "true");
+            return true;
+        case 'i': {
+            int number = 0;
+            if (!parseWhole(valueText, number)) return false;
+            value = Value(number);
+            return true;
+        }
+        case 'f': {
+            float number = 0.0f;
+            if (!parseWhole(valueText, number)) return false;
+            value = Value(number);
+            return true;
+        }
+        case 'd': {
+            double number = 0.0;
+            if (!parseWhole(valueText, number)) return false;
+            value = Value(number);
+            return true;
+        }
+        case 's': {
+            std::string text;
+            if (!unescape(valueText, text)) return false;
+            value = Value(std::move(text));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    static UserDefault store;
+    return &store;
+}
+
+std::string UserDefault::serialize(const ValueMap& values) {
+    // Sorted, so the same preferences always give the same file.
+    std::vector<const ValueMap::value_type*> entries;
+    entries.reserve(values.size());
+    for (const auto& entry : values) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+
+    std::string text(kHeader);
+    text.push_back('\n');
+    for (const auto* entry : entries) {
+        const Value& value = entry->second;
+        char kind = 0;
+        std::string valueText;
+        switch (value.getType()) {
+            case Value::Type::Boolean:
+                kind = 'b';
+                valueText = value.asBool() ? "true" : "false";
+                break;
+            case Value::Type::Byte:
+            case Value::Type::Integer:
+                kind = 'i';
+                valueText = numberText(value.asInt());
+                break;
+            case Value::Type::Float:
+                kind = 'f';
+                valueText = numberText(value.asFloat());
+                break;
+            case Value::Type::Double:
+                kind = 'd';
+                valueText = numberText(value.asDouble());
+                break;
+            case Value::Type::String:
+                kind = 's';
+                appendEscaped(valueText, value.asString());
+                break;
+            default:
+                continue;  // the store never holds containers
+        }
+        text.push_back(kind);
+        text.push_back('\t');
+        appendEscaped(text, entry->first);
+        text.push_back('\t');
+        text += valueText;
+        text.push_back('\n');
+    }
+    return text;
+}
+
+bool UserDefault::parse(const std::string& text, ValueMap& values) {
+    values.clear();
+    std::string_view rest(text);
+    std::size_t headerEnd = rest.find('\n');
+    if (headerEnd == std::string_view::npos || rest.substr(0, headerEnd) != kHeader) return false;
+    rest.remove_prefix(headerEnd + 1);
+    ValueMap parsed;
+    while (!rest.empty()) {
+        std::size_t lineEnd = rest.find('\n');
+        // Every line we write ends with a line feed; one without is a cut file.
+        if (lineEnd == std::string_view::npos) return false;
+        std::string key;
+        Value value;
+        if (!parseEntry(rest.substr(0, lineEnd), key, value)) return false;
+        parsed[std::move(key)] = std::move(value);
+        rest.remove_prefix(lineEnd + 1);
+    }
+    values = std::move(parsed);
+    return true;
+}
+
+void UserDefault::ensureLoadedLocked() {
+    std::string directory = FileUtils::getInstance()->getWritablePath();
+    if (m_loaded && directory == m_loadedDirectory) return;
+    m_values.clear();
+    m_loadedDirectory = directory;
+    m_loaded = true;
+    std::string text = FileUtils::getInstance()->getStringFromFile(directory + kFileName);
+    if (!text.empty() && !parse(text, m_values)) m_values.clear();
+}
+
+const Value* UserDefault::findLocked(const std::string& key) {
+    ensureLoadedLocked();
+    auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : &it->second;
+}
+
+void UserDefault::setLocked(const std::string& key, Value value) {
+    ensureLoadedLocked();
+    m_values[key] = std::move(value);
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard lock(m_mutex);
+    const Value* value = findLocked(key);
+    return value ? value->asBool() : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard lock(m_mutex);
+    const Value* value = findLocked(key);
+    return value ? value->asInt() : defaultValue;
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
+    std::lock_guard lock(m_mutex);
+    const Value* value = findLocked(key);
+    return value ? value->asFloat() : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) {
+    std::lock_guard lock(m_mutex);
+    const Value* value = findLocked(key);
+    return value ? value->asDouble() : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard lock(m_mutex);
+    const Value* value = findLocked(key);
+    return value ? value->asString() : defaultValue;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    std::lock_guard lock(m_mutex);
+    setLocked(key, Value(value));
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    std::lock_guard lock(m_mutex);
+    setLocked(key, Value(value));
+}
+
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    std::lock_guard lock(m_mutex);
+    setLocked(key, Value(value));
+}
+
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    std::lock_guard lock(m_mutex);
+    setLocked(key, Value(value));
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard lock(m_mutex);
+    setLocked(key, Value(value));
+}
+
+bool UserDefault::hasKey(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    return findLocked(key) != nullptr;
+}
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    ensureLoadedLocked();
+    m_values.erase(key);
+}
+
+bool UserDefault::flush() {
+    std::lock_guard lock(m_mutex);
+    ensureLoadedLocked();
+    return FileUtils::getInstance()->writeStringToFile(serialize(m_values), m_loadedDirectory + kFileName);
+}
+
+void UserDefault::reset() {
+    UserDefault* store = getInstance();
+    std::lock_guard lock(store->m_mutex);
+    store->m_values.clear();
+    store->m_loadedDirectory.clear();
+    store->m_loaded = false;
+}
+
+void UserDefault::resetForDirectory(const std::string& directory) {
+    FileUtils::getInstance()->setWritablePath(directory);
+    reset();
+}
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace eng {
+
+/// The key-value preference store, kept in the file "preferences" of the
+/// writable directory. Reads and writes work on memory; `flush` stores the
+/// file atomically. A missing or damaged file reads as "no keys", so every
+/// getter returns its default.
+///
+/// The store follows the writable directory: when `FileUtils::setWritablePath`
+/// points elsewhere, the next access drops what is in memory (unflushed
+/// changes included) and loads the file of the new directory.
+class UserDefault {
+public:
+    static constexpr const char* kFileName = "preferences";
+
+    static UserDefault* getInstance();
+
+    /// A stored value of another kind is converted (an int 0 reads as false).
+    [[nodiscard]] bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    [[nodiscard]] int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    [[nodiscard]] float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    [[nodiscard]] double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    [[nodiscard]] std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    [[nodiscard]] bool hasKey(const std::string& key);
+    void deleteValueForKey(const std::string& key);
+
+    /// Writes every key to the file; false when the write failed (memory keeps
+    /// the values, the next flush tries again).
+    bool flush();
+
+    /// Forgets the in-memory keys; the next access loads from the current
+    /// writable directory. Tests call it after pointing the writable path at a
+    /// fresh folder.
+    static void reset();
+    /// Points the writable directory at `directory` and starts from its file.
+    static void resetForDirectory(const std::string& directory);
+
+    /// The text form of the file, and its reading (false for a damaged text).
+    [[nodiscard]] static std::string serialize(const ValueMap& values);
+    [[nodiscard]] static bool parse(const std::string& text, ValueMap& values);
+
+private:
+    UserDefault() = default;
+
+    void ensureLoadedLocked();
+    [[nodiscard]] const Value* findLocked(const std::string& key);
+    void setLocked(const std::string& key, Value value);
+
+    std::mutex m_mutex;
+    ValueMap m_values;
+    std::string m_loadedDirectory;
+    bool m_loaded = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/RefVector.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/TouchPhase.h"
+
+namespace eng {
+
+class EventListener;
+class EventListenerTouchOneByOne;
+class Node;
+class Touch;
+
+/// Delivers the host's touches and keys to listeners; owned by the director.
+///
+/// Order: fixed-priority listeners below 0 (lowest first), then scene-graph
+/// listeners from the front-most node in drawing order backwards, then fixed
+/// priorities above 0. A scene-graph listener only hears while its node is
+/// running and every node up to the root is visible.
+///
+/// Listeners added during a dispatch are not called for that event; removed
+/// ones are not called again. The dispatcher retains its listeners.
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    /// The listener is removed when `node` is cleaned up or destroyed. A
+    /// listener can be registered only once.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// `priority` must not be 0 (that is the scene graph's place).
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* node, bool recursive = false);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(const Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(const Node* node, bool recursive = false);
+
+    /// While disabled, events are dropped (the director does this during a
+    /// scene cross-fade).
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    [[nodiscard]] bool isEnabled() const { return m_enabled; }
+
+    /// One touch event from the host. `designPoint` is in design units, origin
+    /// bottom left. A began for an id already down cancels the old touch first.
+    void dispatchTouch(TouchPhase phase, int id, Point2 designPoint);
+    /// Cancels every touch that is down (its claimers receive cancelled).
+    void cancelAllTouches();
+    void dispatchKey(KeyCode code, bool pressed);
+
+    /// Touches down now.
+    [[nodiscard]] std::size_t getActiveTouchCount() const { return m_touches.size(); }
+
+private:
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        RefVector<EventListenerTouchOneByOne> claimers;
+    };
+
+    void addListener(EventListener* listener, Node* node, int priority);
+    /// Listeners of `type` in delivery order, retained for the dispatch.
+    [[nodiscard]] RefVector<EventListener> orderedListeners(int type) const;
+    [[nodiscard]] static bool canReceive(const EventListener& listener);
+    void deliverTouch(TouchPhase phase, ActiveTouch& active);
+
+    RefVector<EventListener> m_listeners;
+    std::map<int, ActiveTouch> m_touches;
+    bool m_enabled = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "engine/input/EventListenerTouchOneByOne.h"
+
+namespace eng {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return createAutoreleased<EventListenerTouchOneByOne>();
+}
+
+}  // namespace eng

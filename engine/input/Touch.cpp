@@ -1,0 +1,24 @@
+#include "engine/input/Touch.h"
+
+namespace eng {
+
+Touch* Touch::create(int id, Point2 location) { return createAutoreleased<Touch>(id, location); }
+
+bool Touch::init(int id, Point2 location) {
+    setTouchInfo(id, location);
+    return true;
+}
+
+void Touch::setTouchInfo(int id, Point2 location) {
+    m_id = id;
+    m_location = location;
+    m_previousLocation = location;
+    m_startLocation = location;
+}
+
+void Touch::moveTo(Point2 location) {
+    m_previousLocation = m_location;
+    m_location = location;
+}
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+}  // namespace eng

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/scene/SchedulerTypes.h"
+
+namespace eng {
+
+/// Runs per-frame updates and timed callbacks; owned by the director and
+/// stepped once per frame. Targets are opaque, non-owning keys (usually a
+/// node): whoever schedules for a target unschedules before it goes away.
+///
+/// Changes made from inside a step are safe: something scheduled during a step
+/// first runs in the next one; something unscheduled during a step is not
+/// called again, not even later in the same step.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    /// Per-frame update for `target`, ordered by priority (lower first), then
+    /// by when it was scheduled. Scheduling a target again replaces its
+    /// callback and priority (and moves it behind its new equals).
+    void scheduleUpdate(const void* target, int priority, const SchedulerCallback& callback);
+    void unscheduleUpdate(const void* target);
+
+    /// Timed callback keyed by (target, key): first after `delay` (or after one
+    /// `interval` when there is no delay), then every `interval` seconds
+    /// (0 = every frame), `repeat` + 1 times in all or forever. At most one call
+    /// per frame; the callback receives the time since its previous call.
+    /// Scheduling an existing key again only changes its interval.
+    void schedule(const SchedulerCallback& callback, const void* target, const std::string& key,
+                  float interval, unsigned repeat, float delay);
+    void unschedule(const std::string& key, const void* target);
+    [[nodiscard]] bool isScheduled(const std::string& key, const void* target) const;
+    /// The timed callbacks and the per-frame update of `target`.
+    void unscheduleAllForTarget(const void* target);
+    void unscheduleAll();
+
+    /// A paused target's updates and timers neither run nor advance.
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    [[nodiscard]] bool isTargetPaused(const void* target) const;
+    /// Forgets the paused state of a target that is going away.
+    void forgetTarget(const void* target);
+
+    /// Multiplies every dt handed to callbacks (1 = real time).
+    void setTimeScale(float scale) { m_timeScale = scale; }
+    [[nodiscard]] float getTimeScale() const { return m_timeScale; }
+
+    /// One frame: per-frame updates in their order, then timed callbacks in
+    /// the order they were first scheduled.
+    void update(float dt);
+
+private:
+    struct UpdateEntry;
+    struct Timer;
+    struct TimerKey {
+        const void* target;
+        std::string key;
+        bool operator==(const TimerKey&) const = default;
+    };
+    struct TimerKeyHash {
+        std::size_t operator()(const TimerKey& k) const;
+    };
+
+    void compact();
+
+    std::vector<std::unique_ptr<UpdateEntry>> m_updates;
+    std::unordered_map<const void*, UpdateEntry*> m_updateByTarget;
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    std::unordered_map<TimerKey, Timer*, TimerKeyHash> m_timerByKey;
+    std::unordered_set<const void*> m_pausedTargets;
+    std::uint64_t m_nextArrival = 0;
+    bool m_updating = false;
+    bool m_needsCompact = false;
+    bool m_updatesUnsorted = false;
+    float m_timeScale = 1.0f;
+};
+
+}  // namespace eng

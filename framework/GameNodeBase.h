@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+/// The base of each mode's world node: the size of the world in world units
+/// and its tiled ground, drawn from the active world skin and rebuilt when the
+/// user picks another world.
+class GameNodeBase : public eng::Node {
+public:
+    /// Builds or rebuilds the background; a rebuild reuses the same sprite.
+    void initGrid();
+    /// Observer of "didChangeWorldSkin".
+    void handleWorldSkinChange(eng::Ref* sender);
+
+    [[nodiscard]] float getWorldWidth() const { return m_worldWidth; }
+    [[nodiscard]] float getWorldHeight() const { return m_worldHeight; }
+    [[nodiscard]] const std::string& getTileTextureName() const { return m_tileTextureName; }
+    [[nodiscard]] float getGridScaleX() const { return m_gridScaleX; }
+    [[nodiscard]] float getGridScaleY() const { return m_gridScaleY; }
+    [[nodiscard]] bool isSnakeMode() const { return m_snakeMode; }
+    /// Null until the first `initGrid`.
+    [[nodiscard]] eng::Sprite* getBackgroundSprite() const { return m_backgroundSprite.get(); }
+
+    GameNodeBase() = default;
+    ~GameNodeBase() override;
+
+protected:
+    std::string m_tileTextureName;
+    float m_gridScaleX = 1.0f;
+    float m_gridScaleY = 1.0f;
+    float m_worldWidth = 0.0f;
+    float m_worldHeight = 0.0f;
+    bool m_snakeMode = true;
+    eng::RefPtr<eng::Sprite> m_backgroundSprite;
+};

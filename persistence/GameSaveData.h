@@ -1,0 +1,67 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <memory>
+#include <semaphore>
+#include <string>
+
+#include "persistence/CustomSaveData.h"
+
+/// The process-wide save data. Setters that the stores and screens call save
+/// right away; `save(false)` writes on a background thread.
+///
+/// The save gate (one permit) is taken by `save` on the calling thread and
+/// given back by whichever thread finishes the write, so writes never overlap
+/// and reach the file in the order of the `save` calls, each holding the model
+/// as it was at its call.
+class GameSaveData : public CustomSaveData {
+public:
+    /// Created and loaded on first use; lives for the process.
+    static GameSaveData* getInstance();
+    /// A free-standing instance loaded from the save file of the current
+    /// writable directory, for tools and tests; the game uses `getInstance()`.
+    static GameSaveData* createFromFile();
+
+    GameSaveData();
+    /// Waits for its own background write, which still uses the gate.
+    ~GameSaveData() override;
+
+    using CustomSaveData::init;
+    bool init();
+
+    void setGameSyncTimestamp(const std::string& timestamp) override;
+    /// Empties the model, deletes the save file and goes back to the defaults
+    /// (without saving).
+    virtual void resetData();
+    /// Replaces the progress section, brings it up to date and saves at once.
+    virtual void replaceLocalDataWithData(const Json::Value& progress);
+
+    void setActiveSkin(const std::string& key, bool mode);
+    void setActiveBackgroundSkin(const std::string& key, bool mode);
+    void setActiveSkinColor(eng::RGB8 color, bool mode);
+    void setActiveSkinRandomColor(bool random, bool mode);
+    /// Saves at once, also when the id was already owned.
+    void addOwnedProduct(const std::string& id);
+
+    /// The frame step (not scheduled by this game): counts play time and saves.
+    void update(float dt);
+
+    /// `immediately`: write on this thread and return when the file is written.
+    /// Otherwise start a detached writer and return at once. Either way it first
+    /// waits for a write still in flight.
+    void save(bool immediately);
+
+    /// Blocks until no write is in flight. The host calls it before the process
+    /// ends, so a background save started just before is not cut off.
+    void waitForPendingSaves();
+
+private:
+    using SaveGate = std::binary_semaphore;
+
+    static void doSave(const Json::Value& snapshot, const std::shared_ptr<SaveGate>& gate);
+
+    // Shared with the writer threads, so a writer can still give the permit
+    // back while the model it came from is being destroyed.
+    std::shared_ptr<SaveGate> m_saveGate;
+};

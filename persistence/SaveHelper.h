@@ -1,0 +1,54 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+
+/// Where `SaveHelper` keeps a file. Values outside 0-4 behave like `Writable`.
+enum class FileLocation : int {
+    Writable = 0,
+    Resources = 1,
+    WritableAlt = 2,
+    Cache = 3,
+    NoBackup = 4,
+};
+
+/// File names to paths, whole-file reads and writes, and the hashed envelope
+/// that protects the save file against editing: {"data": C, "hash": D} with C
+/// the compact JSON text of the content and D the SHA-1 text digest of the
+/// integrity key followed by C. A file whose digest does not match is ignored.
+class SaveHelper {
+public:
+    SaveHelper() = delete;
+
+    [[nodiscard]] static std::string getPathForFileInLocation(const std::string& name, FileLocation location);
+    /// The whole file; "" when missing or unreadable.
+    [[nodiscard]] static std::string getStringFromFile(const std::string& name, FileLocation location);
+    /// Parsed with comments allowed; null for an empty or unparsable file.
+    [[nodiscard]] static Json::Value getJsonValueFromFile(const std::string& name, FileLocation location);
+    /// Through the host's safe write; false for `Resources` (nothing written).
+    [[nodiscard]] static bool writeStringToFile(const std::string& text, const std::string& name,
+                                                FileLocation location);
+    static void deleteFile(const std::string& name, FileLocation location);
+
+    /// 40 uppercase hexadecimal digits of the SHA-1 of `text` up to its first
+    /// zero byte; "" if the digest failed.
+    [[nodiscard]] static std::string getSHA1(const std::string& text);
+    [[nodiscard]] static std::string getHashForKeyValue(const std::string& key, const std::string& value);
+    [[nodiscard]] static std::string getHashForIntWithKey(int number, const std::string& key);
+
+    /// Writes the hashed envelope of `value` (nothing for a null value, so an
+    /// existing file stays as it is). The write's answer is not looked at.
+    static void saveHashedJsonValueToFile(const Json::Value& value, const std::string& name, FileLocation location);
+    /// The content of a valid envelope, or null.
+    [[nodiscard]] static Json::Value getHashedJsonValueFromFile(const std::string& name, FileLocation location);
+
+    /// The same with an explicit integrity key (the two above use the key
+    /// compiled into the game).
+    static void saveHashedJsonValueToFileWithKey(const Json::Value& value, const std::string& name,
+                                                 FileLocation location, const std::string& key);
+    [[nodiscard]] static Json::Value getHashedJsonValueFromFileWithKey(const std::string& name, FileLocation location,
+                                                                       const std::string& key);
+    /// The complete file text of the envelope of `value` (empty for null).
+    [[nodiscard]] static std::string makeHashedEnvelope(const Json::Value& value, const std::string& key);
+};

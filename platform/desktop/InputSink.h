@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/input/TouchPhase.h"
+
+namespace desktop {
+
+/// What the host hands to the game, whether it came from the window's devices
+/// or from a runner script. Touch positions are frame pixels, origin top left.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+
+    virtual void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) = 0;
+    /// Pressed and released.
+    virtual void backKey() = 0;
+    /// Pressed and released; also ends text entry.
+    virtual void returnKey() = 0;
+    virtual void typeText(const std::string& utf8) = 0;
+    virtual void deleteBackward() = 0;
+    virtual void frameResized(int width, int height) = 0;
+    virtual void enterBackground() = 0;
+    virtual void enterForeground() = 0;
+    virtual void quit() = 0;
+
+protected:
+    InputSink() = default;
+    InputSink(const InputSink&) = default;
+    InputSink& operator=(const InputSink&) = default;
+};
+
+}  // namespace desktop

@@ -1,0 +1,340 @@
+#include "platform/desktop/Runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <utility>
+
+#include "engine/app/Application.h"
+#include "engine/app/NativeEntry.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/automation/JsonWriter.h"
+#include "engine/automation/StateReport.h"
+#include "engine/bridge/HostServices.h"
+#include "engine/bridge/MessageBridge.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/RandomSources.h"
+#include "engine/core/UserDefault.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/KeyboardFocus.h"
+#include "engine/render/Png.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Director.h"
+#include "platform/desktop/DemoApplication.h"
+#include "platform/desktop/DesktopBridge.h"
+#include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/HostLog.h"
+#include "platform/desktop/WindowInput.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr float kHeadlessDt = 1.0f / 60.0f;
+constexpr double kHeadlessClockStep = 1.0 / 60.0;
+// A window that was stalled (dragged, debugged) resumes with one ordinary
+// step instead of a jump.
+constexpr double kMaxWindowDt = 0.1;
+constexpr const char* kWindowTitle = "Arena";
+// The orientation codes of the host bridge's "orientationChanged".
+constexpr int kOrientationPortrait = 1;
+constexpr int kOrientationLandscape = 3;
+
+const eng::RGBA8 kLetterboxColor{0, 0, 0, 255};
+
+const char* environment(const char* name) { return std::getenv(name); }
+
+}  // namespace
+
+Runner::Runner(RunnerOptions options, std::vector<ScriptCommand> commands)
+    : m_options(std::move(options)),
+      m_commands(std::move(commands)),
+      m_width(m_options.width),
+      m_height(m_options.height) {}
+
+Runner::~Runner() { tearDown(); }
+
+bool Runner::fail(const std::string& message) {
+    std::fprintf(stderr, "arena: %s\n", message.c_str());
+    m_failed = true;
+    return false;
+}
+
+int Runner::run() {
+    if (!setUp()) {
+        tearDown();
+        return 1;
+    }
+    bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
+    if (ok && !m_options.stateOut.empty()) ok = writeState(m_options.stateOut);
+    tearDown();
+    return ok && !m_failed ? 0 : 1;
+}
+
+bool Runner::setUp() {
+    const bool headless = m_options.headless;
+    if (headless) {
+        // Before SDL is initialised by anything: no display is ever touched.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        eng::Clock::useVirtual();
+    } else {
+        eng::Clock::useWall();
+    }
+    std::uint32_t seed = 1;
+    if (m_options.seed) {
+        seed = *m_options.seed;
+    } else if (!headless) {
+        seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::Clock::now() * 1000.0));
+    }
+    eng::seedRandomSources(seed);
+
+    auto directories = DesktopHostServices::directoriesFor(m_options.dataDir, environment);
+    if (!DesktopHostServices::ensureDirectory(directories.data)) {
+        return fail("cannot create the data directory '" + directories.data + "'");
+    }
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->addSearchPath(ARENA_RESOURCE_DIR);
+    files->setWritablePath(directories.data);
+    eng::UserDefault::reset();
+    m_services = std::make_shared<DesktopHostServices>(directories, environment);
+    eng::HostServices::setCurrent(m_services);
+
+    m_hostLog = std::make_unique<HostLog>();
+    if (!m_options.hostLog.empty() && !m_hostLog->open(m_options.hostLog)) {
+        return fail("--host-log: cannot open '" + m_options.hostLog + "'");
+    }
+    m_bridge = std::make_unique<DesktopBridge>(m_hostLog.get(), [this] { return m_frame; });
+    m_bridge->attach();
+
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    audio->open(headless);
+    audio->setFrameSource([this] { return m_frame; });
+
+    eng::Director* director = eng::Director::getInstance();
+    director->setFrameSize({static_cast<float>(m_width), static_cast<float>(m_height)});
+
+    if (!m_options.demo) m_application.reset(eng::arenaNativeEntry());
+    if (!m_application) m_application = std::make_unique<DemoApplication>();
+    // SDL's renderer clips with scissor rectangles and keeps its own GL
+    // context, so the bit depths asked for need no set-up of their own.
+    (void)m_application->getSurfaceAttributes();
+
+    if (!headless) {
+        m_renderer = eng::SdlRenderer::createWindowed(kWindowTitle, m_width, m_height);
+        if (!m_renderer) return fail("cannot open a window");
+        m_windowInput = std::make_unique<WindowInput>();
+    }
+    if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
+    return true;
+}
+
+void Runner::tearDown() {
+    // A text field still editing is told while it exists. Then the scenes go:
+    // their nodes may still talk to the application, the bridge or the audio
+    // engine while they are cleaned up.
+    eng::KeyboardFocus::getInstance().detach();
+    eng::Director::getInstance()->reset();
+    eng::StateReport::setGameReporter({});
+    m_application.reset();
+    m_windowInput.reset();
+    m_renderer.reset();
+    eng::AudioEngine::getInstance()->setFrameSource({});
+    eng::AudioEngine::getInstance()->close();
+    if (m_bridge) m_bridge->detach();
+    m_bridge.reset();
+    m_hostLog.reset();
+    if (m_services) eng::HostServices::setCurrent(nullptr);
+    m_services.reset();
+}
+
+void Runner::step(float dt) {
+    eng::Director::getInstance()->mainLoop(dt);
+    ++m_frame;
+}
+
+bool Runner::runHeadless(std::uint64_t frames) {
+    for (std::uint64_t f = 0;; ++f) {
+        if (!deliverCommands(f)) return false;
+        if (f == frames || m_quit) return true;
+        step(kHeadlessDt);
+        eng::Clock::advance(kHeadlessClockStep);
+        if (!writeShotsAfter(f)) return false;
+    }
+}
+
+bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
+    const double interval = std::max(eng::Director::getInstance()->getAnimationInterval(), 0.0);
+    double last = eng::Clock::now();
+    for (std::uint64_t f = 0;; ++f) {
+        m_windowInput->poll(*this, m_renderer->getWindowId(), m_renderer->getFrameSize());
+        if (!deliverCommands(f)) return false;
+        if (m_quit || (frames && f == *frames)) return true;
+
+        double now = eng::Clock::now();
+        double dt = f == 0 ? interval : std::clamp(now - last, 0.0, kMaxWindowDt);
+        last = now;
+        step(static_cast<float>(dt));
+        m_windowInput->syncTextInput();
+        if (!drawFrame()) return false;
+        if (!writeShotsAfter(f)) return false;
+
+        double spare = last + interval - eng::Clock::now();
+        if (spare > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+    }
+}
+
+bool Runner::deliverCommands(std::uint64_t frame) {
+    while (m_nextCommand < m_commands.size() && m_commands[m_nextCommand].frame <= frame) {
+        if (!execute(m_commands[m_nextCommand++])) return false;
+    }
+    return true;
+}
+
+bool Runner::execute(const ScriptCommand& command) {
+    using Verb = ScriptCommand::Verb;
+    switch (command.verb) {
+        case Verb::Touch:
+            touch(command.phase, command.touchId,
+                  {command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)});
+            return true;
+        case Verb::Key:
+            if (command.key == ScriptCommand::Key::Back) {
+                backKey();
+            } else {
+                returnKey();
+            }
+            return true;
+        case Verb::Text:
+            typeText(command.text);
+            return true;
+        case Verb::Host:
+            m_bridge->deliver(command.text, command.json);
+            return true;
+        case Verb::Background:
+            enterBackground();
+            return true;
+        case Verb::Foreground:
+            enterForeground();
+            return true;
+        case Verb::Resize:
+            frameResized(command.width, command.height);
+            return true;
+        case Verb::Shot:
+            // Earlier commands of this frame (a resize, a touch) may have
+            // changed what is on screen since the last drawing.
+            return drawFrame() && writeShot(command.file);
+        case Verb::State:
+            return writeState(command.file);
+    }
+    return true;
+}
+
+bool Runner::writeShotsAfter(std::uint64_t frame) {
+    bool drawn = !m_options.headless;  // a window has just drawn this frame
+    for (const ShotRequest& shot : m_options.shots) {
+        if (shot.frame != frame) continue;
+        if (!drawn && !drawFrame()) return false;
+        drawn = true;
+        if (!writeShot(shot.file)) return false;
+    }
+    return true;
+}
+
+eng::SdlRenderer* Runner::renderer() {
+    // Headless runs make their surface only when the first shot needs it.
+    if (!m_renderer && m_options.headless) m_renderer = eng::SdlRenderer::createHeadless(m_width, m_height);
+    return m_renderer.get();
+}
+
+bool Runner::drawFrame() {
+    eng::SdlRenderer* target = renderer();
+    if (!target) return fail("no renderer could be created");
+    target->beginFrame(kLetterboxColor);
+    eng::Director::getInstance()->drawScene(*target);
+    target->endFrame();
+    return true;
+}
+
+bool Runner::writeShot(const std::string& file) {
+    std::vector<std::uint8_t> pixels = m_renderer->readPixels();
+    eng::Size2 size = m_renderer->getFrameSize();
+    int width = static_cast<int>(size.width);
+    int height = static_cast<int>(size.height);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return fail("cannot read the frame back for '" + file + "'");
+    }
+    if (!eng::writePng(file, width, height, pixels.data())) return fail("cannot write '" + file + "'");
+    return true;
+}
+
+bool Runner::writeState(const std::string& file) {
+    std::string text = eng::JsonWriter::write(eng::StateReport::capture(m_frame));
+    text += '\n';
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return fail("cannot write '" + file + "'");
+    return true;
+}
+
+void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
+    eng::Director* director = eng::Director::getInstance();
+    director->getEventDispatcher().dispatchTouch(phase, id, director->convertFrameToDesign(pixel));
+}
+
+void Runner::backKey() {
+    eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
+    events.dispatchKey(eng::KeyCode::Back, true);
+    events.dispatchKey(eng::KeyCode::Back, false);
+}
+
+void Runner::returnKey() {
+    eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
+    if (focus.isTextInputActive()) focus.pressReturn();
+    eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
+    events.dispatchKey(eng::KeyCode::Return, true);
+    events.dispatchKey(eng::KeyCode::Return, false);
+}
+
+void Runner::typeText(const std::string& utf8) {
+    eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
+    if (focus.isTextInputActive()) focus.insertText(utf8);
+}
+
+void Runner::deleteBackward() {
+    eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
+    if (focus.isTextInputActive()) focus.deleteBackward();
+}
+
+void Runner::frameResized(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == m_width && height == m_height)) return;
+    const bool wasLandscape = m_width > m_height;
+    m_width = width;
+    m_height = height;
+    if (m_renderer) m_renderer->resize(width, height);
+    eng::Director::getInstance()->setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+    const bool landscape = width > height;
+    if (landscape != wasLandscape) {
+        int orientation = landscape ? kOrientationLandscape : kOrientationPortrait;
+        m_bridge->deliver("orientationChanged", "{\"orientation\":" + std::to_string(orientation) + "}");
+    }
+}
+
+void Runner::enterBackground() {
+    if (m_inBackground) return;
+    m_inBackground = true;
+    m_application->applicationDidEnterBackground();
+}
+
+void Runner::enterForeground() {
+    if (!m_inBackground) return;
+    m_inBackground = false;
+    m_application->applicationWillEnterForeground();
+}
+
+}  // namespace desktop

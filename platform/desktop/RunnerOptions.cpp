@@ -1,0 +1,142 @@
+#include "platform/desktop/RunnerOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMaxFrameSide = 16384;
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+std::optional<std::uint64_t> RunnerOptions::frameLimit() const {
+    if (frames) return frames;
+    if (headless) return kDefaultHeadlessFrames;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<std::pair<int, int>> parseFrameSize(const std::string& text) {
+    std::size_t cross = text.find('x');
+    if (cross == std::string::npos) return std::nullopt;
+    auto width = parseUnsigned(text.substr(0, cross), kMaxFrameSide);
+    auto height = parseUnsigned(text.substr(cross + 1), kMaxFrameSide);
+    if (!width || !height || *width == 0 || *height == 0) return std::nullopt;
+    return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
+    RunnerOptions options;
+    auto fail = [](std::string message) { return OptionsParse{std::nullopt, std::move(message)}; };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (option == "--demo") {
+            options.demo = true;
+            continue;
+        }
+
+        const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
+                                option == "--data-dir" || option == "--script" || option == "--shot" ||
+                                option == "--state-out" || option == "--host-log";
+        if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
+        if (i + 1 >= args.size()) return fail(option + " needs a value");
+        const std::string& value = args[++i];
+
+        if (option == "--frames") {
+            auto frames = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
+            if (!frames) return fail("--frames: " + quoted(value) + " is not a frame count");
+            options.frames = *frames;
+        } else if (option == "--seed") {
+            auto seed = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
+            if (!seed) {
+                return fail("--seed: " + quoted(value) + " is not a number from 0 to 4294967295");
+            }
+            options.seed = static_cast<std::uint32_t>(*seed);
+        } else if (option == "--size") {
+            auto size = parseFrameSize(value);
+            if (!size) {
+                return fail("--size: " + quoted(value) + " is not WxH with sides from 1 to 16384 pixels");
+            }
+            options.width = size->first;
+            options.height = size->second;
+        } else if (option == "--shot") {
+            std::size_t colon = value.find(':');
+            auto frame =
+                colon == std::string::npos
+                    ? std::nullopt
+                    : parseUnsigned(value.substr(0, colon), std::numeric_limits<std::uint32_t>::max());
+            if (!frame || colon + 1 >= value.size()) {
+                return fail("--shot: " + quoted(value) + " is not FRAME:FILE");
+            }
+            options.shots.push_back(ShotRequest{*frame, value.substr(colon + 1)});
+        } else if (value.empty()) {
+            return fail(option + " needs a non-empty value");
+        } else if (option == "--data-dir") {
+            options.dataDir = value;
+        } else if (option == "--script") {
+            options.scriptFile = value;
+        } else if (option == "--state-out") {
+            options.stateOut = value;
+        } else {
+            options.hostLog = value;
+        }
+    }
+
+    if (!options.help) {
+        if (auto limit = options.frameLimit()) {
+            for (const ShotRequest& shot : options.shots) {
+                if (shot.frame >= *limit) {
+                    return fail("--shot: frame " + std::to_string(shot.frame) +
+                                " is never reached (the run stops after " + std::to_string(*limit) +
+                                " frames, the last one is " +
+                                (*limit == 0 ? std::string("none") : std::to_string(*limit - 1)) + ")");
+                }
+            }
+        }
+    }
+    return OptionsParse{options, {}};
+}
+
+std::string runnerHelpText() {
+    return "usage: arena [options]\n"
+           "  (no options)          play in a window\n"
+           "  --headless            no window: offscreen drawing, fixed dt of 1/60 s, virtual clock\n"
+           "  --frames N            stop after N frames (headless default 600; window: run until closed)\n"
+           "  --seed S              seed both random sources (headless default 1; window default: from "
+           "the time)\n"
+           "  --size WxH            frame size in pixels (default 540x960)\n"
+           "  --data-dir DIR        the writable directory (save file, preferences); created if missing\n"
+           "  --script FILE         scripted input, one command a line: FRAME VERB ARGS...\n"
+           "  --shot N:FILE         after frame N, write the frame as a PNG of the frame size "
+           "(repeatable)\n"
+           "  --state-out FILE      at the end, write the state dump\n"
+           "  --host-log FILE       append every host message, both directions, as one JSON line each\n"
+           "  --demo                show the built-in demo scene instead of the game\n"
+           "  --help                this text\n"
+           "\n"
+           "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
+           "  background, foreground, resize W H, shot FILE, state FILE\n";
+}
+
+}  // namespace desktop

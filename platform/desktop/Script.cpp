@@ -1,0 +1,228 @@
+#include "platform/desktop/Script.h"
+
+#include <json/json.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "platform/desktop/RunnerOptions.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMaxFrameSide = 16384;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+struct Cursor {
+    const std::string& line;
+    std::size_t pos = 0;
+
+    void skipBlanks() {
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+    }
+    /// The next word, "" at the end or at a comment.
+    std::string word() {
+        skipBlanks();
+        if (pos >= line.size() || line[pos] == '#') return {};
+        std::size_t start = pos;
+        while (pos < line.size() && !isBlank(line[pos])) ++pos;
+        return line.substr(start, pos - start);
+    }
+    /// After the separating blanks: everything up to the end, trailing blanks dropped.
+    std::string rest() {
+        skipBlanks();
+        std::size_t end = line.size();
+        while (end > pos && isBlank(line[end - 1])) --end;
+        std::string text = line.substr(pos, end - pos);
+        pos = line.size();
+        return text;
+    }
+    [[nodiscard]] bool atEnd() {
+        skipBlanks();
+        return pos >= line.size() || line[pos] == '#';
+    }
+};
+
+std::optional<float> parseFraction(const std::string& text) {
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (value < 0.0f || value > 1.0f) return std::nullopt;
+    return value;
+}
+
+std::optional<eng::TouchPhase> touchPhase(const std::string& verb) {
+    if (verb == "down") return eng::TouchPhase::Began;
+    if (verb == "move") return eng::TouchPhase::Moved;
+    if (verb == "up") return eng::TouchPhase::Ended;
+    if (verb == "cancel") return eng::TouchPhase::Cancelled;
+    return std::nullopt;
+}
+
+/// Drops the blanks between JSON tokens; strings and numbers stay as written.
+std::string withoutBlanks(const std::string& json) {
+    std::string out;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : json) {
+        if (inString) {
+            out += c;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+/// The parameter object in compact form, or nothing (and the reason) when
+/// `text` is not exactly one JSON object.
+std::optional<std::string> compactObject(const std::string& text, std::string& why) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["allowComments"] = false;
+    builder["failIfExtra"] = true;
+    builder["rejectDupKeys"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) {
+        why = "is not valid JSON";
+        return std::nullopt;
+    }
+    if (!value.isObject()) {
+        why = "is not a JSON object";
+        return std::nullopt;
+    }
+    return withoutBlanks(text);
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+ScriptParse parseScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    std::istringstream stream(text);
+    std::string line;
+    int lineNumber = 0;
+    std::uint64_t lastFrame = 0;
+
+    while (std::getline(stream, line)) {
+        ++lineNumber;
+        auto fail = [&](const std::string& message) {
+            return ScriptParse{std::nullopt, std::to_string(lineNumber) + ": " + message};
+        };
+        Cursor cursor{line};
+        if (cursor.atEnd()) continue;
+
+        std::string frameText = cursor.word();
+        auto frame = parseUnsigned(frameText, std::numeric_limits<std::uint32_t>::max());
+        if (!frame) return fail(quoted(frameText) + " is not a frame number");
+        if (*frame < lastFrame) {
+            return fail("frame " + std::to_string(*frame) + " comes after frame " +
+                        std::to_string(lastFrame) + " (lines must be in frame order)");
+        }
+        lastFrame = *frame;
+
+        std::string verb = cursor.word();
+        if (verb.empty()) return fail("a verb is missing after the frame number");
+
+        ScriptCommand command;
+        command.frame = *frame;
+        command.line = lineNumber;
+
+        // Verbs with a fixed list of words check that nothing follows them.
+        auto expectEnd = [&]() -> std::optional<ScriptParse> {
+            if (cursor.atEnd()) return std::nullopt;
+            return fail(verb + ": unexpected " + quoted(cursor.word()));
+        };
+
+        if (auto phase = touchPhase(verb)) {
+            command.verb = ScriptCommand::Verb::Touch;
+            command.phase = *phase;
+            std::string id = cursor.word();
+            std::string x = cursor.word();
+            std::string y = cursor.word();
+            if (y.empty()) return fail(verb + " needs ID X Y");
+            auto touchId = parseUnsigned(id, std::numeric_limits<int>::max());
+            if (!touchId) return fail(verb + ": " + quoted(id) + " is not a touch id");
+            auto fx = parseFraction(x);
+            if (!fx) return fail(verb + ": X " + quoted(x) + " is not a fraction from 0 to 1");
+            auto fy = parseFraction(y);
+            if (!fy) return fail(verb + ": Y " + quoted(y) + " is not a fraction from 0 to 1");
+            command.touchId = static_cast<int>(*touchId);
+            command.x = *fx;
+            command.y = *fy;
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "key") {
+            command.verb = ScriptCommand::Verb::Key;
+            std::string key = cursor.word();
+            if (key == "back") {
+                command.key = ScriptCommand::Key::Back;
+            } else if (key == "return") {
+                command.key = ScriptCommand::Key::Return;
+            } else {
+                return fail("key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
+                            " 'back' or 'return'");
+            }
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "text") {
+            command.verb = ScriptCommand::Verb::Text;
+            command.text = cursor.rest();
+        } else if (verb == "host") {
+            command.verb = ScriptCommand::Verb::Host;
+            command.text = cursor.word();
+            if (command.text.empty()) return fail("host needs NAME [JSON]");
+            std::string json = cursor.rest();
+            if (!json.empty()) {
+                std::string why;
+                auto compact = compactObject(json, why);
+                if (!compact) return fail("host " + command.text + ": " + quoted(json) + " " + why);
+                command.json = *compact;
+            }
+        } else if (verb == "background" || verb == "foreground") {
+            command.verb =
+                verb == "background" ? ScriptCommand::Verb::Background : ScriptCommand::Verb::Foreground;
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "resize") {
+            command.verb = ScriptCommand::Verb::Resize;
+            std::string w = cursor.word();
+            std::string h = cursor.word();
+            auto width = parseUnsigned(w, kMaxFrameSide);
+            auto height = parseUnsigned(h, kMaxFrameSide);
+            if (!width || !height || *width == 0 || *height == 0) {
+                return fail("resize needs W H, each from 1 to 16384 pixels");
+            }
+            command.width = static_cast<int>(*width);
+            command.height = static_cast<int>(*height);
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "shot" || verb == "state") {
+            command.verb = verb == "shot" ? ScriptCommand::Verb::Shot : ScriptCommand::Verb::State;
+            command.file = cursor.word();
+            if (command.file.empty()) return fail(verb + " needs FILE");
+            if (auto error = expectEnd()) return *error;
+        } else {
+            return fail("unknown verb " + quoted(verb));
+        }
+        commands.push_back(std::move(command));
+    }
+    return ScriptParse{std::move(commands), {}};
+}
+
+}  // namespace desktop

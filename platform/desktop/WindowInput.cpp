@@ -1,0 +1,152 @@
+#include "platform/desktop/WindowInput.h"
+
+#include <SDL.h>
+
+#include "engine/input/KeyboardFocus.h"
+#include "platform/desktop/InputSink.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+}  // namespace
+
+WindowInput::WindowInput() {
+    // Fingers arrive as finger events; SDL's synthetic mouse events for them
+    // would make every tap two touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL turns text input on with the video subsystem; it belongs to text fields only.
+    SDL_StopTextInput();
+}
+
+int WindowInput::touchIdFor(std::int64_t finger, bool create) {
+    if (auto it = m_fingers.find(finger); it != m_fingers.end()) return it->second;
+    if (!create) return -1;
+    int id = kMouseTouchId + 1;
+    // The lowest free id, so ids stay small however many taps come.
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const auto& entry : m_fingers) {
+            if (entry.second == id) {
+                taken = true;
+                ++id;
+                break;
+            }
+        }
+    }
+    m_fingers.emplace(finger, id);
+    return id;
+}
+
+void WindowInput::syncTextInput() {
+    bool wanted = eng::KeyboardFocus::getInstance().isTextInputActive();
+    if (wanted == m_textInput) return;
+    m_textInput = wanted;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frameSize) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    // Window coordinates may differ from frame pixels on scaled displays.
+    auto toFrame = [&](int x, int y) {
+        int w = 0;
+        int h = 0;
+        if (window) SDL_GetWindowSize(window, &w, &h);
+        float sx = w > 0 ? frameSize.width / static_cast<float>(w) : 1.0f;
+        float sy = h > 0 ? frameSize.height / static_cast<float>(h) : 1.0f;
+        return eng::Point2{static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    };
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                sink.quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID != windowId) break;
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        sink.quit();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        sink.frameResized(event.window.data1, event.window.data2);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        sink.enterBackground();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        sink.enterForeground();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                m_mouseDown = true;
+                sink.touch(eng::TouchPhase::Began, kMouseTouchId, toFrame(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+                sink.touch(eng::TouchPhase::Moved, kMouseTouchId, toFrame(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                    !m_mouseDown) {
+                    break;
+                }
+                m_mouseDown = false;
+                sink.touch(eng::TouchPhase::Ended, kMouseTouchId, toFrame(event.button.x, event.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const bool down = event.type == SDL_FINGERDOWN;
+                int id = touchIdFor(event.tfinger.fingerId, down);
+                if (id < 0) break;
+                eng::Point2 pixel{event.tfinger.x * frameSize.width, event.tfinger.y * frameSize.height};
+                eng::TouchPhase phase = down                             ? eng::TouchPhase::Began
+                                        : event.type == SDL_FINGERMOTION ? eng::TouchPhase::Moved
+                                                                         : eng::TouchPhase::Ended;
+                if (event.type == SDL_FINGERUP) m_fingers.erase(event.tfinger.fingerId);
+                sink.touch(phase, id, pixel);
+                break;
+            }
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = event.key.keysym.sym;
+                const bool editing = eng::KeyboardFocus::getInstance().isTextInputActive();
+                if (key == SDLK_BACKSPACE && editing) {
+                    sink.deleteBackward();  // repeats while held, like a keyboard should
+                } else if (event.key.repeat) {
+                    break;
+                } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE) {
+                    sink.backKey();
+                } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                    sink.returnKey();
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (eng::KeyboardFocus::getInstance().isTextInputActive()) sink.typeText(event.text.text);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                sink.enterBackground();
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                sink.enterForeground();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,3 @@
+#include "platform/desktop/ArenaMain.h"
+
+int main(int argc, char** argv) { return desktop::arenaMain(argc, argv); }

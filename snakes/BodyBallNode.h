@@ -1,0 +1,38 @@
+#pragma once
+
+#include "snakes/BallNode.h"
+#include "snakes/UniformGrid.h"
+
+/// A body segment: follows the segment in front of it (its leader) at the
+/// spacing the snake's radius and skin give, and wears entry
+/// (pattern index mod n) of the skin's pattern.
+class BodyBallNode : public BallNode {
+public:
+    static BodyBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+
+    /// The follow step, once per frame after the leader has moved.
+    void updatePosition() override;
+    void applySkin() override;
+    /// Leaves the snake's body list first, then the batch.
+    void remove() override;
+    void placeAt(eng::Point2 position) override;
+
+    [[nodiscard]] int getPatternIndex() const { return m_patternIndex; }
+    /// Not retained: the leader is in front and leaves the body after this one.
+    [[nodiscard]] BallNode* getLeader() const { return m_leader; }
+
+    GridSlot& gridSlot() { return m_gridSlot; }
+
+    bool initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+    bool init(eng::Node* parent, PlayerNode* snake, GameLayer* layer) {
+        return initWithNodePlayerGameLayer(parent, snake, layer);
+    }
+
+    BodyBallNode() = default;
+    ~BodyBallNode() override;
+
+private:
+    int m_patternIndex = 0;
+    BallNode* m_leader = nullptr;
+    GridSlot m_gridSlot;
+};

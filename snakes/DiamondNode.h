@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/scene/Sprite.h"
+
+/// A collectable diamond of the snake world: grows into view when placed and,
+/// once collected, flies into the snake that took it before it goes.
+class DiamondNode : public eng::Sprite {
+public:
+    static constexpr float kArrivalDistance = 11.25f;
+    static constexpr float kFlightStep = 7.5f;
+    static constexpr float kAppearSeconds = 1.0f;
+
+    static DiamondNode* createWithPosition(eng::Point2 position);
+    static DiamondNode* createWithPositionAndScale(eng::Point2 position, float scale);
+
+    [[nodiscard]] eng::Point2 getTargetPoint() const { return m_targetPoint; }
+    void setTargetPoint(eng::Point2 target) { m_targetPoint = target; }
+    [[nodiscard]] bool isBeingCollected() const { return m_beingCollected; }
+
+    /// Starts the flight to the target point; the diamond leaves its system on
+    /// arrival.
+    void doRemoveAnimation();
+    /// The flight step.
+    void update(float dt) override;
+
+    bool init(eng::Point2 position, float scale);
+
+    DiamondNode() = default;
+    ~DiamondNode() override = default;
+
+private:
+    eng::Point2 m_targetPoint;
+    bool m_beingCollected = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+class DiamondNode;
+
+/// Keeps the diamonds of the field as its children and places new ones at
+/// random inside its box.
+class DiamondSystem : public eng::Node {
+public:
+    static constexpr int kDefaultCapacity = 10000;
+
+    /// Capacities from 1 to 10000 keep the default; only a value outside that
+    /// range is taken (and restarts the count).
+    static DiamondSystem* createWithLimits(int capacity, float minX, float minY, float maxX, float maxY);
+
+    /// Refused when the count is already above the capacity.
+    bool addDiamond(eng::Point2 position, float scale);
+    bool addDiamondRandomly(float scale);
+    void addMultipleDiamondsRandomly(int n, float scale);
+    void removeDiamondByReference(DiamondNode* diamond);
+    void removeDiamondByTag(int tag);
+
+    [[nodiscard]] int getNumberOfDiamondsIntoSystem() const { return m_count; }
+    [[nodiscard]] int getCapacity() const { return m_capacity; }
+    /// The distance within which a head collects `diamond`, from its unscaled size.
+    [[nodiscard]] static float getDiamondRadius(const DiamondNode* diamond);
+    /// The diamonds in child order.
+    [[nodiscard]] std::vector<DiamondNode*> getDiamonds() const;
+
+    bool init(int capacity, float minX, float minY, float maxX, float maxY);
+
+    DiamondSystem() = default;
+    ~DiamondSystem() override = default;
+
+private:
+    [[nodiscard]] bool isFarFromOthers(eng::Point2 candidate) const;
+
+    int m_count = 0;
+    int m_capacity = kDefaultCapacity;
+    float m_maxX = 0.0f;
+    float m_maxY = 0.0f;
+    float m_minX = 0.0f;
+    float m_minY = 0.0f;
+};

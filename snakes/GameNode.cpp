@@ -1,0 +1,580 @@
+#include "snakes/GameNode.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+#include "catalogue/GlobalLeaderboardManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/SharedRandom.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "framework/HudNodeBase.h"
+#include "host/RemoteParams.h"
+#include "persistence/GameSaveData.h"
+#include "snakes/BodyBallNode.h"
+#include "snakes/DiamondNode.h"
+#include "snakes/DiamondSystem.h"
+#include "snakes/EnemyPlayerNode.h"
+#include "snakes/GameLayer.h"
+#include "snakes/HeadBallNode.h"
+#include "snakes/LocalPlayerNode.h"
+#include "snakes/PinNode.h"
+#include "snakes/SnakeMath.h"
+#include "snakes/SnakeSkin.h"
+
+namespace {
+
+constexpr int kPlayingState = 2;
+constexpr int kHomeState = 1;
+constexpr int kCollisionPeriod = 3;
+constexpr int kCullingPeriod = 60;
+constexpr int kRankLabelPeriod = 300;
+constexpr int kMaxScorePeriod = 1800;
+constexpr float kReach = 60.0f * SnakeMath::kBaseSpeed;  // a second of travel: 180
+constexpr float kNearSegmentReach = 4.0f * kReach;         // 720
+constexpr float kNearDiamondReach = 5.0f * kReach;         // 900
+constexpr double kEatReach = 20.0;
+constexpr double kDeathOverlap = 10.0;
+constexpr float kSegmentCellSize = 256.0f;
+constexpr float kPinCellSize = 256.0f;
+constexpr int kBatchCapacity = 29;
+constexpr unsigned kUserWorldOrder = UINT_MAX;
+
+constexpr std::array<eng::RGB8, 12> kPalette{{{249, 255, 7},
+                                              {255, 7, 87},
+                                              {7, 243, 255},
+                                              {255, 200, 7},
+                                              {7, 145, 255},
+                                              {7, 255, 200},
+                                              {255, 7, 243},
+                                              {127, 255, 7},
+                                              {244, 7, 78},
+                                              {113, 7, 255},
+                                              {7, 52, 255},
+                                              {191, 255, 7}}};
+
+double squared(double v) { return v * v; }
+
+}  // namespace
+
+GameNode* GameNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
+    return eng::createAutoreleased<GameNode>(parent, layer);
+}
+
+GameNode::~GameNode() {
+    // Snakes and pellets may outlive the world (lists elsewhere retain them):
+    // they must not keep pointing into its grids.
+    for (EnemyPlayerNode* enemy : m_enemies) enemy->setSegmentGrid(nullptr);
+    if (m_localPlayer) m_localPlayer->setSegmentGrid(nullptr);
+    m_segmentGrid.clear();
+    m_pinGrid.clear();
+}
+
+bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
+    m_staticCamera = true;
+    m_enemySpawnCountdown = 0;
+    m_frameCounter = 0;
+    m_pinsSpawned = 0;
+    m_totalMass = 0.0f;
+    m_worldWidth = SnakeMath::kWorldWidth;
+    m_worldHeight = SnakeMath::kWorldHeight;
+    m_segmentGrid.configure(m_worldWidth, m_worldHeight, kSegmentCellSize);
+    m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinCellSize);
+
+    m_layer = layer;
+    // Pellets and snakes reach the world through the layer while the world is
+    // still being built.
+    if (layer) layer->setGameNode(this);
+    initGrid();
+
+    m_pinBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
+    m_pinCoreBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
+    m_snakesNode = eng::Node::create();
+    m_diamondSystem = DiamondSystem::createWithLimits(kDiamondCount, SnakeMath::kInnerMinX, SnakeMath::kInnerMinY,
+                                                      SnakeMath::kInnerMaxX, SnakeMath::kInnerMaxY);
+    m_snakeBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
+    if (!m_pinBatch || !m_pinCoreBatch || !m_snakesNode || !m_diamondSystem || !m_snakeBatch) return false;
+    m_snakeBatch->setCascadeOpacityEnabled(true);
+
+    addChild(m_pinBatch.get());
+    addChild(m_pinCoreBatch.get());
+    addChild(m_snakesNode.get());
+    addChild(m_diamondSystem.get());
+    m_diamondSystem->addMultipleDiamondsRandomly(kDiamondCount, kDiamondScale);
+    addChild(m_snakeBatch.get());
+
+    m_localPlayer = LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(m_snakesNode.get(), layer,
+                                                                               m_snakeBatch.get());
+    if (!m_localPlayer) return false;
+    m_localPlayer->eng::Node::setName("player");
+    m_localPlayer->setWorldOrder(kUserWorldOrder);
+    m_localPlayer->setSegmentGrid(&m_segmentGrid);
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    const eng::Size2 visible = director->getVisibleSize();
+    m_localPlayer->setPosition(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
+    m_localPlayer->hide();
+
+    m_hyperspeedTutorialPending = !eng::UserDefault::getInstance()->getBoolForKey("hyperspeedTutorialShown", false);
+
+    if (parent) parent->addChild(this);
+    setScale(kInitialScale);
+
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, "didChangeWorldSkin");
+    center->addObserver(this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    return true;
+}
+
+// ---- frame step -------------------------------------------------------------------
+
+void GameNode::update(float dt) {
+    m_localPlayer->update(dt);
+    updateScale();
+    updatePosition();
+
+    if (m_frameCounter % kCollisionPeriod == 0) {
+        checkCollisions();
+        if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->updateLeaderboard();
+    }
+
+    for (std::size_t i = 0; i < m_enemies.size(); ++i) m_enemies[i]->update(dt);
+
+    for (std::size_t i = 0; i < m_droppedPins.size(); ++i) {
+        PinNode* pin = m_droppedPins[i];
+        if (pin->getType() == 2 && pin->areSpritesVisible()) pin->update(dt);
+    }
+
+    if (--m_enemySpawnCountdown <= 0) {
+        m_enemySpawnCountdown = kEnemySpawnInterval;
+        if (static_cast<int>(m_enemies.size()) < m_maxEnemies &&
+            !RemoteParams::getInstance()->isAppleRestrictionActive()) {
+            spawnEnemy(0);
+        }
+    }
+
+    if (m_frameCounter % kCullingPeriod == 0) updatePinsVisibility();
+    if (m_frameCounter % kRankLabelPeriod == 0 && isPlaying() && m_layer->getHudNode()) {
+        m_layer->getHudNode()->updateGlobalRankLabel();
+    }
+    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
+
+    ++m_frameCounter;
+    updateTotalMass();
+}
+
+void GameNode::updateTotalMass() {
+    float total = 0.0f;
+    for (EnemyPlayerNode* enemy : m_enemies) total = static_cast<float>(static_cast<double>(total) + enemy->getMass());
+    for (PinNode* pin : m_pins) total += static_cast<float>(pin->getMass());
+    m_totalMass = total;
+}
+
+// ---- camera -----------------------------------------------------------------------
+
+void GameNode::updateScale() {
+    if (m_staticCamera || !m_observedPlayer) return;
+    const bool spectating = m_layer && m_layer->getState() == kHomeState;
+    m_targetZoom = SnakeMath::targetZoom(m_observedPlayer->getRadius(), spectating);
+    setScale(SnakeMath::easeZoom(getScale(), m_targetZoom));
+}
+
+void GameNode::updatePosition() {
+    if (m_staticCamera || !m_observedPlayer) return;
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    const eng::Size2 visible = director->getVisibleSize();
+    const eng::Point2 p = m_observedPlayer->getPosition();
+    const float s = getScale();
+    setPosition(origin.x + visible.width / 2.0f - p.x * s, origin.y + visible.height / 2.0f - p.y * s);
+}
+
+void GameNode::updatePlayerToObserve() {
+    std::vector<PlayerNode*> candidates(m_enemies.begin(), m_enemies.end());
+    if (isPlaying()) candidates.push_back(m_localPlayer.get());
+    if (candidates.empty()) return;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const PlayerNode* a, const PlayerNode* b) { return a->getMass() > b->getMass(); });
+    updatePlayerToObserve(candidates.front());
+}
+
+void GameNode::updatePlayerToObserve(PlayerNode* player) {
+    if (player == m_observedPlayer) return;
+    m_observedPlayer = player;
+    updatePosition();
+    updateScale();
+    updatePinsVisibility();
+}
+
+// ---- computer snakes --------------------------------------------------------------
+
+void GameNode::spawnEnemy(int extraMass) {
+    EnemyPlayerNode* enemy =
+        EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(m_snakesNode.get(), m_layer, m_snakeBatch.get());
+    if (!enemy) return;
+    enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setSegmentGrid(&m_segmentGrid);
+    enemy->setRandomPosition();
+    enemy->addMass(extraMass, false);
+    m_enemies.pushBack(enemy);
+}
+
+void GameNode::spawnStartingEnemiesIfNeeded(int count) {
+    if (m_startingEnemiesSpawned) return;
+    m_startingEnemiesSpawned = true;
+    const int big = eng::randomInt(3, std::max(4, static_cast<int>(count * 0.25)));
+    for (int i = 0; i < big && i < count; ++i) {
+        const double u = eng::randomReal(0.0, 1.0);
+        spawnEnemy(static_cast<int>(u * 4500.0 + 500.0));
+    }
+    for (int i = 0; i < count - big; ++i) spawnEnemy(eng::randomInt(10, 500));
+}
+
+void GameNode::removeEnemies() {
+    for (EnemyPlayerNode* enemy : m_enemies.snapshot()) {
+        if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
+        enemy->remove();
+    }
+    m_enemies.clear();
+}
+
+void GameNode::removePins() {
+    for (PinNode* pin : m_pins.snapshot()) {
+        m_pinGrid.erase(pin);
+        pin->setInWorld(false);
+        pin->remove(false);
+    }
+    m_pins.clear();
+    m_droppedPins.clear();
+}
+
+void GameNode::reset() {
+    m_enemySpawnCountdown = 0;
+    m_localPlayer->reset();
+    m_localPlayer->hide();
+    removePins();
+    removeEnemies();
+    if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->resetScore();
+}
+
+eng::RGB8 GameNode::getRandomColor() {
+    return kPalette[static_cast<std::size_t>(eng::randomInt(1, static_cast<int>(kPalette.size())) - 1)];
+}
+
+// ---- taking part ------------------------------------------------------------------
+
+bool GameNode::isPlaying() const { return m_layer && m_layer->getState() == kPlayingState; }
+
+bool GameNode::takesPart(const PlayerNode* player) const {
+    return player != m_localPlayer.get() || isPlaying();
+}
+
+std::vector<PlayerNode*> GameNode::takingPart() const {
+    std::vector<PlayerNode*> players(m_enemies.begin(), m_enemies.end());
+    if (isPlaying()) players.push_back(m_localPlayer.get());
+    return players;
+}
+
+void GameNode::playEffect(const char* file, float volume) const {
+    if (m_layer && m_layer->isAudioOn()) eng::AudioEngine::getInstance()->playEffect(file, false, volume);
+}
+
+int GameNode::countPinsOfType(int type) const {
+    return static_cast<int>(
+        std::count_if(m_pins.begin(), m_pins.end(), [type](const PinNode* pin) { return pin->getType() == type; }));
+}
+
+// ---- neighbourhoods ---------------------------------------------------------------
+
+void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
+    if (!player || !player->getHead()) return;
+    HeadBallNode* head = player->getHead();
+    const eng::Point2 h = head->getPosition();
+    const double r = player->getRadius();
+
+    // Segments of the other snakes, in snake order and then body order.
+    double maxOtherRadius = 0.0;
+    for (PlayerNode* other : takingPart()) {
+        if (other != player) maxOtherRadius = std::max(maxOtherRadius, other->getRadius());
+    }
+    struct Candidate {
+        unsigned long long key;
+        BodyBallNode* ball;
+    };
+    std::vector<Candidate> segments;
+    const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
+    m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
+        BodyBallNode* ball = entry.item;
+        const PlayerNode* owner = ball->getPlayer();
+        if (!owner || owner == player || !takesPart(owner)) return;
+        const float dx = entry.x - h.x;
+        const float dy = entry.y - h.y;
+        const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
+        if (static_cast<double>(dx * dx + dy * dy) < limit * limit) {
+            segments.push_back({(static_cast<unsigned long long>(owner->getWorldOrder()) << 32) |
+                                    static_cast<unsigned>(ball->getPatternIndex()),
+                                ball});
+        }
+    });
+    std::sort(segments.begin(), segments.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    eng::RefVector<BodyBallNode> balls;
+    eng::RefVector<PlayerNode> players;
+    balls.reserve(segments.size());
+    const PlayerNode* last = nullptr;
+    for (const Candidate& c : segments) {
+        balls.pushBack(c.ball);
+        PlayerNode* owner = c.ball->getPlayer();
+        if (owner != last) {
+            players.pushBack(owner);
+            last = owner;
+        }
+    }
+    head->setNearBalls(std::move(balls));
+    head->setNearPlayers(std::move(players));
+
+    // Pellets by creation point, in the world's list order.
+    struct PinCandidate {
+        unsigned long long sequence;
+        PinNode* pin;
+    };
+    std::vector<PinCandidate> pins;
+    const auto pinReach = static_cast<float>(static_cast<double>(kReach) + r);
+    const double pinReachSquared = squared(static_cast<double>(kReach) + r);
+    m_pinGrid.forEachInBox(h.x - pinReach, h.y - pinReach, h.x + pinReach, h.y + pinReach, [&](const auto& entry) {
+        const float dx = entry.x - h.x;
+        const float dy = entry.y - h.y;
+        if (static_cast<double>(dx * dx + dy * dy) < pinReachSquared) {
+            pins.push_back({entry.item->getWorldSequence(), entry.item});
+        }
+    });
+    std::sort(pins.begin(), pins.end(),
+              [](const PinCandidate& a, const PinCandidate& b) { return a.sequence < b.sequence; });
+    std::vector<PinNode*> nearPins;
+    nearPins.reserve(pins.size());
+    for (const PinCandidate& c : pins) nearPins.push_back(c.pin);
+    head->addNearPins(nearPins);
+
+    eng::RefVector<DiamondNode> diamonds;
+    for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {
+        if (h.distanceSquared(diamond->getPosition()) < kNearDiamondReach * kNearDiamondReach) {
+            diamonds.pushBack(diamond);
+        }
+    }
+    head->setNearDiamonds(std::move(diamonds));
+}
+
+// ---- collisions -------------------------------------------------------------------
+
+bool GameNode::checkBallCollision(const HeadBallNode* head, double radius, const BodyBallNode* ball) {
+    const PlayerNode* owner = ball->getPlayer();
+    // A segment that left its snake (shrinking, reset) is no longer a body.
+    if (!owner) return false;
+    const double limit = radius + owner->getRadius() - kDeathOverlap;
+    return static_cast<double>(head->getPosition().distanceSquared(ball->getPosition())) < limit * limit;
+}
+
+void GameNode::userAte(const PinNode* pin) {
+    playEffect("point.wav", 0.3f);
+    HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
+    if (hud) {
+        hud->addScore(pin->getMass());
+        hud->updateActionButtonColor();
+    }
+    if (m_hyperspeedTutorialPending && m_localPlayer->getMass() >= 15.0 &&
+        !eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true) && hud) {
+        hud->showActionTutorial();
+    }
+}
+
+void GameNode::userCollectedDiamond() {
+    playEffect("point.wav", 0.3f);
+    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
+    m_localPlayer->increaseDiamondsThisGame();
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(save->getDiamonds() + 1);
+    save->save(true);
+}
+
+void GameNode::checkCollisions() {
+    const std::vector<PlayerNode*> players = takingPart();
+    std::vector<PlayerNode*> dead;
+    std::vector<PinNode*> eaten;
+
+    for (PlayerNode* a : players) {
+        HeadBallNode* head = a->getHead();
+        const eng::Point2 h = head->getPosition();
+        const double r = a->getRadius();
+        for (BodyBallNode* ball : head->getNearBalls()) {
+            if (checkBallCollision(head, r, ball)) {
+                dead.push_back(a);
+                break;
+            }
+        }
+        const double eatLimit = squared(r + kEatReach);
+        const auto& nearPins = head->getNearPins();
+        for (std::size_t i = 0; i < nearPins.size(); ++i) {
+            PinNode* pin = nearPins[i];
+            if (!pin->isInWorld()) continue;  // eaten earlier in this pass, or gone
+            if (static_cast<double>(h.distanceSquared(pin->getPosition())) >= eatLimit) continue;
+            a->addMass(static_cast<double>(pin->getMass()), false);
+            pin->setTargetPoint(h);
+            pin->setInWorld(false);
+            eaten.push_back(pin);
+            if (a == m_localPlayer.get()) userAte(pin);
+        }
+    }
+
+    // Diamonds placed during this pass wait for the next one.
+    const std::vector<DiamondNode*> diamonds = m_diamondSystem->getDiamonds();
+    for (PlayerNode* a : players) {
+        const eng::Point2 h = a->getHead()->getPosition();
+        for (DiamondNode* diamond : diamonds) {
+            if (diamond->isBeingCollected()) continue;
+            const float radius = DiamondSystem::getDiamondRadius(diamond);
+            if (h.distanceSquared(diamond->getPosition()) >= radius * radius) continue;
+            diamond->setTargetPoint(a->getPosition());
+            diamond->doRemoveAnimation();
+            m_diamondSystem->addDiamondRandomly(kDiamondScale);
+            if (a == m_localPlayer.get()) userCollectedDiamond();
+        }
+    }
+
+    for (PlayerNode* d : dead) handleDeath(d);
+
+    eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
+    for (PinNode* pin : eaten) {
+        keep.pushBack(pin);
+        eraseFromPinList(pin);
+        pin->remove(true);
+    }
+    spawnPins(static_cast<int>(eaten.size()), true);
+}
+
+void GameNode::handleDeath(PlayerNode* dead) {
+    eng::RefPtr<PlayerNode> keepAlive(dead);
+    for (PlayerNode* player : takingPart()) player->getHead()->removeNearObjectsOfPlayer(dead);
+    spawnPinsForPlayerRemoved(dead);
+    if (dead == m_localPlayer.get()) {
+        playEffect("enemy.wav", 1.0f);
+        m_localPlayer->reset();
+        if (m_gameOverHandler) {
+            m_gameOverHandler();
+        } else if (m_layer) {
+            m_layer->gameIsOver();
+        }
+        return;
+    }
+    auto* enemy = static_cast<EnemyPlayerNode*>(dead);
+    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
+    m_enemies.eraseObject(enemy);
+    enemy->remove();
+}
+
+void GameNode::eraseFromPinList(PinNode* pin) {
+    m_pinGrid.erase(pin);
+    pin->setInWorld(false);
+    m_pins.eraseObject(pin);
+    if (pin->getType() == 2) m_droppedPins.eraseObject(pin);
+}
+
+// ---- pellets ----------------------------------------------------------------------
+
+void GameNode::spawnPins(int count, bool notify) {
+    const int existing = static_cast<int>(m_pins.size());
+    if (existing >= kMaxRandomPins || m_totalMass > kFoodCap) return;
+    if (existing + count > kMaxRandomPins - 1) count = kMaxRandomPins - existing;
+    std::vector<PinNode*> created;
+    created.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        ++m_pinsSpawned;
+        const double u = eng::randomReal(0.0, 1.0);
+        const double v = eng::randomReal(0.0, 1.0);
+        const eng::Point2 p{static_cast<float>(static_cast<double>(SnakeMath::kWorldWidth) * u),
+                            static_cast<float>(static_cast<double>(SnakeMath::kWorldHeight) * v)};
+        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, 1)) created.push_back(pin);
+    }
+    didSpawnPins(created, notify, 1);
+}
+
+void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind) {
+    for (PinNode* pin : pins) {
+        m_pins.pushBack(pin);
+        pin->setWorldSequence(m_nextPinSequence++);
+        pin->setInWorld(true);
+        m_pinGrid.insert(pin, pin->getOrigin());
+        if (listKind == 2) m_droppedPins.pushBack(pin);
+    }
+    if (!notify || pins.empty()) return;
+    for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(pins);
+    m_localPlayer->getHead()->addNearPins(pins);
+}
+
+void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
+    const double radius = dead->getRadius();
+    const bool crowded = static_cast<int>(m_pins.size()) >= kMaxRandomPins || m_totalMass > kFoodCap;
+    const int perSegment =
+        SnakeMath::pelletsPerSegmentOfDeadSnake(radius, SnakeSkin::distance(dead->getSkin()), crowded);
+    const auto spread = static_cast<float>(static_cast<int>(radius)) * 0.8f;
+
+    std::vector<BallNode*> segments(dead->getBody().begin(), dead->getBody().end());
+    segments.push_back(dead->getHead());
+    std::vector<PinNode*> created;
+    created.reserve(segments.size() * static_cast<std::size_t>(std::max(perSegment, 0)));
+    for (BallNode* segment : segments) {
+        const eng::Point2 p = segment->getPosition();
+        for (int i = 0; i < perSegment; ++i) {
+            const float dx = eng::randomReal(-spread, spread);
+            const float dy = eng::randomReal(-spread, spread);
+            if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, 2)) {
+                created.push_back(pin);
+            }
+        }
+    }
+    didSpawnPins(created, true, 2);
+}
+
+// ---- culling ----------------------------------------------------------------------
+
+void GameNode::updatePinsVisibility() {
+    const float s = getScale();
+    if (!(s > 0.0f)) return;
+    const eng::Point2 w = getPosition();
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Point2 unit{SnakeMath::kBaseSpeed, 0.0f};
+    const float m = kReach * (SnakeMath::kBaseSpeed / unit.length());
+    float left = -w.x / s - m;
+    float right = (visible.width - w.x) / s + m;
+    float bottom = -w.y / s - m;
+    float top = (visible.height - w.y) / s + m;
+
+    for (PinNode* pin : m_pins) {
+        const eng::Point2 p = pin->getPosition();
+        pin->setSpritesVisible(p.x >= left && p.x <= right && p.y >= bottom && p.y <= top);
+    }
+    for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {
+        const eng::Point2 p = diamond->getPosition();
+        diamond->setVisible(p.x >= left && p.x <= right && p.y >= bottom && p.y <= top);
+    }
+
+    left -= kReach;
+    right += kReach;
+    bottom -= kReach;
+    top += kReach;
+    auto cull = [&](BallNode* segment, float r) {
+        const eng::Point2 p = segment->getPosition();
+        if (p.x + r < left || p.x - r > right || p.y + r < bottom || p.y - r > top) {
+            segment->hide();
+        } else {
+            segment->show();
+        }
+    };
+    for (PlayerNode* player : takingPart()) {
+        const auto r = static_cast<float>(player->getRadius());
+        for (BodyBallNode* segment : player->getBody()) cull(segment, r);
+        cull(player->getHead(), r);
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/core/RefVector.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "framework/GameNodeBase.h"
+#include "snakes/UniformGrid.h"
+
+class BodyBallNode;
+class DiamondSystem;
+class EnemyPlayerNode;
+class GameLayer;
+class HeadBallNode;
+class LocalPlayerNode;
+class PinNode;
+class PlayerNode;
+
+/// The snake arena: 4500 x 6000 world units holding the user's snake, up to
+/// thirty computer snakes, pellets and 17 diamonds. Stepped once per frame by
+/// the snake game layer in a fixed order: the user's snake, the camera, the
+/// collision pass every third frame, every computer snake, spawning, culling
+/// and the rank estimate.
+///
+/// Segments and pellets are not in the scene graph; their sprites live in the
+/// world's three batches. Two uniform grids (body segments by position,
+/// pellets by creation point) keep the near-object refreshes local.
+class GameNode : public GameNodeBase {
+public:
+    static constexpr int kMaxEnemies = 30;
+    static constexpr int kEnemySpawnInterval = 90;
+    static constexpr int kMaxRandomPins = 1500;
+    static constexpr float kFoodCap = 40000.0f;
+    static constexpr int kDiamondCount = 17;
+    static constexpr float kDiamondScale = 1.2f;
+    static constexpr float kInitialScale = 0.3f;
+
+    static GameNode* createWithNodeGameLayer(eng::Node* parent, GameLayer* layer);
+
+    /// The frame step, called by the game layer (not by the scheduler).
+    void update(float dt) override;
+
+    // Camera.
+    void updateScale();
+    void updatePosition();
+    void updatePlayerToObserve();
+    void updatePlayerToObserve(PlayerNode* player);
+
+    // Computer snakes.
+    void spawnEnemy(int extraMass);
+    void spawnStartingEnemiesIfNeeded(int count);
+    void removeEnemies();
+    void removePins();
+    void reset();
+
+    /// One of the twelve palette colours, drawn from the shared generator.
+    [[nodiscard]] static eng::RGB8 getRandomColor();
+
+    // Collisions and neighbourhoods.
+    void checkCollisions();
+    /// Whether `head` (of a snake of `radius`) touches `ball`: the death test.
+    [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius, const BodyBallNode* ball);
+    void updateNearObjectsForPlayer(PlayerNode* player);
+    void updatePinsVisibility();
+    void spawnPins(int count, bool notify);
+    void didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind);
+    void spawnPinsForPlayerRemoved(PlayerNode* dead);
+
+    // State, for the layer, the display and the runner's dump.
+    [[nodiscard]] GameLayer* getGameLayer() const { return m_layer; }
+    [[nodiscard]] LocalPlayerNode* getLocalPlayer() const { return m_localPlayer.get(); }
+    [[nodiscard]] PlayerNode* getObservedPlayer() const { return m_observedPlayer; }
+    [[nodiscard]] const eng::RefVector<EnemyPlayerNode>& getEnemies() const { return m_enemies; }
+    [[nodiscard]] const eng::RefVector<PinNode>& getPins() const { return m_pins; }
+    [[nodiscard]] const eng::RefVector<PinNode>& getDroppedPins() const { return m_droppedPins; }
+    [[nodiscard]] int countPinsOfType(int type) const;
+    [[nodiscard]] DiamondSystem* getDiamondSystem() const { return m_diamondSystem.get(); }
+    [[nodiscard]] eng::SpriteBatchNode* getPinBatch() const { return m_pinBatch.get(); }
+    [[nodiscard]] eng::SpriteBatchNode* getPinCoreBatch() const { return m_pinCoreBatch.get(); }
+    [[nodiscard]] eng::SpriteBatchNode* getSnakeBatch() const { return m_snakeBatch.get(); }
+    [[nodiscard]] eng::Node* getSnakesNode() const { return m_snakesNode.get(); }
+    [[nodiscard]] int getPinsSpawned() const { return m_pinsSpawned; }
+    [[nodiscard]] float getTotalMass() const { return m_totalMass; }
+    [[nodiscard]] int getFrameCounter() const { return m_frameCounter; }
+    [[nodiscard]] int getEnemySpawnCountdown() const { return m_enemySpawnCountdown; }
+    [[nodiscard]] double getTargetZoom() const { return m_targetZoom; }
+    [[nodiscard]] bool areStartingEnemiesSpawned() const { return m_startingEnemiesSpawned; }
+
+    /// While set the camera neither moves nor zooms.
+    void setStaticCamera(bool isStatic) { m_staticCamera = isStatic; }
+    /// The cap of the periodic spawning (30); benchmarks raise it to scale the
+    /// population.
+    void setMaxEnemies(int maxEnemies) { m_maxEnemies = maxEnemies; }
+    [[nodiscard]] int getMaxEnemies() const { return m_maxEnemies; }
+    [[nodiscard]] bool isStaticCamera() const { return m_staticCamera; }
+    void setHyperspeedTutorialPending(bool pending) { m_hyperspeedTutorialPending = pending; }
+    [[nodiscard]] bool isHyperspeedTutorialPending() const { return m_hyperspeedTutorialPending; }
+
+    /// What runs when the user's snake dies in a game; the game layer's
+    /// `gameIsOver` unless replaced (tests replace it).
+    void setGameOverHandler(std::function<void()> handler) { m_gameOverHandler = std::move(handler); }
+
+    bool initWithNodeGameLayer(eng::Node* parent, GameLayer* layer);
+    bool init(eng::Node* parent, GameLayer* layer) { return initWithNodeGameLayer(parent, layer); }
+
+    GameNode() = default;
+    ~GameNode() override;
+
+private:
+    /// The enemies in list order, then the user's snake while a game runs.
+    [[nodiscard]] std::vector<PlayerNode*> takingPart() const;
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] bool takesPart(const PlayerNode* player) const;
+    void playEffect(const char* file, float volume) const;
+    void userAte(const PinNode* pin);
+    void userCollectedDiamond();
+    void handleDeath(PlayerNode* dead);
+    void eraseFromPinList(PinNode* pin);
+    void updateTotalMass();
+
+    GameLayer* m_layer = nullptr;  // not retained
+    eng::RefPtr<LocalPlayerNode> m_localPlayer;
+    PlayerNode* m_observedPlayer = nullptr;  // not retained; cleared when it goes
+    double m_targetZoom = 0.0;
+    bool m_startingEnemiesSpawned = false;
+    eng::RefVector<EnemyPlayerNode> m_enemies;
+    bool m_staticCamera = true;
+    eng::RefPtr<eng::SpriteBatchNode> m_pinCoreBatch;
+    eng::RefPtr<eng::SpriteBatchNode> m_pinBatch;
+    bool m_hyperspeedTutorialPending = false;
+    eng::RefPtr<eng::SpriteBatchNode> m_snakeBatch;
+    int m_pinsSpawned = 0;
+    float m_totalMass = 0.0f;
+    int m_frameCounter = 0;
+    eng::RefPtr<eng::Node> m_snakesNode;
+    eng::RefVector<PinNode> m_pins;
+    eng::RefVector<PinNode> m_droppedPins;
+    eng::RefPtr<DiamondSystem> m_diamondSystem;
+    int m_enemySpawnCountdown = 0;
+
+    UniformGrid<BodyBallNode> m_segmentGrid;
+    UniformGrid<PinNode> m_pinGrid;
+    unsigned long long m_nextPinSequence = 0;
+    unsigned m_nextEnemyOrder = 0;
+    int m_maxEnemies = kMaxEnemies;
+    std::function<void()> m_gameOverHandler;
+};

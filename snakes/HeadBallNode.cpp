@@ -1,0 +1,129 @@
+#include "snakes/HeadBallNode.h"
+
+#include <cmath>
+
+#include "framework/GameLayerBase.h"
+#include "snakes/BodyBallNode.h"
+#include "snakes/DiamondNode.h"
+#include "snakes/GameLayer.h"
+#include "snakes/PinNode.h"
+#include "snakes/PlayerNode.h"
+#include "snakes/SnakeMath.h"
+#include "snakes/SnakeSkin.h"
+
+namespace {
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kDegreesPerRadian = 57.29578f;
+}  // namespace
+
+HeadBallNode* HeadBallNode::createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake,
+                                                          GameLayer* layer) {
+    return eng::createAutoreleased<HeadBallNode>(parent, snake, layer);
+}
+
+bool HeadBallNode::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer) {
+    if (!BallNode::initWithNodePlayerGameLayer(parent, snake, layer)) return false;
+    applySkin();
+    return true;
+}
+
+void HeadBallNode::updatePosition() {
+    if (!m_snake) return;
+    const eng::Point2 t = m_snake->getTargetPoint().normalized();
+    if (m_direction == eng::Point2{}) m_direction = t;
+
+    const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
+    const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
+    const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
+    if (std::fabs(a) > std::fabs(step)) {
+        m_direction = SnakeMath::rotated(m_direction, -step * kRadiansPerDegree);
+    } else {
+        m_direction = t;
+    }
+
+    if (m_snake->getMass() < 15.0 && m_snake->isHyperspeed()) m_snake->stopHyperSpeed();
+
+    m_velocity = m_direction * (SnakeMath::kBaseSpeed * m_snake->getSpeedFactor());
+    const eng::Point2 p = getPosition();
+    const eng::Point2 next = p + m_velocity;
+    if ((next.x < 0.0f && m_velocity.x < 0.0f) || (next.x > SnakeMath::kWorldWidth && m_velocity.x > 0.0f)) {
+        m_velocity.x = 0.0f;
+    }
+    if ((next.y < 0.0f && m_velocity.y < 0.0f) || (next.y > SnakeMath::kWorldHeight && m_velocity.y > 0.0f)) {
+        m_velocity.y = 0.0f;
+    }
+    m_speed = m_velocity.length();
+    m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
+    m_previousPosition = p;
+    placeAt(p + m_velocity);
+}
+
+void HeadBallNode::applySkin() {
+    if (!m_snake) return;
+    const Json::Value& skin = m_snake->getSkin();
+    const Json::Value head = SnakeSkin::member(skin, "head");
+    m_sprite->setSpriteFrame(SnakeSkin::image(head));
+    if (m_layer) m_sprite->setLocalZOrder(m_layer->getNextObjectId() * 1000);
+    m_sprite->setColor(SnakeSkin::color(head).value_or(m_snake->getColor()));
+
+    const Json::Value eyes = SnakeSkin::member(skin, "eyes");
+    const std::string eyesImage = SnakeSkin::image(eyes);
+    if (!m_eyes) {
+        m_eyes = eng::Sprite::createWithSpriteFrameName(eyesImage);
+        if (!m_eyes) m_eyes = eng::Sprite::create();
+    } else {
+        m_eyes->setSpriteFrame(eyesImage);
+    }
+    const eng::Size2 size = m_sprite->getContentSize();
+    m_eyes->setPosition(size.width * 0.5f, size.height * 0.5f);
+    if (auto c = SnakeSkin::color(eyes)) m_eyes->setColor(*c);
+    if (!m_eyes->getParent()) m_sprite->addChild(m_eyes.get());
+}
+
+void HeadBallNode::reset() { applySkin(); }
+
+void HeadBallNode::remove() {
+    if (m_removed) return;
+    clearNearObjects();
+    BallNode::remove();
+}
+
+void HeadBallNode::clearNearObjects() {
+    m_nearBalls.clear();
+    m_nearPins.clear();
+    m_nearPlayers.clear();
+}
+
+void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) { m_nearPlayers = std::move(players); }
+
+void HeadBallNode::addNearPins(const eng::RefVector<PinNode>& pins) {
+    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+}
+
+void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
+    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+}
+
+void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) { m_nearBalls = std::move(balls); }
+
+void HeadBallNode::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
+    m_nearDiamonds = std::move(diamonds);
+}
+
+void HeadBallNode::removeNearObjectsOfPlayer(const PlayerNode* player) {
+    m_nearPlayers.eraseObject(const_cast<PlayerNode*>(player));
+    bool any = false;
+    for (BodyBallNode* ball : m_nearBalls) {
+        if (ball->getPlayer() == player) {
+            any = true;
+            break;
+        }
+    }
+    if (!any) return;
+    eng::RefVector<BodyBallNode> kept;
+    kept.reserve(m_nearBalls.size());
+    for (BodyBallNode* ball : m_nearBalls) {
+        if (ball->getPlayer() != player) kept.pushBack(ball);
+    }
+    m_nearBalls = std::move(kept);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/RefVector.h"
+#include "snakes/BallNode.h"
+
+class BodyBallNode;
+class DiamondNode;
+class PinNode;
+
+/// The head: steered towards the snake's target point at a turn rate that
+/// falls with the radius, stopped at the world's borders, carrying the eyes
+/// and the lists of nearby objects that the collision pass and the AI read.
+class HeadBallNode : public BallNode {
+public:
+    static HeadBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+
+    /// The steering step, once per frame.
+    void updatePosition() override;
+    void applySkin() override;
+    /// Re-applies the skin (the owner may have changed it).
+    void reset() override;
+    void remove() override;
+
+    /// Empties the near segments, pellets and players; the near diamonds are
+    /// only ever replaced.
+    void clearNearObjects();
+    void setNearPlayers(eng::RefVector<PlayerNode> players);
+    void addNearPins(const eng::RefVector<PinNode>& pins);
+    void addNearPins(const std::vector<PinNode*>& pins);
+    void setNearBalls(eng::RefVector<BodyBallNode> balls);
+    void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
+    /// Drops `player` and every segment of it from the near lists.
+    void removeNearObjectsOfPlayer(const PlayerNode* player);
+
+    [[nodiscard]] const eng::RefVector<PlayerNode>& getNearPlayers() const { return m_nearPlayers; }
+    [[nodiscard]] const eng::RefVector<PinNode>& getNearPins() const { return m_nearPins; }
+    [[nodiscard]] const eng::RefVector<BodyBallNode>& getNearBalls() const { return m_nearBalls; }
+    [[nodiscard]] const eng::RefVector<DiamondNode>& getNearDiamonds() const { return m_nearDiamonds; }
+
+    [[nodiscard]] eng::Point2 getVelocity() const { return m_velocity; }
+    [[nodiscard]] float getSpeed() const { return m_speed; }
+    [[nodiscard]] eng::Point2 getDirection() const { return m_direction; }
+    void setDirection(eng::Point2 direction) { m_direction = direction; }
+    [[nodiscard]] eng::Sprite* getEyes() const { return m_eyes.get(); }
+
+    bool initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+    bool init(eng::Node* parent, PlayerNode* snake, GameLayer* layer) {
+        return initWithNodePlayerGameLayer(parent, snake, layer);
+    }
+
+    HeadBallNode() = default;
+    ~HeadBallNode() override = default;
+
+private:
+    eng::Point2 m_velocity;
+    float m_speed = 0.0f;
+    eng::RefVector<PlayerNode> m_nearPlayers;
+    eng::RefVector<PinNode> m_nearPins;
+    eng::RefVector<BodyBallNode> m_nearBalls;
+    eng::RefVector<DiamondNode> m_nearDiamonds;
+    eng::RefPtr<eng::Sprite> m_eyes;
+    eng::Point2 m_direction;
+};

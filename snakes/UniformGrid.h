@@ -1,0 +1,131 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+/// Where an item sits in a `UniformGrid`; the item owns it so that moving and
+/// erasing cost O(1). (-1, -1) while the item is in no grid.
+struct GridSlot {
+    int cell = -1;
+    int index = -1;
+    [[nodiscard]] bool inGrid() const { return cell >= 0; }
+};
+
+/// A uniform grid of square cells over the world, holding non-owning pointers
+/// with a copy of each item's position. The near-object queries of the snake
+/// world read only the cells around a head, so a refresh costs what is near
+/// rather than what is in the world. Items outside the world fall into the
+/// border cells.
+///
+/// `T` provides `GridSlot& gridSlot()`. Whoever inserts an item erases it
+/// before the item goes away.
+template <class T>
+class UniformGrid {
+public:
+    struct Entry {
+        float x;
+        float y;
+        T* item;
+    };
+
+    void configure(float width, float height, float cellSize) {
+        clear();
+        m_cellSize = cellSize;
+        m_columns = std::max(1, static_cast<int>(std::ceil(width / cellSize)));
+        m_rows = std::max(1, static_cast<int>(std::ceil(height / cellSize)));
+        m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
+    }
+
+    void insert(T* item, eng::Point2 p) {
+        GridSlot& slot = item->gridSlot();
+        if (slot.inGrid()) erase(item);
+        place(item, cellFor(p), p);
+    }
+
+    /// Keeps the item's copy of its position current; a no-op for items that
+    /// are not in the grid.
+    void move(T* item, eng::Point2 p) {
+        GridSlot& slot = item->gridSlot();
+        if (!slot.inGrid()) return;
+        const int cell = cellFor(p);
+        if (cell == slot.cell) {
+            Entry& e = m_cells[static_cast<std::size_t>(cell)][static_cast<std::size_t>(slot.index)];
+            e.x = p.x;
+            e.y = p.y;
+            return;
+        }
+        erase(item);
+        place(item, cell, p);
+    }
+
+    void erase(T* item) {
+        GridSlot& slot = item->gridSlot();
+        if (!slot.inGrid()) return;
+        auto& cell = m_cells[static_cast<std::size_t>(slot.cell)];
+        const auto index = static_cast<std::size_t>(slot.index);
+        if (index + 1 != cell.size()) {
+            cell[index] = cell.back();
+            cell[index].item->gridSlot().index = slot.index;
+        }
+        cell.pop_back();
+        slot = GridSlot{};
+        --m_size;
+    }
+
+    /// Calls `f(const Entry&)` for every item whose cell overlaps the box, in
+    /// no particular order; callers test the exact distance.
+    template <class F>
+    void forEachInBox(float minX, float minY, float maxX, float maxY, F&& f) const {
+        if (m_cells.empty()) return;
+        const int c0 = column(minX);
+        const int c1 = column(maxX);
+        const int r0 = row(minY);
+        const int r1 = row(maxY);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                for (const Entry& e : m_cells[static_cast<std::size_t>(r * m_columns + c)]) f(e);
+            }
+        }
+    }
+
+    /// Forgets every item (their slots are reset).
+    void clear() {
+        for (auto& cell : m_cells) {
+            for (Entry& e : cell) e.item->gridSlot() = GridSlot{};
+            cell.clear();
+        }
+        m_size = 0;
+    }
+
+    [[nodiscard]] std::size_t size() const { return m_size; }
+
+private:
+    void place(T* item, int cell, eng::Point2 p) {
+        auto& list = m_cells[static_cast<std::size_t>(cell)];
+        item->gridSlot() = GridSlot{cell, static_cast<int>(list.size())};
+        list.push_back(Entry{p.x, p.y, item});
+        ++m_size;
+    }
+    [[nodiscard]] int column(float x) const {
+        // NaN and far-off coordinates both end up in a border cell.
+        const float c = std::floor(x / m_cellSize);
+        if (!(c >= 0.0f)) return 0;
+        return c >= static_cast<float>(m_columns) ? m_columns - 1 : static_cast<int>(c);
+    }
+    [[nodiscard]] int row(float y) const {
+        const float r = std::floor(y / m_cellSize);
+        if (!(r >= 0.0f)) return 0;
+        return r >= static_cast<float>(m_rows) ? m_rows - 1 : static_cast<int>(r);
+    }
+    [[nodiscard]] int cellFor(eng::Point2 p) const { return row(p.y) * m_columns + column(p.x); }
+
+    float m_cellSize = 1.0f;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<std::vector<Entry>> m_cells;
+    std::size_t m_size = 0;
+};

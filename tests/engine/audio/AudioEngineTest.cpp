@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+
+namespace {
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio().open(/*headless=*/true);
+        audio().setFrameSource([this] { return m_frame; });
+    }
+    void TearDown() override {
+        audio().setFrameSource({});
+        audio().close();
+    }
+    static eng::AudioEngine& audio() { return *eng::AudioEngine::getInstance(); }
+
+    std::uint64_t m_frame = 0;
+};
+
+TEST_F(AudioEngineTest, HeadlessRecordsEveryPlayWithItsFrame) {
+    EXPECT_TRUE(audio().isRecording());
+    audio().preloadEffect("eat.wav");
+    EXPECT_GT(audio().playEffect("eat.wav", false, 0.5f), 0u);
+    m_frame = 7;
+    audio().playEffect("point.wav", false, 1.0f);
+    audio().playEffect("eat.wav", true, 0.25f);
+
+    std::vector<eng::RecordedPlay> expected{
+        {"eat.wav", 0.5f, 0}, {"point.wav", 1.0f, 7}, {"eat.wav", 0.25f, 7}};
+    EXPECT_EQ(audio().takeRecordedPlays(), expected);
+    // Taken plays are gone: each one shows up in one state dump only.
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+}
+
+TEST_F(AudioEngineTest, VolumeIsClampedToTheUnitRange) {
+    struct Case {
+        float given;
+        float recorded;
+    };
+    const Case cases[] = {{0.0f, 0.0f},
+                          {0.75f, 0.75f},
+                          {1.5f, 1.0f},
+                          {-0.25f, 0.0f},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                          {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const Case& c : cases) audio().playEffect("bounce.wav", false, c.given);
+    auto plays = audio().takeRecordedPlays();
+    ASSERT_EQ(plays.size(), std::size(cases));
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        EXPECT_EQ(plays[i].volume, cases[i].recorded) << "given " << cases[i].given;
+    }
+}
+
+TEST_F(AudioEngineTest, ClosingForgetsWhatWasRecorded) {
+    audio().playEffect("enemy.wav");
+    audio().close();
+    EXPECT_TRUE(audio().isRecording());
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+}
+
+TEST(RecordingAudioBackendTest, IdsAreNeverZeroAndPlaysWithoutFrameSourceAreFrameZero) {
+    eng::RecordingAudioBackend recorder({});
+    EXPECT_TRUE(recorder.preload("eat.wav"));
+    EXPECT_TRUE(recorder.isPreloaded("eat.wav"));
+    unsigned first = recorder.play("eat.wav", false, 1.0f);
+    unsigned second = recorder.play("eat.wav", false, 1.0f);
+    EXPECT_GT(first, 0u);
+    EXPECT_NE(first, second);
+    recorder.unload("eat.wav");
+    EXPECT_FALSE(recorder.isPreloaded("eat.wav"));
+    for (const auto& play : recorder.takePlays()) EXPECT_EQ(play.frame, 0u);
+}
+
+}  // namespace

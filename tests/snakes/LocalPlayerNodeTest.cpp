@@ -1,0 +1,109 @@
+#include "snakes/LocalPlayerNode.h"
+
+#include <gtest/gtest.h>
+
+#include "SnakesTestSupport.h"
+#include "snakes/JoypadNode.h"
+
+namespace {
+
+using snakes_test::layOut;
+using snakes_test::SnakesEnvironment;
+using snakes_test::World;
+
+class LocalPlayerNodeTest : public ::testing::Test {
+protected:
+    SnakesEnvironment env;
+    World w;
+};
+
+TEST_F(LocalPlayerNodeTest, ResetMakesAFreshSnake) {
+    LocalPlayerNode* user = w.user();
+    EXPECT_EQ(user->getName(), "You");
+    user->addMass(900.0, false);
+    user->hyperspeed();
+    ASSERT_GT(user->getBallsCount(), 8);
+    user->reset();
+    EXPECT_DOUBLE_EQ(user->getMass(), 10.0);
+    EXPECT_EQ(user->getBallsCount(), 8);
+    EXPECT_EQ(user->getSegmentsCreated(), 7);
+    // Segments come back at full size for radius 15.05 and the boost is left as it was.
+    const float full = static_cast<float>(15.05 * 2.5 / (1.25 * static_cast<double>(snakes_test::kFrameWidth)));
+    EXPECT_FLOAT_EQ(user->getBody().front()->getSprite()->getScale(), full);
+    EXPECT_TRUE(user->isHyperspeed());
+    // The active skin's only colour.
+    EXPECT_EQ(user->getColor(), (eng::RGB8{200, 10, 10}));
+}
+
+TEST_F(LocalPlayerNodeTest, PlacedAwayFromComputerSnakes) {
+    EnemyPlayerNode* enemy = w.addEnemy(3000.0);
+    layOut(enemy, {2250.0f, 3000.0f}, {1.0f, 0.0f});
+    for (int i = 0; i < 20; ++i) {
+        w.user()->setRandomPosition(0);
+        const eng::Point2 h = w.user()->getHead()->getPosition();
+        for (BodyBallNode* b : enemy->getBody()) EXPECT_GE(h.distance(b->getPosition()), 230.0f - 1e-3f);
+    }
+}
+
+TEST_F(LocalPlayerNodeTest, CrowdedMiddleEndsAfterAHundredDraws) {
+    // Bodies every 300 units over the whole middle: no free place anywhere.
+    EnemyPlayerNode* enemy = w.addEnemy(30000.0);
+    std::size_t i = 0;
+    for (float x = 900.0f; x <= 3600.0f && i < enemy->getBody().size(); x += 300.0f) {
+        for (float y = 1200.0f; y <= 4800.0f && i < enemy->getBody().size(); y += 300.0f) {
+            enemy->getBody()[i++]->placeAt({x, y});
+        }
+    }
+    ASSERT_GE(enemy->getBody().size(), 130u);
+    w.user()->setRandomPosition(0);
+    const eng::Point2 h = w.user()->getHead()->getPosition();
+    EXPECT_GE(h.x, 900.0f);
+    EXPECT_LT(h.x, 3600.0f);
+}
+
+TEST_F(LocalPlayerNodeTest, StartDirectionIsInTheUnitSquare) {
+    for (int i = 0; i < 50; ++i) {
+        w.user()->setStartDirection();
+        const eng::Point2 t = w.user()->getTargetPoint();
+        EXPECT_GE(t.x, -1.0f);
+        EXPECT_LT(t.x, 1.0f);
+        EXPECT_GE(t.y, -1.0f);
+        EXPECT_LT(t.y, 1.0f);
+    }
+}
+
+TEST_F(LocalPlayerNodeTest, JoypadKnob) {
+    struct Case {
+        eng::Point2 touch;  // relative to the centre
+        eng::Point2 knob;
+        eng::Point2 direction;
+    };
+    const Case cases[] = {
+        {{50.0f, 0.0f}, {28.0f, 0.0f}, {1.0f, 0.0f}},
+        {{0.0f, 14.0f}, {0.0f, 14.0f}, {0.0f, 0.5f}},
+        {{-30.0f, -40.0f}, {-16.8f, -22.4f}, {-0.6f, -0.8f}},
+        {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    eng::RefPtr<eng::Node> parent(eng::Node::create());
+    JoypadNode* pad = JoypadNode::createWithNode(parent.get());
+    ASSERT_EQ(pad->getParent(), parent.get());
+    pad->deactivate();
+    EXPECT_FALSE(pad->isActive());
+    const eng::Point2 centre{100.0f, 200.0f};
+    for (const auto& c : cases) {
+        pad->activateWithPosition(centre);
+        EXPECT_TRUE(pad->isActive());
+        EXPECT_EQ(pad->getPosition(), centre);
+        pad->touchMovedWithPosition(centre + c.touch);
+        EXPECT_NEAR(pad->getPadPosition().x, c.knob.x, 1e-4f);
+        EXPECT_NEAR(pad->getPadPosition().y, c.knob.y, 1e-4f);
+        EXPECT_NEAR(pad->getDirection().x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(pad->getDirection().y, c.direction.y, 1e-5f);
+    }
+    pad->deactivate();
+    EXPECT_FALSE(pad->isActive());
+    EXPECT_EQ(pad->getDirection(), (eng::Point2{}));
+    EXPECT_EQ(pad->getCenter(), (eng::Point2{}));
+}
+
+}  // namespace
