@@ -1,8 +1,16 @@
 #include "engine/app/NativeEntry.h"
 
+#include <syslog.h>
+
+#include "app/AppDelegate.h"
+
 namespace eng {
 
-// The game's application object arrives with the first playable mode.
-Application* arenaNativeEntry() { return nullptr; }
+Application* arenaNativeEntry() {
+    openlog("main", LOG_NDELAY, LOG_USER);
+    syslog(LOG_DEBUG, "arenaNativeEntry: creating the application object");
+    closelog();
+    return new AppDelegate();
+}
 
 }  // namespace eng

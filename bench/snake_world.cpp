@@ -18,6 +18,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Director.h"
+#include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
@@ -92,8 +93,13 @@ void BM_SnakeWorldStep(benchmark::State& state) {
     state.counters["snakes"] = static_cast<double>(world->getEnemies().size());
     state.counters["pellets"] = static_cast<double>(world->getPins().size());
     std::size_t segments = 0;
-    for (EnemyPlayerNode* enemy : world->getEnemies()) segments += enemy->getBody().size() + 1;
+    std::size_t shown = 0;
+    for (EnemyPlayerNode* enemy : world->getEnemies()) {
+        segments += enemy->getBody().size() + 1;
+        for (BodyBallNode* segment : enemy->getBody()) shown += segment->isVisible() ? 1 : 0;
+    }
     state.counters["segments"] = static_cast<double>(segments);
+    state.counters["shown"] = static_cast<double>(shown);
     world->reset();
 }
 

@@ -54,9 +54,13 @@ Json::Value GameData::getBackgroundSkinsData() {
     return m_backgroundSkins;
 }
 
-Json::Value GameData::getSkinData(const std::string& key, bool mode) const { return recordOf(catalogue(mode), key); }
+Json::Value GameData::getSkinData(const std::string& key, bool mode) const {
+    return recordOf(catalogue(mode), key);
+}
 
-Json::Value GameData::getBackgroundSkinData(const std::string& key) const { return recordOf(m_backgroundSkins, key); }
+Json::Value GameData::getBackgroundSkinData(const std::string& key) const {
+    return recordOf(m_backgroundSkins, key);
+}
 
 Json::Value GameData::getActiveSkinData(bool mode) const {
     return getSkinData(GameSaveData::getInstance()->getActiveSkin(mode), mode);
@@ -66,7 +70,9 @@ Json::Value GameData::getActiveBackgroundSkinData(bool mode) const {
     return getBackgroundSkinData(GameSaveData::getInstance()->getActiveBackgroundSkin(mode));
 }
 
-eng::RGB8 GameData::getActiveSkinColor(bool mode) const { return GameSaveData::getInstance()->getActiveSkinColor(mode); }
+eng::RGB8 GameData::getActiveSkinColor(bool mode) const {
+    return GameSaveData::getInstance()->getActiveSkinColor(mode);
+}
 
 bool GameData::isActiveSkinRandomColor(bool mode) const {
     const Json::Value skin = getActiveSkinData(mode);
@@ -90,14 +96,17 @@ std::string GameData::getRandomSkinName(bool mode) const {
     const float x = eng::SharedRandom::randomReal(0.0f, 1.0f);
     const Json::Value& skins = catalogue(mode);
     // Member names come sorted in byte order.
-    const std::vector<std::string> keys = skins.isObject() ? skins.getMemberNames() : std::vector<std::string>{};
+    const std::vector<std::string> keys =
+        skins.isObject() ? skins.getMemberNames() : std::vector<std::string>{};
     if (keys.empty()) return {};
     const auto pickAny = [&keys] {
         return keys[static_cast<std::size_t>(Utils::getRandInRange(0, static_cast<int>(keys.size()) - 1))];
     };
     // With fewer keys than the rule favours, the favoured key that does not
     // exist falls back to the last one.
-    const auto favoured = [&keys](std::size_t index) { return keys[index < keys.size() ? index : keys.size() - 1]; };
+    const auto favoured = [&keys](std::size_t index) {
+        return keys[index < keys.size() ? index : keys.size() - 1];
+    };
     if (mode) {
         if (x < 0.4f) return favoured(0);
         if (x < 0.8f) return favoured(1);
@@ -136,5 +145,6 @@ void GameData::canShowAdsCallback(eng::Node* /*sender*/, const eng::Value& answe
     const eng::ValueMap& members = answer.asValueMap();
     const auto found = members.find("canShowAds");
     m_canShowAds = found != members.end() && found->second.asBool();
-    eng::NotificationCenter::getInstance()->postNotification(m_canShowAds ? "incentVideoReady" : "incentVideoNotReady");
+    eng::NotificationCenter::getInstance()->postNotification(m_canShowAds ? "incentVideoReady"
+                                                                          : "incentVideoNotReady");
 }

@@ -28,7 +28,8 @@ bool GlobalLeaderboardManager::init() {
 void GlobalLeaderboardManager::reset(int mode) {
     m_mode = mode;
     const double u = eng::SharedRandom::randomReal(0.0, 1.0);
-    m_population = mode == kModeCells ? static_cast<int>(u * 40000.0 + 160000.0) : static_cast<int>(u * 20000.0 + 80000.0);
+    m_population = mode == kModeCells ? static_cast<int>(u * 40000.0 + 160000.0)
+                                      : static_cast<int>(u * 20000.0 + 80000.0);
     m_topScore = kInitialTopScore;
 }
 

@@ -1,31 +1,110 @@
 #pragma once
 
-// TEMPORARY declarations (engineer "snakesworld"): only the members the snake
-// world calls. The real game layer base replaces this file and keeps them.
-
-#include "engine/core/UserDefault.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/Layer.h"
 
-class HudNodeBase;
+namespace eng {
+class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Touch;
+}  // namespace eng
 
+class HomeGui;
+class HudNodeBase;
+class SettingsNode;
+
+/// The root layer of a mode's scene and the half both game layers share: the
+/// game state every object consults, the dead touch strip at the bottom, the
+/// back key, showing and hiding the display, the home screen and the settings
+/// panel, play and spectate, interstitial pacing and whether sound is on.
+///
+/// States: 1 home (home screen, spectating, game over), 2 playing, 4 leaving
+/// (the mode switch is about to replace the scene).
 class GameLayerBase : public eng::Layer {
 public:
+    static constexpr int kStateHome = 1;
+    static constexpr int kStatePlaying = 2;
+    static constexpr int kStateLeaving = 4;
+    /// Height of the dead strip along the bottom edge, design units.
+    static constexpr float kNoTouchHeight = 51.175f;
+
     [[nodiscard]] int getState() const { return m_state; }
-    void setState(int state) { m_state = state; }
+    /// Stores a new state and calls `didChangeState`; the same state again
+    /// does nothing.
+    void setState(int state);
 
     /// Null until the derived layer created its display.
-    [[nodiscard]] HudNodeBase* getHudNode() const { return m_hudNode; }
+    [[nodiscard]] HudNodeBase* getHudNode() const { return m_hudNode.get(); }
+    [[nodiscard]] HomeGui* getHomeGui() const { return m_home.get(); }
+    [[nodiscard]] SettingsNode* getSettingsNode() const { return m_settings.get(); }
+    [[nodiscard]] eng::Node* getNoClickAreaNode() const { return m_noClickAreaNode.get(); }
 
-    [[nodiscard]] bool isAudioOn() const {
-        return eng::UserDefault::getInstance()->getBoolForKey("audio_enabled", true);
-    }
+    /// The preference "audio_enabled": every sound effect asks first.
+    [[nodiscard]] bool isAudioOn() const;
 
     /// The counter as it stands, and the post-incrementing take.
     [[nodiscard]] int getNextObjectId() const { return m_nextObjectId; }
     int takeNextObjectId() { return m_nextObjectId++; }
 
+    [[nodiscard]] bool isJoypadEnabled() const { return m_joypadEnabled; }
+    void setJoypadEnabled(bool enabled) { m_joypadEnabled = enabled; }
+    [[nodiscard]] double getLastTouchTime() const { return m_lastTouchTime; }
+    void setLastTouchTime(double seconds) { m_lastTouchTime = seconds; }
+
+    /// Tells the world whether it runs without a game of the user's.
+    virtual void setStaticMode(bool isStatic) = 0;
+    virtual void play();
+    virtual void spectate();
+    virtual void startGame() = 0;
+
+    void showSettings(bool animated);
+    void hideSettings(bool animated);
+    void showHudNode();
+    void hideHudNode();
+    /// The home screen takes touches on its nickname again after spectating.
+    void homeDidStopSpectating();
+
+    void loadInterstitialIfNeeded();
+    void displayInterstitialIfNeeded();
+    /// The "zk_interstitialFrequency" preference as the whole number of games
+    /// between interstitials, never below 1.
+    [[nodiscard]] static int interstitialFrequency();
+
+    /// The dead strip: the full visible width along the bottom edge.
+    [[nodiscard]] eng::Rect getNoTouchRect() const;
+    /// The translucent strip over the dead area; the derived layer adds it.
+    [[nodiscard]] eng::Node* createAndGetNoClickAreaNode();
+
+    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
+    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) = 0;
+    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
+    virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
+
+    /// Creation of the shared half (listeners, atlas, home screen); the
+    /// derived layer's `init` calls it first.
+    bool init();
+
+    GameLayerBase();
+    ~GameLayerBase() override;
+
 protected:
+    /// After every change of state; `previous` is the state left.
+    virtual void didChangeState(int previous);
+
     int m_nextObjectId = 1;
-    HudNodeBase* m_hudNode = nullptr;
-    int m_state = 1;
+    eng::RefPtr<HudNodeBase> m_hudNode;
+    eng::RefPtr<eng::Node> m_noClickAreaNode;
+    eng::RefPtr<SettingsNode> m_settings;
+    bool m_joypadEnabled = true;
+    eng::RefPtr<HomeGui> m_home;
+    int m_state = kStateHome;
+    double m_lastTouchTime = 0.0;
+
+private:
+    eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
+    eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
 };

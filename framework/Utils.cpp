@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Device.h"
 #include "engine/core/HttpRequest.h"
 #include "engine/core/SystemRandom.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ SeparatorStyle separatorStyle() {
 
 std::string groupDigits(unsigned long long magnitude, const std::string& separator) {
     std::string digits = std::to_string(magnitude);
-    for (std::ptrdiff_t position = static_cast<std::ptrdiff_t>(digits.size()) - 3; position >= 1; position -= 3) {
+    for (std::ptrdiff_t position = static_cast<std::ptrdiff_t>(digits.size()) - 3; position >= 1;
+         position -= 3) {
         digits.insert(static_cast<std::size_t>(position), separator);
     }
     return digits;
@@ -177,11 +180,13 @@ std::string Utils::getLocalizedAndFormattedNumber(double value, int decimals) {
     const std::size_t length = std::strlen(printed);
     const std::string grouped = getLocalizedAndFormattedNumber(integer);
     if (decimals <= 0 || length < static_cast<std::size_t>(decimals) + 2) return grouped;
-    return grouped + getLocalizedDecimalsSeparator() + std::string(printed + 2, static_cast<std::size_t>(decimals));
+    return grouped + getLocalizedDecimalsSeparator() +
+           std::string(printed + 2, static_cast<std::size_t>(decimals));
 }
 
-std::string Utils::getDisplayStringForNumber(double value, int decimals, int minExponent, RoundMode /*roundMode*/,
-                                             DisplayMode displayMode, UnitsMode unitsMode) {
+std::string Utils::getDisplayStringForNumber(double value, int decimals, int minExponent,
+                                             RoundMode /*roundMode*/, DisplayMode displayMode,
+                                             UnitsMode unitsMode) {
     if (displayMode == DisplayMode::Plain) return getLocalizedAndFormattedNumber(value, decimals);
     if (displayMode != DisplayMode::Units) return {};
     const double threshold = std::pow(10.0, minExponent);
@@ -209,6 +214,18 @@ eng::HttpRequest* Utils::newPostRequest(const std::string& url, const std::strin
     request->setUrl(url);
     request->setRequestData(body.c_str(), std::strlen(body.c_str()));
     return request;
+}
+
+void Utils::drawBoundingBox(eng::Node* node) {
+    if (!node) return;
+    eng::Sprite* outline = eng::Sprite::create("1px.png");
+    if (!outline) return;
+    const eng::Size2 size = node->getContentSize();
+    outline->setTextureRect(eng::Rect(0.0f, 0.0f, size.width, size.height));
+    outline->setPosition(node->getPosition());
+    outline->setAnchorPoint(node->getAnchorPoint());
+    outline->setOpacity(128);
+    if (eng::Node* parent = node->getParent()) parent->addChild(outline, std::numeric_limits<int>::max());
 }
 
 void Utils::initDeltaTime() {

@@ -24,7 +24,8 @@ std::string formBaseRequestUrl() {
 }  // namespace
 
 const std::string RemoteParams::REMOTE_PARAMS_REQUEST_TAG = "REMOTE_PARAMS_REQUEST_TAG";
-const std::string RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION = "DISABLE_APPLE_RESTRICTION_NOTIFICATION";
+const std::string RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION =
+    "DISABLE_APPLE_RESTRICTION_NOTIFICATION";
 const std::string RemoteParams::BASE_REQUEST_URL = formBaseRequestUrl();
 
 RemoteParams* RemoteParams::getInstance() {

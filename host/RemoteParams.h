@@ -31,7 +31,8 @@ public:
     /// Whether a reply would be accepted: tagged `REMOTE_PARAMS_REQUEST_TAG`,
     /// response code 200, a JSON body with "status" "OK" and a non-empty object
     /// "data" whose "app_control" is a boolean. Nothing is applied.
-    [[nodiscard]] static bool isAcceptableReply(const std::string& tag, long responseCode, const std::string& body);
+    [[nodiscard]] static bool isAcceptableReply(const std::string& tag, long responseCode,
+                                                const std::string& body);
     void onRemoteParamsResponse(eng::HttpRequest* request, const eng::HttpResponse& response);
 
     bool init() { return true; }

@@ -66,7 +66,8 @@ eng::Value fromHostJson(const Json::Value& value) {
         case Json::objectValue: {
             eng::ValueMap map;
             map.reserve(value.size());
-            for (const std::string& name : value.getMemberNames()) map.emplace(name, fromHostJson(value[name]));
+            for (const std::string& name : value.getMemberNames())
+                map.emplace(name, fromHostJson(value[name]));
             return eng::Value(std::move(map));
         }
         case Json::arrayValue: {
@@ -103,7 +104,9 @@ void postIfMap(const eng::Value& parameters, const char* notification, const cha
         notification, eng::BoxedValue::create(eng::Value(floatMember(parameters, member))));
 }
 
-void post(const char* notification) { eng::NotificationCenter::getInstance()->postNotification(notification); }
+void post(const char* notification) {
+    eng::NotificationCenter::getInstance()->postNotification(notification);
+}
 
 eng::Value parameters(std::initializer_list<std::pair<const std::string, eng::Value>> members) {
     return eng::Value(eng::ValueMap(members));
@@ -142,8 +145,8 @@ std::string ZentrikFWHelper::makeEnvelope(const std::string& name, const eng::Va
     return text;
 }
 
-void ZentrikFWHelper::registerHostCallback(const std::string& group, const std::string& name, HostCallback handler,
-                                           eng::Node* /*target*/) {
+void ZentrikFWHelper::registerHostCallback(const std::string& group, const std::string& name,
+                                           HostCallback handler, eng::Node* /*target*/) {
     eng::MessageBridge::getInstance().registerCallback(
         group, name, [name, handler = std::move(handler)](const std::string& text) {
             eng::Value converted;
@@ -181,11 +184,12 @@ void ZentrikFWHelper::initCallbacks() {
         kCallbackGroup, "unityAdsFetchFailedCallback",
         [](eng::Node*, const eng::Value&) { post("unityAdsFetchFailed"); }, this);
     registerHostCallback(
-        kCallbackGroup, "unityAdsDidHideCallback", [](eng::Node*, const eng::Value&) { post("unityAdsDidHide"); },
-        this);
+        kCallbackGroup, "unityAdsDidHideCallback",
+        [](eng::Node*, const eng::Value&) { post("unityAdsDidHide"); }, this);
     registerHostCallback(
         kCallbackGroup, "unityAdsRewardCallback",
-        [](eng::Node*, const eng::Value& params) { postIfMap(params, "unityAdsRewardCallback", "reward"); }, this);
+        [](eng::Node*, const eng::Value& params) { postIfMap(params, "unityAdsRewardCallback", "reward"); },
+        this);
     registerHostCallback(
         kCallbackGroup, "orientationChanged",
         [](eng::Node*, const eng::Value& params) {

@@ -48,7 +48,8 @@ CustomSaveData* CustomSaveData::createWithDefaultData() {
 
 CustomSaveData* CustomSaveData::createWithData(const Json::Value& progress, const Json::Value& settings,
                                                const Json::Value& local, const Json::Value& cache) {
-    return createWith([&](CustomSaveData& data) { return data.initWithData(progress, settings, local, cache); });
+    return createWith(
+        [&](CustomSaveData& data) { return data.initWithData(progress, settings, local, cache); });
 }
 
 bool CustomSaveData::initWithDefaultData() {
@@ -56,8 +57,8 @@ bool CustomSaveData::initWithDefaultData() {
     return initWithDefaultValues();
 }
 
-bool CustomSaveData::initWithData(const Json::Value& progress, const Json::Value& settings, const Json::Value& local,
-                                  const Json::Value& cache) {
+bool CustomSaveData::initWithData(const Json::Value& progress, const Json::Value& settings,
+                                  const Json::Value& local, const Json::Value& cache) {
     init(false);
     m_progressData = progress;
     m_saveData = settings;
@@ -127,7 +128,9 @@ bool CustomSaveData::loadDataFromFile() {
 
 void CustomSaveData::setDiamonds(int diamonds) { m_progressData[kDiamondsCounter] = diamonds; }
 
-int CustomSaveData::getDiamonds() const { return json_read::asInt(json_read::member(m_progressData, kDiamondsCounter)); }
+int CustomSaveData::getDiamonds() const {
+    return json_read::asInt(json_read::member(m_progressData, kDiamondsCounter));
+}
 
 void CustomSaveData::setActiveSkin(const std::string& key, bool mode) { m_progressData[skinKey(mode)] = key; }
 

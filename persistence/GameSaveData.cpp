@@ -1,5 +1,6 @@
 #include "persistence/GameSaveData.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +12,9 @@ GameSaveData* GameSaveData::getInstance() {
     static GameSaveData* instance = [] {
         auto* data = new GameSaveData();
         data->init();
+        // A safety net for exits that skip the host's own wait: the last
+        // background save still reaches the file.
+        std::atexit([] { getInstance()->waitForPendingSaves(); });
         return data;
     }();
     return instance;

@@ -38,8 +38,10 @@ int asInt(const Json::Value& value) {
     if (value.isNumeric()) {
         const double number = value.asDouble();
         if (std::isnan(number)) return 0;
-        if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-        if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+        if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
         return static_cast<int>(number);
     }
     return 0;

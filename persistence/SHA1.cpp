@@ -57,9 +57,7 @@ SHA1& SHA1::operator<<(const char* text) {
     return *this;
 }
 
-SHA1& SHA1::operator<<(const unsigned char* text) {
-    return *this << reinterpret_cast<const char*>(text);
-}
+SHA1& SHA1::operator<<(const unsigned char* text) { return *this << reinterpret_cast<const char*>(text); }
 
 SHA1& SHA1::operator<<(char byte) {
     Input(byte);

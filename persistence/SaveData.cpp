@@ -45,7 +45,9 @@ bool SaveData::init(bool fromFile) {
     return true;
 }
 
-void SaveData::setGameSyncTimestamp(const std::string& timestamp) { m_saveData[kGameSyncTimestamp] = timestamp; }
+void SaveData::setGameSyncTimestamp(const std::string& timestamp) {
+    m_saveData[kGameSyncTimestamp] = timestamp;
+}
 
 void SaveData::recalcDerivedData() {}
 
@@ -67,7 +69,8 @@ Json::Value SaveData::getDefaultData() {
 
 void SaveData::checkUpdate() {
     const Json::Value& version = json_read::member(m_progressData, kVersion);
-    if (!version.isString() || version.asString() != kCurrentVersion) m_progressData[kVersion] = kCurrentVersion;
+    if (!version.isString() || version.asString() != kCurrentVersion)
+        m_progressData[kVersion] = kCurrentVersion;
 }
 
 bool SaveData::initWithDefaultValues() {
@@ -88,24 +91,38 @@ void SaveData::normalizeSections() {
     }
 }
 
-std::string SaveData::getVersion() const { return json_read::asString(json_read::member(m_progressData, kVersion)); }
+std::string SaveData::getVersion() const {
+    return json_read::asString(json_read::member(m_progressData, kVersion));
+}
 
 void SaveData::addTotalTime(double seconds) { m_progressData[kTotalTime] = getTotalTime() + seconds; }
 
-double SaveData::getTotalTime() const { return json_read::asDouble(json_read::member(m_progressData, kTotalTime)); }
+double SaveData::getTotalTime() const {
+    return json_read::asDouble(json_read::member(m_progressData, kTotalTime));
+}
 
 void SaveData::setRemoteSyncStatus(bool on) { m_saveData[kRemoteSyncStatus] = on; }
-bool SaveData::getRemoteSyncStatus() const { return json_read::asBool(json_read::member(m_saveData, kRemoteSyncStatus)); }
+bool SaveData::getRemoteSyncStatus() const {
+    return json_read::asBool(json_read::member(m_saveData, kRemoteSyncStatus));
+}
 void SaveData::setMusicStatus(bool on) { m_saveData[kMusicStatus] = on; }
-bool SaveData::getMusicStatus() const { return json_read::asBool(json_read::member(m_saveData, kMusicStatus)); }
+bool SaveData::getMusicStatus() const {
+    return json_read::asBool(json_read::member(m_saveData, kMusicStatus));
+}
 void SaveData::setSfxStatus(bool on) { m_saveData[kSfxStatus] = on; }
 bool SaveData::getSfxStatus() const { return json_read::asBool(json_read::member(m_saveData, kSfxStatus)); }
 void SaveData::setLanguage(const std::string& code) { m_saveData[kLanguage] = code; }
-std::string SaveData::getLanguage() const { return json_read::asString(json_read::member(m_saveData, kLanguage)); }
+std::string SaveData::getLanguage() const {
+    return json_read::asString(json_read::member(m_saveData, kLanguage));
+}
 void SaveData::setNumbersDisplayMode(int mode) { m_saveData[kNumbersDisplayMode] = mode; }
-int SaveData::getNumbersDisplayMode() const { return json_read::asInt(json_read::member(m_saveData, kNumbersDisplayMode)); }
+int SaveData::getNumbersDisplayMode() const {
+    return json_read::asInt(json_read::member(m_saveData, kNumbersDisplayMode));
+}
 void SaveData::setNumbersUnitsMode(int mode) { m_saveData[kNumbersUnitsMode] = mode; }
-int SaveData::getNumbersUnitsMode() const { return json_read::asInt(json_read::member(m_saveData, kNumbersUnitsMode)); }
+int SaveData::getNumbersUnitsMode() const {
+    return json_read::asInt(json_read::member(m_saveData, kNumbersUnitsMode));
+}
 
 void SaveData::setLoginData(const Json::Value& data) { m_saveData[kUserLoginData] = data; }
 Json::Value SaveData::getLoginData() const { return json_read::member(m_saveData, kUserLoginData); }
@@ -129,7 +146,8 @@ Json::Value SaveData::getFriendsData() {
     user["id_fb"] = json_read::asString(json_read::member(login, "id_fb"));
     user["type"] = json_read::asString(json_read::member(login, "type"));
     user["fb_first_name"] = json_read::asString(json_read::member(login, "fb_first_name"));
-    user["platform"] = json_read::asString(json_read::member(json_read::member(m_saveData, kUserDeviceData), "platform"));
+    user["platform"] =
+        json_read::asString(json_read::member(json_read::member(m_saveData, kUserDeviceData), "platform"));
     user["points"] = getProgressDataPoints();
     user["coins"] = getProgressDataCoins();
     user["level"] = getProgressDataLevel();
@@ -154,18 +172,28 @@ Json::Value SaveData::getFriendsData() {
 }
 
 void SaveData::setLeaderboardData(const Json::Value& data) { m_saveData[kUserLeaderboardData] = data; }
-Json::Value SaveData::getLeaderboardData() const { return json_read::member(m_saveData, kUserLeaderboardData); }
+Json::Value SaveData::getLeaderboardData() const {
+    return json_read::member(m_saveData, kUserLeaderboardData);
+}
 void SaveData::setLeaderboardUsers(const Json::Value& users) { m_saveData[kLeaderboardUsers] = users; }
 Json::Value SaveData::getLeaderboardUsers() const { return json_read::member(m_saveData, kLeaderboardUsers); }
 void SaveData::setUserLoginID(const std::string& id) { m_saveData[kIdLogin] = id; }
-std::string SaveData::getUserLoginID() const { return json_read::asString(json_read::member(m_saveData, kIdLogin)); }
+std::string SaveData::getUserLoginID() const {
+    return json_read::asString(json_read::member(m_saveData, kIdLogin));
+}
 std::string SaveData::getGameSyncTimestamp() const {
     return json_read::asString(json_read::member(m_saveData, kGameSyncTimestamp));
 }
-void SaveData::setCustomJsonData(const std::string& name, const Json::Value& value) { m_saveData[name] = value; }
-Json::Value SaveData::getCustomJsonData(const std::string& name) const { return json_read::member(m_saveData, name); }
+void SaveData::setCustomJsonData(const std::string& name, const Json::Value& value) {
+    m_saveData[name] = value;
+}
+Json::Value SaveData::getCustomJsonData(const std::string& name) const {
+    return json_read::member(m_saveData, name);
+}
 
-std::string SaveData::getProgressDataJson() const { return ValueMapJsonHelper::getJsonStringFromJsonValue(m_progressData); }
+std::string SaveData::getProgressDataJson() const {
+    return ValueMapJsonHelper::getJsonStringFromJsonValue(m_progressData);
+}
 
 std::string SaveData::getDescription() const {
     return "SaveData description:\n" + std::string("\nprogressData:\n") + m_progressData.toStyledString() +

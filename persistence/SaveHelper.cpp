@@ -24,7 +24,8 @@ constexpr bool isValidIntegrityKey(const char* key) {
     }
     return length == 43;
 }
-static_assert(isValidIntegrityKey(kIntegrityKey), "ARENA_SAVE_KEY must be 43 lowercase ASCII letters and digits");
+static_assert(isValidIntegrityKey(kIntegrityKey),
+              "ARENA_SAVE_KEY must be 43 lowercase ASCII letters and digits");
 
 constexpr const char* kDataMember = "data";
 constexpr const char* kHashMember = "hash";
@@ -107,7 +108,8 @@ std::string SaveHelper::makeHashedEnvelope(const Json::Value& value, const std::
     return ValueMapJsonHelper::getJsonStringFromJsonValue(envelope);
 }
 
-void SaveHelper::saveHashedJsonValueToFile(const Json::Value& value, const std::string& name, FileLocation location) {
+void SaveHelper::saveHashedJsonValueToFile(const Json::Value& value, const std::string& name,
+                                           FileLocation location) {
     saveHashedJsonValueToFileWithKey(value, name, location, kIntegrityKey);
 }
 

@@ -39,15 +39,18 @@ public:
 
     /// Writes the hashed envelope of `value` (nothing for a null value, so an
     /// existing file stays as it is). The write's answer is not looked at.
-    static void saveHashedJsonValueToFile(const Json::Value& value, const std::string& name, FileLocation location);
+    static void saveHashedJsonValueToFile(const Json::Value& value, const std::string& name,
+                                          FileLocation location);
     /// The content of a valid envelope, or null.
-    [[nodiscard]] static Json::Value getHashedJsonValueFromFile(const std::string& name, FileLocation location);
+    [[nodiscard]] static Json::Value getHashedJsonValueFromFile(const std::string& name,
+                                                                FileLocation location);
 
     /// The same with an explicit integrity key (the two above use the key
     /// compiled into the game).
     static void saveHashedJsonValueToFileWithKey(const Json::Value& value, const std::string& name,
                                                  FileLocation location, const std::string& key);
-    [[nodiscard]] static Json::Value getHashedJsonValueFromFileWithKey(const std::string& name, FileLocation location,
+    [[nodiscard]] static Json::Value getHashedJsonValueFromFileWithKey(const std::string& name,
+                                                                       FileLocation location,
                                                                        const std::string& key);
     /// The complete file text of the envelope of `value` (empty for null).
     [[nodiscard]] static std::string makeHashedEnvelope(const Json::Value& value, const std::string& key);

@@ -33,12 +33,14 @@ Json::Value ValueMapJsonHelper::getJsonValueFromEngineValue(const eng::Value& va
             return Json::Value(value.asString());
         case Type::Vector: {
             Json::Value array(Json::arrayValue);
-            for (const eng::Value& element : value.asValueVector()) array.append(getJsonValueFromEngineValue(element));
+            for (const eng::Value& element : value.asValueVector())
+                array.append(getJsonValueFromEngineValue(element));
             return array;
         }
         case Type::Map: {
             Json::Value object(Json::objectValue);
-            for (const auto& [name, member] : value.asValueMap()) object[name] = getJsonValueFromEngineValue(member);
+            for (const auto& [name, member] : value.asValueMap())
+                object[name] = getJsonValueFromEngineValue(member);
             return object;
         }
         case Type::IntKeyMap: {
@@ -77,13 +79,15 @@ eng::Value ValueMapJsonHelper::getEngineValueFromJsonValue(const Json::Value& va
         case Json::arrayValue: {
             eng::ValueVector vector;
             vector.reserve(value.size());
-            for (Json::ArrayIndex i = 0; i < value.size(); ++i) vector.push_back(getEngineValueFromJsonValue(value[i]));
+            for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+                vector.push_back(getEngineValueFromJsonValue(value[i]));
             return eng::Value(std::move(vector));
         }
         case Json::objectValue: {
             eng::ValueMap map;
             map.reserve(value.size());
-            for (const std::string& name : value.getMemberNames()) map.emplace(name, getEngineValueFromJsonValue(value[name]));
+            for (const std::string& name : value.getMemberNames())
+                map.emplace(name, getEngineValueFromJsonValue(value[name]));
             return eng::Value(std::move(map));
         }
     }

@@ -63,7 +63,9 @@ void BodyBallNode::updatePosition() {
         const double inv = 1.0 / length;
         u = {static_cast<float>(static_cast<double>(d.x) * inv), static_cast<float>(static_cast<double>(d.y) * inv)};
     }
-    m_sprite->setRotation(-SnakeMath::angleDegrees(u));
+    // A hidden segment is not drawn, and `show` runs this step again before it
+    // is, so its sprite's rotation can wait.
+    if (isVisible()) m_sprite->setRotation(-SnakeMath::angleDegrees(u));
     m_previousPosition = s;
     placeAt(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
 }

@@ -1,20 +1,76 @@
 #pragma once
 
-// TEMPORARY declarations (engineer "snakesworld"): only the members the snake
-// world calls. The real snake game layer replaces this file and keeps them.
-
+#include "engine/core/RefPtr.h"
 #include "framework/GameLayerBase.h"
 
-class GameNode;
+namespace eng {
+class LayerColor;
+class Scene;
+}  // namespace eng
 
+class GameNode;
+class GameOverNode;
+
+/// The root of the snake scene: builds the world, the display, the settings
+/// and game-over panels, keeps a live arena running behind the home screen,
+/// turns touches into a steering target (directly or through the joystick),
+/// fires hyperspeed on a double tap, steps the world once per frame and runs
+/// the game-over sequence.
 class GameLayer : public GameLayerBase {
 public:
+    /// Two touches that begin closer together than this are a double tap.
+    static constexpr double kDoubleTapSeconds = 0.2;
+    /// The joystick's direction is scaled to a target this far from the head.
+    static constexpr float kJoypadTargetDistance = 200.0f;
+    static constexpr int kStartingEnemies = 20;
+    static constexpr int kStartingPins = 1000;
+
+    /// A scene holding one initialised snake layer (none if it failed).
+    static eng::Scene* createScene();
+    static GameLayer* create();
+
+    void startGame() override;
+    /// The world calls it when the user's snake died.
+    void gameIsOver();
+    void setStaticMode(bool isStatic) override;
+    /// Resets and refills the world.
+    void createGame();
+    /// Steers the user's snake from `touch`; true when it fired hyperspeed.
+    bool calcDistance(eng::Touch* touch, bool withDoubleTap);
+
+    void applyGameOverLayer(float opacity, float duration);
+    void hideGameOverLayer(float duration);
+    void restoreGameOpacity(eng::Ref* sender);
+
+    void registerToDisableRestrictionNotification();
+    void unregisterToDisableRestrictionNotification();
+    void disableAppleRestriction(eng::Ref* sender);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    void update(float dt) override;
+
+    void onEnter() override;
+    void onExit() override;
+
     [[nodiscard]] GameNode* getGameNode() const { return m_gameNode; }
     /// The world registers itself while it is being built, so that its
     /// snakes and pellets can reach it through the layer from the start.
     void setGameNode(GameNode* world) { m_gameNode = world; }
-    void gameIsOver() { setState(1); }
+    [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
+    [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
-protected:
-    GameNode* m_gameNode = nullptr;
+    bool init();
+
+    GameLayer();
+    ~GameLayer() override;
+
+private:
+    void touchFinished(eng::Touch* touch);
+
+    GameNode* m_gameNode = nullptr;  // not retained: a child of this layer
+    eng::RefPtr<eng::LayerColor> m_gameOverLayer;
+    eng::RefPtr<GameOverNode> m_gameOverNode;
 };

@@ -65,10 +65,14 @@ GameNode* GameNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer)
 }
 
 GameNode::~GameNode() {
-    // Snakes and pellets may outlive the world (lists elsewhere retain them):
-    // they must not keep pointing into its grids.
-    for (EnemyPlayerNode* enemy : m_enemies) enemy->setSegmentGrid(nullptr);
-    if (m_localPlayer) m_localPlayer->setSegmentGrid(nullptr);
+    // Pellets and segments hold themselves until removed, and the heads' near
+    // lists retain other snakes: removing everything gives all of it back.
+    removePins();
+    removeEnemies();
+    if (m_localPlayer) {
+        m_localPlayer->remove();
+        m_localPlayer->setSegmentGrid(nullptr);
+    }
     m_segmentGrid.clear();
     m_pinGrid.clear();
 }
@@ -520,12 +524,9 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
         SnakeMath::pelletsPerSegmentOfDeadSnake(radius, SnakeSkin::distance(dead->getSkin()), crowded);
     const auto spread = static_cast<float>(static_cast<int>(radius)) * 0.8f;
 
-    std::vector<BallNode*> segments(dead->getBody().begin(), dead->getBody().end());
-    segments.push_back(dead->getHead());
     std::vector<PinNode*> created;
-    created.reserve(segments.size() * static_cast<std::size_t>(std::max(perSegment, 0)));
-    for (BallNode* segment : segments) {
-        const eng::Point2 p = segment->getPosition();
+    created.reserve(static_cast<std::size_t>(dead->getBallsCount()) * static_cast<std::size_t>(std::max(perSegment, 0)));
+    const auto dropAt = [&](eng::Point2 p) {
         for (int i = 0; i < perSegment; ++i) {
             const float dx = eng::randomReal(-spread, spread);
             const float dy = eng::randomReal(-spread, spread);
@@ -533,7 +534,9 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
                 created.push_back(pin);
             }
         }
-    }
+    };
+    for (BodyBallNode* segment : dead->getBody()) dropAt(segment->getPosition());
+    if (dead->getHead()) dropAt(dead->getHead()->getPosition());
     didSpawnPins(created, true, 2);
 }
 

@@ -24,8 +24,16 @@ PlayerNode* PlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* pare
 
 PlayerNode::~PlayerNode() {
     detachFromGrid();
-    for (BodyBallNode* segment : m_body) segment->forgetPlayer();
-    if (m_head) m_head->forgetPlayer();
+    // Segments keep themselves until removed; a snake that goes without
+    // `remove` must not leave them behind.
+    for (BodyBallNode* segment : m_body) {
+        segment->forgetPlayer();
+        segment->BallNode::remove();
+    }
+    if (m_head) {
+        m_head->forgetPlayer();
+        m_head->remove();
+    }
 }
 
 bool PlayerNode::initWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer,

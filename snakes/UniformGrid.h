@@ -34,7 +34,7 @@ public:
 
     void configure(float width, float height, float cellSize) {
         clear();
-        m_cellSize = cellSize;
+        m_inverseCellSize = 1.0f / cellSize;
         m_columns = std::max(1, static_cast<int>(std::ceil(width / cellSize)));
         m_rows = std::max(1, static_cast<int>(std::ceil(height / cellSize)));
         m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
@@ -112,18 +112,18 @@ private:
     }
     [[nodiscard]] int column(float x) const {
         // NaN and far-off coordinates both end up in a border cell.
-        const float c = std::floor(x / m_cellSize);
+        const float c = std::floor(x * m_inverseCellSize);
         if (!(c >= 0.0f)) return 0;
         return c >= static_cast<float>(m_columns) ? m_columns - 1 : static_cast<int>(c);
     }
     [[nodiscard]] int row(float y) const {
-        const float r = std::floor(y / m_cellSize);
+        const float r = std::floor(y * m_inverseCellSize);
         if (!(r >= 0.0f)) return 0;
         return r >= static_cast<float>(m_rows) ? m_rows - 1 : static_cast<int>(r);
     }
     [[nodiscard]] int cellFor(eng::Point2 p) const { return row(p.y) * m_columns + column(p.x); }
 
-    float m_cellSize = 1.0f;
+    float m_inverseCellSize = 1.0f;
     int m_columns = 0;
     int m_rows = 0;
     std::vector<std::vector<Entry>> m_cells;

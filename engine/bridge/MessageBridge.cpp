@@ -36,9 +36,8 @@ bool MessageBridge::sendToHost(const std::string& envelope) {
 void MessageBridge::registerCallback(const std::string& group, const std::string& name,
                                      CallbackHandler handler) {
     std::lock_guard lock(m_mutex);
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-        return entry.group == group && entry.name == name;
-    });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const Entry& entry) { return entry.group == group && entry.name == name; });
     if (it != m_entries.end()) {
         it->handler = std::move(handler);
         return;
@@ -48,8 +47,7 @@ void MessageBridge::registerCallback(const std::string& group, const std::string
 
 void MessageBridge::unregisterCallback(const std::string& group, const std::string& name) {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_entries,
-                  [&](const Entry& entry) { return entry.group == group && entry.name == name; });
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.group == group && entry.name == name; });
 }
 
 void MessageBridge::unregisterGroup(const std::string& group) {

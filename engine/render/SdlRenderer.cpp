@@ -224,7 +224,18 @@ bool initVideo(bool headless) {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+/// Mesa's drivers, once unloaded, leave behind allocations that leak checkers
+/// report as lost; so the first OpenGL renderer keeps SDL video and its GL
+/// library loaded for the rest of the process.
+void keepOpenGlLoaded() {
+    static bool kept = false;
+    if (kept) return;
+    kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (kept) SDL_GL_LoadLibrary(nullptr);
+}
+
 SDL_Renderer* createOpenGlRenderer(SDL_Window* window, bool vsync) {
+    keepOpenGlLoaded();
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -443,5 +454,7 @@ std::uint32_t SdlRenderer::getWindowId() const {
 }
 
 std::uint64_t SdlRenderer::getGeometryCallCount() const { return m_impl->geometryCalls; }
+
+std::size_t SdlRenderer::getUploadedTextureCount() const { return m_impl->textures.size(); }
 
 }  // namespace eng

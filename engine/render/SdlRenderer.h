@@ -16,9 +16,11 @@ namespace eng {
 /// `readPixels` works the same in both forms; a windowed renderer then shows
 /// the target in its window.
 ///
-/// SDL video is initialised (and shut down again) by the renderers themselves;
-/// the host only owns the event loop. A headless renderer made while SDL video
-/// is not yet initialised selects the offscreen video driver.
+/// SDL video is initialised by the renderers themselves; the host only owns
+/// the event loop. A headless renderer made while SDL video is not yet
+/// initialised selects the offscreen video driver. Once an OpenGL renderer has
+/// existed, SDL video and its GL library stay loaded for the process (so do not
+/// call SDL_Quit): later renderers keep the first one's video driver.
 class SdlRenderer final : public Renderer {
 public:
     struct Options {
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] std::uint32_t getWindowId() const;
     /// Geometry submissions to SDL since creation.
     [[nodiscard]] std::uint64_t getGeometryCallCount() const;
+    /// Textures currently uploaded; a texture's upload goes when it does.
+    [[nodiscard]] std::size_t getUploadedTextureCount() const;
 
     struct Impl;
     explicit SdlRenderer(std::unique_ptr<Impl> impl);

@@ -111,17 +111,19 @@ bool Widget::isInsideClippingAncestors(Point2 worldPoint) const {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
-    m_touchBeganPosition = touch->getLocation();
-    if (!acceptsTouchAt(m_touchBeganPosition)) return false;
+    // One press at a time: a second finger on a pressed widget goes to what is behind it.
+    if (m_pressing || !acceptsTouchAt(touch->getLocation())) return false;
     RefPtr<Widget> keepAlive(this);
+    m_touchBeganPosition = touch->getLocation();
     m_pressing = true;
+    m_pressTouchId = touch->getId();
     setHighlighted(true);
     sendTouchEvent(TouchEventType::Began);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch, Event* /*event*/) {
-    if (!m_pressing) return;
+    if (!m_pressing || touch->getId() != m_pressTouchId) return;
     RefPtr<Widget> keepAlive(this);
     m_touchMovePosition = touch->getLocation();
     setHighlighted(hitTest(m_touchMovePosition));
@@ -129,7 +131,7 @@ void Widget::onTouchMoved(Touch* touch, Event* /*event*/) {
 }
 
 void Widget::onTouchEnded(Touch* touch, Event* /*event*/) {
-    if (!m_pressing) return;
+    if (!m_pressing || touch->getId() != m_pressTouchId) return;
     RefPtr<Widget> keepAlive(this);
     m_pressing = false;
     m_touchEndPosition = touch->getLocation();
@@ -144,7 +146,7 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/) {
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event* /*event*/) {
-    if (!m_pressing) return;
+    if (!m_pressing || touch->getId() != m_pressTouchId) return;
     RefPtr<Widget> keepAlive(this);
     m_pressing = false;
     m_touchEndPosition = touch->getLocation();

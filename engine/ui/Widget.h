@@ -20,9 +20,10 @@ namespace eng::ui {
 /// A widget hears touches only while it is enabled, takes touches, is running
 /// and it and every ancestor are visible; then a touch that begins inside its
 /// content rectangle (`hitTest`), and not in a part that a clipping ancestor
-/// cuts away, becomes its press, and the touch listeners
-/// are told Began, Moved..., and Ended if the touch is released inside or
-/// Canceled if it is released outside or cancelled. A widget that is disabled
+/// cuts away, becomes its press, and the touch listeners are told Began,
+/// Moved..., and Ended if the touch is released inside or Canceled if it is
+/// released outside or cancelled. One press at a time: another finger on a
+/// pressed widget goes to what lies behind it. A widget that is disabled
 /// during a press drops the rest of it without further events.
 ///
 /// Defaults: anchor (0.5, 0.5), swallows the touches it takes, passes its
@@ -110,6 +111,7 @@ private:
     bool m_swallowTouches = true;
     bool m_highlighted = false;
     bool m_pressing = false;
+    int m_pressTouchId = -1;
 
     Point2 m_touchBeganPosition;
     Point2 m_touchMovePosition;

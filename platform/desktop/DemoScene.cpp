@@ -26,6 +26,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/TextField.h"
 
 namespace desktop {
 
@@ -156,9 +157,14 @@ void DemoScene::buildButton() {
     m_tapLabel->setPosition(center(m_size, 0.2f) - eng::Point2{0.0f, 36.0f});
     addChild(m_tapLabel, 2, "taps");
 
+    eng::ui::TextField* name = eng::ui::TextField::create("type a name", kSystemFont, 14.0f);
+    name->setPosition(center(m_size, 0.3f));
+    name->setPlaceHolderColor(eng::RGB8{170, 180, 210});
+    addChild(name, 2, "name");
+
     m_marker = eng::Sprite::createWithSpriteFrameName("ball_glossy.png");
     m_marker->setScale(0.25f);
-    m_marker->setPosition(center(m_size, 0.34f));
+    m_marker->setPosition(m_size.width * 0.85f, m_size.height * 0.12f);
     addChild(m_marker, 3, "marker");
 }
 

@@ -16,8 +16,8 @@ namespace desktop {
 
 /// The host's demo: a tiled ground under a colour bar with two labels, a
 /// turning ring of tinted balls in one sprite batch with pulsing actions, a
-/// bobbing diamond, a button that counts taps, and a marker that follows
-/// touches elsewhere. The back key and the host's "orientationChanged"
+/// bobbing diamond, a text field, a button that counts taps, and a marker that
+/// follows touches elsewhere. The back key and the host's "orientationChanged"
 /// callback show up in the status line; taps, touches and the back key play
 /// sounds.
 class DemoScene final : public eng::Scene {

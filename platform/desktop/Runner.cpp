@@ -28,6 +28,7 @@
 #include "platform/desktop/DemoApplication.h"
 #include "platform/desktop/DesktopBridge.h"
 #include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
 #include "platform/desktop/WindowInput.h"
 
@@ -40,7 +41,8 @@ constexpr double kHeadlessClockStep = 1.0 / 60.0;
 // A window that was stalled (dragged, debugged) resumes with one ordinary
 // step instead of a jump.
 constexpr double kMaxWindowDt = 0.1;
-constexpr const char* kWindowTitle = "Arena";
+// The title the game gives its view.
+constexpr const char* kWindowTitle = "My Game";
 // The orientation codes of the host bridge's "orientationChanged".
 constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
@@ -110,6 +112,10 @@ bool Runner::setUp() {
     }
     m_bridge = std::make_unique<DesktopBridge>(m_hostLog.get(), [this] { return m_frame; });
     m_bridge->attach();
+    m_answers = std::make_unique<HostAnswers>(
+        [this](const std::string& name, const std::string& json) { m_bridge->deliver(name, json); },
+        [this] { m_quit = true; });
+    m_bridge->setEnvelopeHandler([this](const std::string& envelope) { m_answers->receive(envelope); });
 
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
     audio->open(headless);
@@ -147,12 +153,14 @@ void Runner::tearDown() {
     eng::AudioEngine::getInstance()->close();
     if (m_bridge) m_bridge->detach();
     m_bridge.reset();
+    m_answers.reset();
     m_hostLog.reset();
     if (m_services) eng::HostServices::setCurrent(nullptr);
     m_services.reset();
 }
 
 void Runner::step(float dt) {
+    if (m_answers) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
     ++m_frame;
 }
@@ -256,6 +264,7 @@ bool Runner::drawFrame() {
     if (!target) return fail("no renderer could be created");
     target->beginFrame(kLetterboxColor);
     eng::Director::getInstance()->drawScene(*target);
+    if (m_answers) m_answers->draw(*target);
     target->endFrame();
     return true;
 }
@@ -284,10 +293,13 @@ bool Runner::writeState(const std::string& file) {
 
 void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
     eng::Director* director = eng::Director::getInstance();
-    director->getEventDispatcher().dispatchTouch(phase, id, director->convertFrameToDesign(pixel));
+    const eng::Point2 design = director->convertFrameToDesign(pixel);
+    if (m_answers && m_answers->touch(phase, id, design)) return;
+    director->getEventDispatcher().dispatchTouch(phase, id, design);
 }
 
 void Runner::backKey() {
+    if (m_answers && m_answers->backKey()) return;
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Back, true);
     events.dispatchKey(eng::KeyCode::Back, false);

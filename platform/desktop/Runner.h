@@ -19,6 +19,7 @@ namespace desktop {
 
 class DesktopBridge;
 class DesktopHostServices;
+class HostAnswers;
 class HostLog;
 class WindowInput;
 
@@ -79,6 +80,7 @@ private:
 
     std::unique_ptr<HostLog> m_hostLog;
     std::unique_ptr<DesktopBridge> m_bridge;
+    std::unique_ptr<HostAnswers> m_answers;
     std::shared_ptr<DesktopHostServices> m_services;
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<WindowInput> m_windowInput;

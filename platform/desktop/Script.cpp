@@ -33,6 +33,16 @@ struct Cursor {
         while (pos < line.size() && !isBlank(line[pos])) ++pos;
         return line.substr(start, pos - start);
     }
+    /// Everything after one separating blank, as it stands (only the line end's
+    /// carriage return dropped), so leading and trailing spaces can be typed.
+    std::string verbatimRest() {
+        if (pos < line.size() && isBlank(line[pos])) ++pos;
+        std::size_t end = line.size();
+        if (end > pos && line[end - 1] == '\r') --end;
+        std::string text = line.substr(pos, end - pos);
+        pos = line.size();
+        return text;
+    }
     /// After the separating blanks: everything up to the end, trailing blanks dropped.
     std::string rest() {
         skipBlanks();
@@ -184,7 +194,7 @@ ScriptParse parseScript(const std::string& text) {
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {
             command.verb = ScriptCommand::Verb::Text;
-            command.text = cursor.rest();
+            command.text = cursor.verbatimRest();
         } else if (verb == "host") {
             command.verb = ScriptCommand::Verb::Host;
             command.text = cursor.word();

@@ -45,7 +45,9 @@ struct ScriptParse {
 
 /// Reads a whole script. Blank lines and lines starting with `#` are skipped,
 /// and a `#` that starts a word ends the line, except for `text` and `host`,
-/// whose last argument is the rest of the line as it stands.
+/// whose last argument is the rest of the line: for `text` everything after
+/// the one blank that follows the verb, spaces included; for `host` a JSON
+/// object.
 [[nodiscard]] ScriptParse parseScript(const std::string& text);
 
 }  // namespace desktop

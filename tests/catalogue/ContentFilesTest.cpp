@@ -1,7 +1,6 @@
 // Checks the shipped catalogues and name list: the formats the game reads,
 // the default keys, and that every frame they name is listed for the artists.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <fstream>
@@ -37,7 +36,8 @@ class ContentFiles : public ::testing::Test {
 protected:
     void expectListed(const std::string& frame, const std::string& where) {
         EXPECT_FALSE(frame.empty()) << where;
-        EXPECT_NE(readme.find("`" + frame + "`"), std::string::npos) << frame << " (" << where << ") is not in content/README.md";
+        EXPECT_NE(readme.find("`" + frame + "`"), std::string::npos)
+            << frame << " (" << where << ") is not in content/README.md";
     }
     /// Common fields; returns whether the record is sold for diamonds.
     bool checkCommon(const std::string& key, const Json::Value& record) {

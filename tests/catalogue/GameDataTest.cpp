@@ -1,10 +1,9 @@
-#include "catalogue/GameData.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+#include "catalogue/GameData.h"
 #include "engine/bridge/MessageBridge.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/RandomSources.h"
@@ -114,7 +113,7 @@ TEST_F(GameDataTest, RandomColourFollowsTheSaveFlagOnlyForSkinsWithColours) {
         bool savedRandom;
         bool expected;
     } cases[] = {
-        {"first", true, true}, {"first", false, false}, {"second", true, false},
+        {"first", true, true},  {"first", false, false},  {"second", true, false},
         {"third", true, false}, {"missing", true, false},
     };
     for (const auto& c : cases) {
@@ -177,11 +176,12 @@ TEST_F(GameDataTest, MissingCatalogueIsReadAgainOnTheNextRequest) {
 TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     std::vector<std::string> posted;
     for (const char* name : {"incentVideoReady", "incentVideoNotReady"}) {
-        eng::NotificationCenter::getInstance()->addObserver(this, name,
-                                                            [&posted, name](eng::Ref*) { posted.push_back(name); });
+        eng::NotificationCenter::getInstance()->addObserver(
+            this, name, [&posted, name](eng::Ref*) { posted.push_back(name); });
     }
     std::vector<std::string> sent;
-    eng::MessageBridge::getInstance().setHostSink([&sent](const std::string& envelope) { sent.push_back(envelope); });
+    eng::MessageBridge::getInstance().setHostSink(
+        [&sent](const std::string& envelope) { sent.push_back(envelope); });
 
     data->canShowAdsInit();
     ASSERT_EQ(sent.size(), 1u);

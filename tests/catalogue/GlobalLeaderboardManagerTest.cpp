@@ -1,7 +1,8 @@
-#include "catalogue/GlobalLeaderboardManager.h"
-
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "catalogue/GlobalLeaderboardManager.h"
 #include "engine/core/RandomSources.h"
 
 namespace {
@@ -13,6 +14,11 @@ struct RankCase {
     long long score;
     int rank;
 };
+
+void PrintTo(const RankCase& c, std::ostream* out) {
+    *out << "mode " << c.mode << " population " << c.population << " top " << c.topScore << " score "
+         << c.score;
+}
 
 class RankForScore : public ::testing::TestWithParam<RankCase> {};
 

@@ -1,5 +1,3 @@
-#include "framework/Utils.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Device.h"
 #include "engine/core/HttpRequest.h"
 #include "engine/core/RandomSources.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/SystemRandom.h"
+#include "engine/scene/Sprite.h"
+#include "framework/Utils.h"
 
 namespace {
 
@@ -84,7 +86,8 @@ TEST(UtilsNumbers, DecimalsAreCutNotRounded) {
     };
     for (const auto& c : cases) {
         LanguageScope language(c.language);
-        EXPECT_EQ(Utils::getLocalizedAndFormattedNumber(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+        EXPECT_EQ(Utils::getLocalizedAndFormattedNumber(c.value, c.decimals), c.text)
+            << c.value << " " << c.decimals;
     }
 }
 
@@ -125,8 +128,8 @@ TEST(UtilsNumbers, DisplayStrings) {
 
 TEST(UtilsNumbers, InfiniteValueStopsAtTheLastUnit) {
     LanguageScope language("en");
-    const std::string text =
-        Utils::getDisplayStringForNumber(INFINITY, 0, 3, RoundMode::Round, DisplayMode::Units, UnitsMode::Symbols);
+    const std::string text = Utils::getDisplayStringForNumber(INFINITY, 0, 3, RoundMode::Round,
+                                                              DisplayMode::Units, UnitsMode::Symbols);
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), " E");
 }
@@ -134,7 +137,8 @@ TEST(UtilsNumbers, InfiniteValueStopsAtTheLastUnit) {
 TEST(UtilsNumbers, RoundModeHasNoEffect) {
     LanguageScope language("en");
     for (RoundMode mode : {RoundMode::Round, RoundMode::Floor, RoundMode::Ceil}) {
-        EXPECT_EQ(Utils::getDisplayStringForNumber(1999, 1, 3, mode, DisplayMode::Units, UnitsMode::Symbols), "1.9 K");
+        EXPECT_EQ(Utils::getDisplayStringForNumber(1999, 1, 3, mode, DisplayMode::Units, UnitsMode::Symbols),
+                  "1.9 K");
     }
 }
 
@@ -269,7 +273,8 @@ TEST(UtilsStrings, ExplodeDropsEmptyPieces) {
 }
 
 TEST(UtilsRequests, PostRequestCarriesTheBodyUpToItsFirstNul) {
-    eng::HttpRequest* request = Utils::newPostRequest("https://example.org/p", std::string("a=1\0hidden", 10));
+    eng::HttpRequest* request =
+        Utils::newPostRequest("https://example.org/p", std::string("a=1\0hidden", 10));
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->getRequestType(), eng::HttpRequest::Type::Post);
     EXPECT_EQ(request->getUrl(), "https://example.org/p");
@@ -277,6 +282,34 @@ TEST(UtilsRequests, PostRequestCarriesTheBodyUpToItsFirstNul) {
     EXPECT_TRUE(request->getTag().empty());
     EXPECT_TRUE(request->getHeaders().empty());
     request->release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilsDebug, BoundingBoxCoversTheNodeInItsParent) {
+    eng::RefPtr<eng::Node> parent = eng::Node::create();
+    eng::Node* node = eng::Node::create();
+    node->setContentSize({10.0f, 20.0f});
+    node->setPosition(5.0f, 6.0f);
+    node->setAnchorPoint({0.5f, 0.25f});
+    parent->addChild(node);
+
+    Utils::drawBoundingBox(node);
+    ASSERT_EQ(parent->getChildrenCount(), 2u);
+    auto* outline = dynamic_cast<eng::Sprite*>(parent->getChildren().at(1));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->getLocalZOrder(), INT_MAX);
+    EXPECT_EQ(outline->getOpacity(), 128);
+    EXPECT_EQ(outline->getPosition(), eng::Point2(5.0f, 6.0f));
+    EXPECT_EQ(outline->getAnchorPoint(), eng::Point2(0.5f, 0.25f));
+    EXPECT_EQ(outline->getTextureRect(), eng::Rect(0.0f, 0.0f, 10.0f, 20.0f));
+
+    eng::RefPtr<eng::Node> orphan = eng::Node::create();
+    Utils::drawBoundingBox(orphan);
+    Utils::drawBoundingBox(nullptr);
+    eng::AutoreleasePool::instance().drain();
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "host/NativeUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/bridge/HostServices.h"
 #include "engine/core/FileUtils.h"
+#include "host/NativeUtils.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -18,8 +17,9 @@ TEST(NativeUtils, WithoutAHostEveryCallGivesItsFallback) {
     NativeUtils* utils = NativeUtils::getInstance();
     EXPECT_EQ(utils->getCachePath(), env.writable());
     EXPECT_EQ(utils->getWritablePathNotBackedUp(), env.writable());
-    for (const std::string& text : {utils->getCountryCode(), utils->getAdvertisingId(), utils->getPersistentId(),
-                                    utils->getTimeZone(), utils->getDeviceModel(), utils->getAppVersion()}) {
+    for (const std::string& text :
+         {utils->getCountryCode(), utils->getAdvertisingId(), utils->getPersistentId(), utils->getTimeZone(),
+          utils->getDeviceModel(), utils->getAppVersion()}) {
         EXPECT_EQ(text, "");
     }
     EXPECT_FALSE(utils->safeWriteToFile("text", env.writable() + "f"));
@@ -40,7 +40,8 @@ TEST(NativeUtils, RegisteredHostAnswers) {
 TEST(NativeUtils, SafeWriteWorksFromAnotherThread) {
     ServicesEnvironment env;
     bool written = false;
-    std::thread writer([&] { written = NativeUtils::getInstance()->safeWriteToFile("x", env.writable() + "t"); });
+    std::thread writer(
+        [&] { written = NativeUtils::getInstance()->safeWriteToFile("x", env.writable() + "t"); });
     writer.join();
     EXPECT_TRUE(written);
     EXPECT_EQ(ServicesEnvironment::readText(env.writable() + "t"), "x");

@@ -1,11 +1,10 @@
-#include "host/RemoteParams.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/HttpRequest.h"
 #include "engine/core/HttpResponse.h"
 #include "engine/core/RefPtr.h"
+#include "host/RemoteParams.h"
 
 namespace {
 
@@ -14,7 +13,8 @@ TEST(RemoteParams, Constants) {
     EXPECT_EQ(RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION, "DISABLE_APPLE_RESTRICTION_NOTIFICATION");
     const std::string path = "/product/KVORNALT/remote_params.php";
     ASSERT_GT(RemoteParams::BASE_REQUEST_URL.size(), path.size());
-    EXPECT_EQ(RemoteParams::BASE_REQUEST_URL.substr(RemoteParams::BASE_REQUEST_URL.size() - path.size()), path);
+    EXPECT_EQ(RemoteParams::BASE_REQUEST_URL.substr(RemoteParams::BASE_REQUEST_URL.size() - path.size()),
+              path);
     EXPECT_EQ(RemoteParams::BASE_REQUEST_URL.rfind("https://", 0), 0u);
 }
 
@@ -48,7 +48,8 @@ TEST(RemoteParams, ReplyCheck) {
         {tag, 200, "[]", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RemoteParams::isAcceptableReply(c.tag, c.code, c.body), c.accepted) << c.tag << c.code << c.body;
+        EXPECT_EQ(RemoteParams::isAcceptableReply(c.tag, c.code, c.body), c.accepted)
+            << c.tag << c.code << c.body;
     }
 }
 

@@ -1,5 +1,3 @@
-#include "host/ZentrikFWHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/core/BoxedValue.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
+#include "host/ZentrikFWHelper.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -19,7 +18,8 @@ protected:
     void SetUp() override {
         eng::MessageBridge::getInstance().reset();
         eng::NotificationCenter::getInstance()->reset();
-        eng::MessageBridge::getInstance().setHostSink([this](const std::string& envelope) { sent.push_back(envelope); });
+        eng::MessageBridge::getInstance().setHostSink(
+            [this](const std::string& envelope) { sent.push_back(envelope); });
     }
     void TearDown() override {
         eng::MessageBridge::getInstance().reset();
@@ -49,15 +49,18 @@ TEST_F(ZentrikFWHelperTest, EnvelopesOfEveryOutgoingMessage) {
         {[](ZentrikFWHelper& h) { h.hideBanner(); }, R"({"calling_method_name":"hideBanner"})"},
         {[](ZentrikFWHelper& h) { h.displayBanner(true); },
          R"({"calling_method_name":"displayBanner","calling_method_params":{"bottom":true}})"},
-        {[](ZentrikFWHelper& h) { h.backButtonPressed(); }, R"({"calling_method_name":"backButtonReceiver"})"},
+        {[](ZentrikFWHelper& h) { h.backButtonPressed(); },
+         R"({"calling_method_name":"backButtonReceiver"})"},
         {[](ZentrikFWHelper& h) { h.loadInterstitial(); }, R"({"calling_method_name":"loadInterstitial"})"},
-        {[](ZentrikFWHelper& h) { h.displayInterstitial(); }, R"({"calling_method_name":"displayInterstitial"})"},
+        {[](ZentrikFWHelper& h) { h.displayInterstitial(); },
+         R"({"calling_method_name":"displayInterstitial"})"},
         {[](ZentrikFWHelper& h) { h.showIncentVideo(); }, R"({"calling_method_name":"showIncentVideo"})"},
         {[](ZentrikFWHelper& h) { h.trackEvent("GAME CELLS", "Game Over"); },
          R"({"calling_method_name":"trackEvent","calling_method_params":{"action":"Game Over","category":"GAME CELLS"}})"},
         {[](ZentrikFWHelper& h) { h.enableImmersiveMode(false); },
          R"({"calling_method_name":"enableImmersiveMode","calling_method_params":{"immersiveMode":false}})"},
-        {[](ZentrikFWHelper& h) { h.loginGameNetwork(); }, R"({"calling_method_name":"loginGameNetworkReceiver"})"},
+        {[](ZentrikFWHelper& h) { h.loginGameNetwork(); },
+         R"({"calling_method_name":"loginGameNetworkReceiver"})"},
         {[](ZentrikFWHelper& h) { h.openLeaderboard(3); },
          R"({"calling_method_name":"openLeaderboardReceiver","calling_method_params":{"leaderboard":3}})"},
         {[](ZentrikFWHelper& h) { h.submitScore(1200, 2, 18446744073709551615ull); },
@@ -89,12 +92,13 @@ TEST_F(ZentrikFWHelperTest, EnvelopesOfEveryOutgoingMessage) {
 
 TEST_F(ZentrikFWHelperTest, KindsTheHostDoesNotTakeAreLeftOut) {
     eng::ValueMap nested{{"keep", eng::Value(1)}, {"f", eng::Value(1.5f)}};
-    eng::ValueMap params{{"float", eng::Value(0.5f)},
-                         {"byte", eng::Value(static_cast<unsigned char>(1))},
-                         {"none", eng::Value()},
-                         {"intmap", eng::Value(eng::ValueMapIntKey{{1, eng::Value(2)}})},
-                         {"list", eng::Value(eng::ValueVector{eng::Value(1), eng::Value(2.5f), eng::Value(2.5)})},
-                         {"map", eng::Value(nested)}};
+    eng::ValueMap params{
+        {"float", eng::Value(0.5f)},
+        {"byte", eng::Value(static_cast<unsigned char>(1))},
+        {"none", eng::Value()},
+        {"intmap", eng::Value(eng::ValueMapIntKey{{1, eng::Value(2)}})},
+        {"list", eng::Value(eng::ValueVector{eng::Value(1), eng::Value(2.5f), eng::Value(2.5)})},
+        {"map", eng::Value(nested)}};
     EXPECT_EQ(ZentrikFWHelper::makeEnvelope("m", eng::Value(params)),
               R"({"calling_method_name":"m","calling_method_params":{"list":[1,2.5],"map":{"keep":1}}})");
 }
@@ -174,8 +178,8 @@ TEST_F(ZentrikFWHelperTest, RepeatedRequestsKeepOneRegistrationAndTheAnswerRunsO
 
 TEST_F(ZentrikFWHelperTest, HostParametersConvertToEngineValues) {
     eng::Value value;
-    ASSERT_TRUE(ZentrikFWHelper::parseHostParameters(
-        R"({"a":[1,2.5,"s",true,null],"o":{"k":false}})", value));
+    ASSERT_TRUE(
+        ZentrikFWHelper::parseHostParameters(R"({"a":[1,2.5,"s",true,null],"o":{"k":false}})", value));
     const eng::ValueMap& map = value.asValueMap();
     const eng::ValueVector& list = map.at("a").asValueVector();
     ASSERT_EQ(list.size(), 5u);

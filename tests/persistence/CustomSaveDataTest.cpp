@@ -1,8 +1,7 @@
-#include "persistence/CustomSaveData.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/RefPtr.h"
+#include "persistence/CustomSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -59,8 +58,9 @@ TEST_F(CustomSaveDataTest, StoredColourComponentsAreTakenModulo256) {
     Json::Value progress;
     progress["skinColorCell"]["r"] = 300;
     progress["skinColorCell"]["g"] = -1;
-    eng::RefPtr<CustomSaveData> odd = CustomSaveData::createWithData(
-        progress, Json::Value(Json::objectValue), Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+    eng::RefPtr<CustomSaveData> odd =
+        CustomSaveData::createWithData(progress, Json::Value(Json::objectValue),
+                                       Json::Value(Json::objectValue), Json::Value(Json::objectValue));
     EXPECT_EQ(odd->getActiveSkinColor(false), eng::RGB8(44, 255, 0));
 }
 
@@ -84,8 +84,9 @@ TEST_F(CustomSaveDataTest, VersionUpdateAddsOnlyMissingCellsKeys) {
     Json::Value progress;
     progress["version"] = "1.0";
     progress["skinNameCell"] = "skin002_cell";
-    eng::RefPtr<CustomSaveData> old = CustomSaveData::createWithData(
-        progress, Json::Value(Json::objectValue), Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+    eng::RefPtr<CustomSaveData> old =
+        CustomSaveData::createWithData(progress, Json::Value(Json::objectValue),
+                                       Json::Value(Json::objectValue), Json::Value(Json::objectValue));
     old->checkUpdate();
     EXPECT_EQ(old->getActiveSkin(false), "skin002_cell");
     EXPECT_EQ(old->getActiveBackgroundSkin(false), "bg001");

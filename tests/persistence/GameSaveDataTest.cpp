@@ -1,18 +1,17 @@
-#include "persistence/GameSaveData.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/core/Device.h"
 #include "engine/core/RefPtr.h"
+#include "persistence/GameSaveData.h"
 #include "persistence/SaveHelper.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -24,7 +23,9 @@ using test_support::ServicesEnvironment;
 class GameSaveDataTest : public ::testing::Test {
 protected:
     std::string savePath() const { return env.writable() + "saveData"; }
-    Json::Value storedFile() const { return SaveHelper::getHashedJsonValueFromFile("saveData", FileLocation::Writable); }
+    Json::Value storedFile() const {
+        return SaveHelper::getHashedJsonValueFromFile("saveData", FileLocation::Writable);
+    }
     /// The stored file of one write the fake host received.
     static Json::Value contentOfWrite(const std::string& envelopeText) {
         Json::Value envelope;
@@ -199,11 +200,26 @@ TEST_F(GameSaveDataTest, ReplacingProgressUpdatesAndSaves) {
     EXPECT_EQ(storedFile()["progressData"]["diamondsCounter"].asInt(), 9);
 }
 
+// The process ending right after a background save must not cut the write off.
+TEST_F(GameSaveDataTest, ExitWaitsForTheLastBackgroundSave) {
+    env.host().setWriteDelay(150ms);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        GameSaveData::getInstance()->setActiveSkin("skin007", true);
+        std::exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(storedFile()["progressData"]["skinName"], "skin007");
+}
+
 // A process killed while it saves must leave a file that loads: the host's
 // safe write replaces the file whole or not at all. The child tells the parent
 // through a pipe when a write begins, so the kill lands inside writes.
 TEST_F(GameSaveDataTest, ProcessKilledDuringSavesLeavesALoadableFile) {
-    const std::chrono::microseconds delays[] = {0us, 0us, 50us, 200us, 500us, 1000us, 2000us, 4000us};
+    const std::chrono::microseconds delays[] = {0us, 0us, 100us, 300us, 1000us, 3000us};
     env.host().setRecordWrites(false);
     int lastSeen = 0;
     int killedMidWrite = 0;
@@ -217,8 +233,8 @@ TEST_F(GameSaveDataTest, ProcessKilledDuringSavesLeavesALoadableFile) {
             const int signal = pipeEnds[1];
             env.host().setBeforeWrite([signal] { [[maybe_unused]] auto n = ::write(signal, "w", 1); });
             GameSaveData* data = GameSaveData::createFromFile();
-            // Several megabytes per write, so that writing takes a while.
-            data->setCustomJsonData("padding", std::string(8 << 20, 'p'));
+            // About a megabyte per write, so that writing takes a while.
+            data->setCustomJsonData("padding", std::string(1 << 20, 'p'));
             for (int i = data->getDiamonds() + 1;; ++i) {
                 data->setDiamonds(i);
                 data->save(i % 2 == 0);

@@ -1,10 +1,10 @@
-#include "persistence/SHA1.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
+#include "persistence/SHA1.h"
 #include "persistence/SaveHelper.h"
 
 namespace {
@@ -21,6 +21,8 @@ struct DigestCase {
     std::string message;
     const char* digest;
 };
+
+void PrintTo(const DigestCase& c, std::ostream* out) { *out << c.message.size() << " bytes"; }
 
 class SHA1Vectors : public ::testing::TestWithParam<DigestCase> {};
 

@@ -1,13 +1,13 @@
-#include "persistence/SaveData.h"
-
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Device.h"
 #include "engine/core/RefPtr.h"
 #include "persistence/CustomSaveData.h"
+#include "persistence/SaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -36,6 +36,11 @@ struct FriendsCase {
     std::vector<std::string> expectedIds;
 };
 
+void PrintTo(const FriendsCase& c, std::ostream* out) {
+    *out << "points";
+    for (const std::string& p : c.points) *out << " " << p;
+}
+
 class FriendsOrder : public ::testing::TestWithParam<FriendsCase> {
 protected:
     ServicesEnvironment env;
@@ -46,7 +51,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(SaveData, FriendsOrder,
                          ::testing::Values(FriendsCase{{"10", "0"}, {"friend0", "friend1", "me"}},
                                            FriendsCase{{"-1", "5"}, {"me", "friend0", "friend1"}},
-                                           FriendsCase{{"3", "-0.5", "-7"}, {"friend0", "me", "friend1", "friend2"}},
+                                           FriendsCase{{"3", "-0.5", "-7"},
+                                                       {"friend0", "me", "friend1", "friend2"}},
                                            FriendsCase{{}, {"me"}}));
 
 TEST_P(FriendsOrder, UserIsPlacedByPoints) {

@@ -1,5 +1,3 @@
-#include "persistence/SaveHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "engine/core/FileUtils.h"
+#include "persistence/SaveHelper.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -31,13 +30,15 @@ TEST_F(SaveHelperTest, PathsOfTheFiveLocations) {
     EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Writable), writable);
     EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::WritableAlt), writable);
     EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", static_cast<FileLocation>(9)), writable);
-    EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Cache), env.host().getCachePath() + "f.json");
+    EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Cache),
+              env.host().getCachePath() + "f.json");
     EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::NoBackup),
               env.host().getWritablePathNotBackedUp() + "f.json");
 
     EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Resources), "");
     env.addResource("f.json", "{}");
-    EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Resources), env.resources() + "f.json");
+    EXPECT_EQ(SaveHelper::getPathForFileInLocation("f.json", FileLocation::Resources),
+              env.resources() + "f.json");
 }
 
 TEST_F(SaveHelperTest, ResourcesAreReadOnly) {
@@ -70,7 +71,8 @@ TEST_F(SaveHelperTest, EnvelopeHoldsCompactSortedEscapedContent) {
     const std::string content = "{\"Alpha\":\"caf\\u00e9\",\"list\":[true],\"zeta\":1}\n";
     const std::string hash = SaveHelper::getHashForKeyValue(kKey, content);
     EXPECT_EQ(writeEnvelope(value),
-              "{\"data\":\"{\\\"Alpha\\\":\\\"caf\\\\u00e9\\\",\\\"list\\\":[true],\\\"zeta\\\":1}\\n\",\"hash\":\"" +
+              "{\"data\":\"{\\\"Alpha\\\":\\\"caf\\\\u00e9\\\",\\\"list\\\":[true],\\\"zeta\\\":1}\\n\","
+              "\"hash\":\"" +
                   hash + "\"}\n");
     EXPECT_EQ(SaveHelper::getHashedJsonValueFromFileWithKey("file", FileLocation::Writable, kKey), value);
 }
@@ -80,7 +82,8 @@ TEST_F(SaveHelperTest, BuildKeyRoundTripsAndOtherKeysAreRejected) {
     value["diamondsCounter"] = 12;
     SaveHelper::saveHashedJsonValueToFile(value, "saved", FileLocation::Writable);
     EXPECT_EQ(SaveHelper::getHashedJsonValueFromFile("saved", FileLocation::Writable), value);
-    EXPECT_TRUE(SaveHelper::getHashedJsonValueFromFileWithKey("saved", FileLocation::Writable, kKey).isNull());
+    EXPECT_TRUE(
+        SaveHelper::getHashedJsonValueFromFileWithKey("saved", FileLocation::Writable, kKey).isNull());
 
     const Json::Value envelope = SaveHelper::getJsonValueFromFile("saved", FileLocation::Writable);
     const std::string hash = envelope["hash"].asString();
@@ -126,10 +129,12 @@ TEST_F(SaveHelperTest, AlteredEnvelopesLoadAsNull) {
     };
     for (const auto& c : cases) {
         ServicesEnvironment::writeText(filePath("file"), c.text);
-        EXPECT_TRUE(SaveHelper::getHashedJsonValueFromFileWithKey("file", FileLocation::Writable, kKey).isNull())
+        EXPECT_TRUE(
+            SaveHelper::getHashedJsonValueFromFileWithKey("file", FileLocation::Writable, kKey).isNull())
             << c.what;
     }
-    EXPECT_TRUE(SaveHelper::getHashedJsonValueFromFileWithKey("missing", FileLocation::Writable, kKey).isNull());
+    EXPECT_TRUE(
+        SaveHelper::getHashedJsonValueFromFileWithKey("missing", FileLocation::Writable, kKey).isNull());
 }
 
 TEST_F(SaveHelperTest, DigestCoversTheTailOfALargeFile) {

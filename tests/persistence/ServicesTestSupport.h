@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/bridge/HostServices.h"
 #include "engine/core/AutoreleasePool.h"
@@ -56,7 +56,8 @@ private:
 /// running at once, to catch overlapping saves).
 class FakeHostServices : public eng::HostServices {
 public:
-    explicit FakeHostServices(const TempDir& dir) : m_cache(dir.prefix("cache")), m_noBackup(dir.prefix("nobackup")) {}
+    explicit FakeHostServices(const TempDir& dir)
+        : m_cache(dir.prefix("cache")), m_noBackup(dir.prefix("nobackup")) {}
 
     bool safeWriteToFile(const std::string& text, const std::string& path) override {
         const int running = ++m_inFlight;
@@ -133,7 +134,9 @@ public:
     [[nodiscard]] const TempDir& dir() const { return m_dir; }
 
     /// Writes a resource file for the test.
-    void addResource(const std::string& name, const std::string& text) const { writeText(m_resources + name, text); }
+    void addResource(const std::string& name, const std::string& text) const {
+        writeText(m_resources + name, text);
+    }
 
     static void writeText(const std::string& path, const std::string& text) {
         [[maybe_unused]] bool ok = eng::FileUtils::getInstance()->writeStringToFile(text, path);

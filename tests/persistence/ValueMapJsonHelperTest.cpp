@@ -1,8 +1,8 @@
-#include "persistence/ValueMapJsonHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "persistence/ValueMapJsonHelper.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ TEST(ValueMapJsonHelper, EngineScalarsToJson) {
         {eng::Value(false), "false\n"},
         {eng::Value("caf\xc3\xa9"), "\"caf\\u00e9\"\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromEngineValue(c.value), c.text) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromEngineValue(c.value), c.text) << c.text;
     EXPECT_TRUE(ValueMapJsonHelper::getJsonValueFromEngineValue(eng::Value(0.5f)).isDouble());
 }
 
@@ -44,7 +45,8 @@ TEST(ValueMapJsonHelper, IntKeyMapWritesDecimalNamesInByteOrder) {
     eng::ValueMapIntKey map;
     map[3] = eng::Value("three");
     map[10] = eng::Value(10);
-    EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromEngineValue(eng::Value(map)), "{\"10\":10,\"3\":\"three\"}\n");
+    EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromEngineValue(eng::Value(map)),
+              "{\"10\":10,\"3\":\"three\"}\n");
 }
 
 TEST(ValueMapJsonHelper, NestedContainersConvert) {
@@ -56,7 +58,8 @@ TEST(ValueMapJsonHelper, NestedContainersConvert) {
 }
 
 TEST(ValueMapJsonHelper, JsonObjectRoundTripKeepsKindsOfNumbers) {
-    const std::string text = "{\"d\":1.5,\"i\":-3,\"n\":null,\"s\":\"x\",\"t\":true,\"u\":4000000000,\"v\":[1,2.0]}";
+    const std::string text =
+        "{\"d\":1.5,\"i\":-3,\"n\":null,\"s\":\"x\",\"t\":true,\"u\":4000000000,\"v\":[1,2.0]}";
     const Json::Value json = ValueMapJsonHelper::getJsonValueFromJsonString(text);
     const eng::Value engine = ValueMapJsonHelper::getEngineValueFromJsonValue(json);
     const eng::ValueMap& map = engine.asValueMap();

@@ -24,6 +24,15 @@ ProcessResult arena(const TempDirectory& dir, std::vector<std::string> args) {
     return platformtest::runProgram(ARENA_EXE, args, dir);
 }
 
+// Mesa's GL driver leaks a little at exit, and SDL unloads it before the leak
+// checker runs, so the report cannot even name the library to suppress it.
+// Runs that draw therefore skip the leak check; runs that do not draw keep it.
+const std::vector<std::string> kDrawingEnvironment{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+
+ProcessResult arenaDrawing(const TempDirectory& dir, std::vector<std::string> args) {
+    return platformtest::runProgram(ARENA_EXE, args, dir, kDrawingEnvironment);
+}
+
 Json::Value parseJson(const std::string& text) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -123,7 +132,7 @@ TEST(ArenaExeTest, ShotsAreFramesOfTheFrameSize) {
             args.push_back("--size");
             args.push_back(c.size);
         }
-        ProcessResult result = arena(dir, args);
+        ProcessResult result = arenaDrawing(dir, args);
         ASSERT_EQ(result.status, 0) << result.err;
         auto image = eng::readPng(dir.file("out.png"));
         ASSERT_TRUE(image) << c.size;
@@ -137,9 +146,9 @@ TEST(ArenaExeTest, SameSeedAndScriptGiveIdenticalOutput) {
     const std::string script = dir.write("script.txt", demoScript(dir));
     auto run = [&](const std::string& name, const std::string& seed) {
         ProcessResult result =
-            arena(dir, {"--headless", "--demo", "--frames", "40", "--seed", seed, "--script", script,
-                        "--data-dir", dir.file("data-" + name), "--shot", "39:" + dir.file(name + ".png"),
-                        "--state-out", dir.file(name + ".json")});
+            arenaDrawing(dir, {"--headless", "--demo", "--frames", "40", "--seed", seed, "--script", script,
+                               "--data-dir", dir.file("data-" + name), "--shot",
+                               "39:" + dir.file(name + ".png"), "--state-out", dir.file(name + ".json")});
         EXPECT_EQ(result.status, 0) << result.err;
         return std::vector<std::string>{readFile(dir.file(name + ".json")), readFile(dir.file(name + ".png")),
                                         readFile(dir.file("mid.json")), readFile(dir.file("landscape.png"))};
@@ -156,8 +165,9 @@ TEST(ArenaExeTest, SameSeedAndScriptGiveIdenticalOutput) {
 TEST(ArenaExeTest, StateDumpShowsTheSceneTreeAndTheGame) {
     TempDirectory dir;
     const std::string script = dir.write("script.txt", demoScript(dir));
-    ProcessResult result = arena(dir, {"--headless", "--demo", "--frames", "30", "--script", script,
-                                       "--data-dir", dir.file("data"), "--state-out", dir.file("end.json")});
+    ProcessResult result =
+        arenaDrawing(dir, {"--headless", "--demo", "--frames", "30", "--script", script, "--data-dir",
+                           dir.file("data"), "--state-out", dir.file("end.json")});
     ASSERT_EQ(result.status, 0) << result.err;
 
     const std::string midText = readFile(dir.file("mid.json"));
@@ -227,6 +237,29 @@ TEST(ArenaExeTest, HostLogHasEveryMessageOnItsOwnLine) {
         "\n");
 }
 
+TEST(ArenaExeTest, TypedTextReachesOnlyTheFieldThatHasTheKeyboard) {
+    TempDirectory dir;
+    // The demo's text field sits at 30 % of the height; typing before the tap
+    // and after Return goes nowhere.
+    const std::string script = dir.write("script.txt",
+                                         "2 text early\n"
+                                         "4 down 0 0.5 0.7\n"
+                                         "5 up 0 0.5 0.7\n"
+                                         "6 text Ada\n"
+                                         "7 text  L.\n"
+                                         "8 key return\n"
+                                         "9 text late\n");
+    ProcessResult result = arena(dir, {"--headless", "--demo", "--frames", "12", "--script", script,
+                                       "--data-dir", dir.file("data"), "--state-out", dir.file("end.json")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    Json::Value end = parseJson(readFile(dir.file("end.json")));
+    std::string fieldText = "(no field)";
+    for (const Json::Value& child : end["scene"]["children"]) {
+        if (child["name"].asString() == "name") fieldText = child["text"].asString();
+    }
+    EXPECT_EQ(fieldText, "Ada L.");
+}
+
 TEST(ArenaExeTest, BackgroundStopsTheFramesUntilForeground) {
     TempDirectory dir;
     const std::string script =
@@ -259,7 +292,7 @@ TEST(ArenaExeTest, WindowRunUnderXvfbDrawsAndReadsBack) {
                                  {"xvfb-run", "-a", ARENA_EXE, "--demo", "--frames", "20", "--seed", "3",
                                   "--script", script, "--data-dir", dir.file("data"), "--shot",
                                   "19:" + dir.file("win.png"), "--state-out", dir.file("win.json")},
-                                 dir);
+                                 dir, kDrawingEnvironment);
     ASSERT_EQ(result.status, 0) << result.err;
     auto image = eng::readPng(dir.file("win.png"));
     ASSERT_TRUE(image);

@@ -46,10 +46,10 @@ TEST(ScriptTest, ReadsEveryVerb) {
     EXPECT_EQ(c[3].phase, eng::TouchPhase::Cancelled);
     EXPECT_EQ(c[4].key, ScriptCommand::Key::Back);
     EXPECT_EQ(c[5].key, ScriptCommand::Key::Return);
-    // The rest of the line is typed, '#' included; only the separator and
-    // trailing blanks go.
+    // The rest of the line is typed, '#' and spaces included; only the one
+    // separating blank goes.
     EXPECT_EQ(c[6].verb, Verb::Text);
-    EXPECT_EQ(c[6].text, "Hello # world");
+    EXPECT_EQ(c[6].text, " Hello # world  ");
     EXPECT_EQ(c[7].verb, Verb::Host);
     EXPECT_EQ(c[7].text, "unityAdsRewardCallback");
     // Compact, with numbers and strings exactly as written.

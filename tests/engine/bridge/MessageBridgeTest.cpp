@@ -1,11 +1,10 @@
-#include "engine/bridge/MessageBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/bridge/HostServices.h"
+#include "engine/bridge/MessageBridge.h"
 
 namespace {
 
@@ -41,9 +40,11 @@ TEST_F(MessageBridgeTest, FirstEntryWithTheNameWinsWhateverItsGroup) {
 
 TEST_F(MessageBridgeTest, SameGroupAndNameReplacesInPlace) {
     bridge.registerCallback("g", "first", [this](const std::string&) { calls.push_back("old first"); });
-    bridge.registerCallback("other", "shared", [this](const std::string&) { calls.push_back("other shared"); });
+    bridge.registerCallback("other", "shared",
+                            [this](const std::string&) { calls.push_back("other shared"); });
     for (int i = 0; i < 100; ++i) {
-        bridge.registerCallback("g", "first", [this, i](const std::string&) { calls.push_back(std::to_string(i)); });
+        bridge.registerCallback("g", "first",
+                                [this, i](const std::string&) { calls.push_back(std::to_string(i)); });
     }
     EXPECT_EQ(bridge.callbackCount(), 2u);
     bridge.deliverFromHost("first", "");

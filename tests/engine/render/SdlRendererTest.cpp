@@ -135,6 +135,33 @@ TEST_P(SdlRendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {
     }
 }
 
+TEST_P(SdlRendererTest, RepeatingTextureTilesAcrossALargerRectangle) {
+    // A 4 x 4 tile, red on the left half and blue on the right, stretched to
+    // 6.4 px per texel over 2.5 tiles: the colours alternate every 12.8 pixels
+    // and the last half tile is all red.
+    dir.writeImage("stripes.png", 4, 4, [](int x, int) -> RGBA8 {
+        return x < 2 ? RGBA8{255, 0, 0, 255} : RGBA8{0, 0, 255, 255};
+    });
+    Sprite* sprite = Sprite::create("stripes.png");
+    sprite->getTexture()->setTexParameters(
+        {TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Repeat, TextureWrap::Repeat});
+    sprite->setTextureRect({0, 0, 10, 4});
+    sprite->setAnchorPoint({0, 0});
+    sprite->setScaleX(6.4f);  // 10 units -> 64 pixels
+    sprite->setScaleY(4.0f);
+    drawFrame(sprite);
+    const RGBA8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const struct {
+        int x;
+        RGBA8 color;
+    } samples[] = {{4, red}, {20, blue}, {30, red}, {45, blue}, {53, red}, {60, red}};
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(sample.x);
+        expectNear(at(sample.x, 60), sample.color);
+    }
+    expectNear(at(30, 40), kClear);
+}
+
 TEST_P(SdlRendererTest, ClipAndGlobalOpacityApply) {
     ClippingNode* clip = ClippingNode::create();
     clip->setClippingRect({16, 16, 16, 16});
@@ -187,6 +214,23 @@ TEST_P(SdlRendererTest, ChangedTexturePixelsAreUploadedAgain) {
     ASSERT_TRUE(sprite->getTexture()->updatePixels(4, 4, green));
     drawFrame(sprite);
     expectNear(at(32, 32), {0, 255, 0, 255});
+}
+
+TEST_P(SdlRendererTest, ATextureThatGoesAwayTakesItsUploadWithIt) {
+    RefPtr<Sprite> kept = square(0, 0, 8);
+    drawFrame(kept);
+    const std::size_t before = renderer->getUploadedTextureCount();
+    {
+        RefPtr<Texture> passing = Texture::createWithPixels(2, 2, std::vector<std::uint8_t>(16, 255));
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(passing);
+        AutoreleasePool::instance().drain();
+        drawFrame(sprite);
+        EXPECT_EQ(renderer->getUploadedTextureCount(), before + 1);
+    }
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(renderer->getUploadedTextureCount(), before);
+    drawFrame(kept);
+    expectNear(at(2, 60), {255, 255, 255, 255});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SdlRendererTest,

@@ -176,6 +176,32 @@ TEST_F(TextFieldTest, PlaceholderShowsOnlyWhileEmpty) {
     EXPECT_EQ(labelsShown, 1);
 }
 
+struct AlignmentCase {
+    TextHAlignment h;
+    TextVAlignment v;
+    Point2 anchor;
+    Point2 position;
+};
+
+TEST_F(TextFieldTest, AlignmentPlacesTheTextWithinTheField) {
+    const AlignmentCase cases[] = {
+        {TextHAlignment::Center, TextVAlignment::Center, {0.5f, 0.5f}, {60.0f, 10.0f}},
+        {TextHAlignment::Left, TextVAlignment::Top, {0.0f, 1.0f}, {0.0f, 20.0f}},
+        {TextHAlignment::Right, TextVAlignment::Bottom, {1.0f, 0.0f}, {120.0f, 0.0f}},
+    };
+    TextField* field = makeField();  // 120 x 20
+    field->setString("Al");
+    for (const AlignmentCase& c : cases) {
+        field->setTextHorizontalAlignment(c.h);
+        field->setTextVerticalAlignment(c.v);
+        for (Node* child : field->getChildren()) {
+            ASSERT_NE(dynamic_cast<Label*>(child), nullptr);
+            EXPECT_EQ(child->getAnchorPoint(), c.anchor);
+            EXPECT_EQ(child->getPosition(), c.position);
+        }
+    }
+}
+
 TEST_F(TextFieldTest, AttachingAnotherFieldDetachesTheFirst) {
     TextField* first = makeField();
     TextField* second = TextField::create();

@@ -160,6 +160,19 @@ TEST_F(WidgetTest, PartCutAwayByAClippingAncestorCannotBeTouched) {
     EXPECT_EQ(events, (Events{TE::Began, TE::Ended}));
 }
 
+TEST_F(WidgetTest, SecondFingerDoesNotTakeOverAPress) {
+    Events behind;
+    Events front;
+    makeWidget(scene(), &behind);
+    makeWidget(scene(), &front);
+    down(kInside, 1);
+    down(kInside, 2);  // goes to the widget behind
+    up(kOutside, 2);
+    up(kInside, 1);
+    EXPECT_EQ(front, (Events{TE::Began, TE::Ended}));
+    EXPECT_EQ(behind, (Events{TE::Began, TE::Canceled}));
+}
+
 TEST_F(WidgetTest, TouchesOffAndOnAgain) {
     Events events;
     Widget* widget = makeWidget(scene(), &events);

@@ -1,0 +1,193 @@
+#include "framework/GameLayerBase.h"
+
+#include "engine/core/UserDefault.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/TextField.h"
+#include "framework/HudNodeBase.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
+#include "host/ZentrikFWHelper.h"
+#include "persistence/GameSaveData.h"
+
+namespace {
+
+constexpr const char* kInterstitialCounterKey = "zk_interstitial_counter";
+constexpr const char* kInterstitialFrequencyKey = "zk_interstitialFrequency";
+constexpr std::uint8_t kStripOpacity = 80;
+constexpr std::uint8_t kGridOpacity = 50;
+constexpr std::uint8_t kSettingsVeilOpacity = 228;
+constexpr float kSettingsVeilSeconds = 0.4f;
+
+}  // namespace
+
+GameLayerBase::GameLayerBase() = default;
+
+GameLayerBase::~GameLayerBase() = default;
+
+bool GameLayerBase::init() {
+    if (!eng::Layer::init()) return false;
+    eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
+
+    m_keyListener = eng::EventListenerKeyboard::create();
+    m_keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* event) { onKeyReleased(key, event); };
+    events.addEventListenerWithSceneGraphPriority(m_keyListener.get(), this);
+
+    m_touchListener = eng::EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(true);
+    m_touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
+    m_touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
+    m_touchListener->onTouchCancelled = [this](eng::Touch* touch, eng::Event* event) {
+        onTouchCancelled(touch, event);
+    };
+    events.addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
+
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_ui.plist");
+
+    m_home = HomeGui::create(this);
+    if (m_home) {
+        m_home->setPosition(0.0f, 0.0f);
+        addChild(m_home.get(), 50);
+        m_home->showUp(false);
+    }
+
+    m_joypadEnabled = eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true);
+    scheduleUpdate();
+    return true;
+}
+
+void GameLayerBase::setState(int state) {
+    if (state == m_state) return;
+    const int previous = m_state;
+    m_state = state;
+    didChangeState(previous);
+}
+
+void GameLayerBase::didChangeState(int /*previous*/) {}
+
+bool GameLayerBase::isAudioOn() const {
+    return eng::UserDefault::getInstance()->getBoolForKey("audio_enabled", true);
+}
+
+void GameLayerBase::play() {
+    if (m_home) m_home->hide(true);
+    if (m_hudNode) m_hudNode->setDiamondCount(GameSaveData::getInstance()->getDiamonds());
+    showHudNode();
+    startGame();
+}
+
+void GameLayerBase::spectate() {
+    if (m_home) m_home->hide(true);
+    showHudNode();
+    if (m_hudNode) m_hudNode->startSpectateMode();
+}
+
+void GameLayerBase::showSettings(bool animated) {
+    if (m_settings) m_settings->showUp(animated);
+    if (m_state != kStatePlaying && m_home) m_home->applyWhiteLayerAnimating(kSettingsVeilOpacity, kSettingsVeilSeconds);
+}
+
+void GameLayerBase::hideSettings(bool animated) {
+    if (m_settings) m_settings->hide(animated);
+    if (m_home) {
+        if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);
+        m_home->setSettingsOpen(false);
+        if (m_state != kStatePlaying) m_home->hideWhiteLayerAnimating(kSettingsVeilSeconds);
+    }
+}
+
+void GameLayerBase::showHudNode() {
+    if (m_hudNode) m_hudNode->setVisible(true);
+}
+
+void GameLayerBase::hideHudNode() {
+    if (m_hudNode) m_hudNode->setVisible(false);
+}
+
+void GameLayerBase::homeDidStopSpectating() {
+    if (!m_home) return;
+    m_home->setSpectateRequested(false);
+    if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);
+}
+
+int GameLayerBase::interstitialFrequency() {
+    const double stored = eng::UserDefault::getInstance()->getDoubleForKey(kInterstitialFrequencyKey, 3.0);
+    // A host that writes 0 or a negative frequency would make every modulo
+    // below divide by zero; below 1 means "every game".
+    if (!(stored >= 1.0)) return 1;
+    if (stored >= 2147483647.0) return 2147483647;
+    return static_cast<int>(stored);
+}
+
+void GameLayerBase::loadInterstitialIfNeeded() {
+    const int counter = eng::UserDefault::getInstance()->getIntegerForKey(kInterstitialCounterKey, 1);
+    if ((static_cast<long long>(counter) + 1) % interstitialFrequency() == 0) {
+        ZentrikFWHelper::current()->loadInterstitial();
+    }
+}
+
+void GameLayerBase::displayInterstitialIfNeeded() {
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    const int counter = preferences->getIntegerForKey(kInterstitialCounterKey, 1);
+    if (counter % interstitialFrequency() == 0) ZentrikFWHelper::current()->displayInterstitial();
+    preferences->setIntegerForKey(kInterstitialCounterKey, counter + 1);
+    preferences->flush();
+}
+
+eng::Rect GameLayerBase::getNoTouchRect() const {
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    return {origin.x, origin.y, director->getVisibleSize().width, kNoTouchHeight};
+}
+
+eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
+    eng::Node* node = eng::Node::create();
+    const eng::Rect strip = getNoTouchRect();
+    const float w = strip.size.width;
+    const float h = strip.size.height;
+
+    if (eng::Sprite* shade = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, w, h))) {
+        shade->setPosition(w / 2.0f, h / 2.0f);
+        shade->setOpacity(kStripOpacity);
+        node->addChild(shade);
+    }
+    if (eng::Sprite* grid = eng::Sprite::create("grid.png")) {
+        const eng::Size2 size = grid->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f) grid->setScale(w / size.width, h / size.height);
+        grid->setAnchorPoint({0.0f, 0.0f});
+        grid->setOpacity(kGridOpacity);
+        node->addChild(grid);
+    }
+    m_noClickAreaNode = node;
+    return node;
+}
+
+bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
+    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (m_state != kStateHome) return true;
+    if (m_settings) m_settings->hide(true);
+    if (m_hudNode && m_hudNode->isSpectating()) {
+        m_hudNode->stopSpectateMode();
+        if (m_home) m_home->showUp(true);
+    }
+    return true;
+}
+
+void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
+    if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
+    if (m_settings && m_settings->isShown()) {
+        // Through the layer, not the panel alone: the home screen's settings
+        // flag must clear too, or its play button would stay dead.
+        hideSettings(true);
+        return;
+    }
+    ZentrikFWHelper::current()->backButtonPressed();
+}

@@ -1,0 +1,249 @@
+#include "frontend/SettingsNode.h"
+
+#include "catalogue/GameData.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "framework/GameLayerBase.h"
+#include "framework/HudNodeBase.h"
+#include "snakes/GameLayer.h"
+
+namespace {
+
+constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
+constexpr const char* kWorldSkinChanged = "didChangeWorldSkin";
+constexpr float kBackdropScreensPerFrame = 35.0f;
+constexpr float kTitleY = 183.0f;
+constexpr float kFirstRowX = 26.3f;
+constexpr float kFirstRowY = 144.8f;
+constexpr float kRowSpacing = 38.7f;
+constexpr float kRowButtonScale = 3.0f;
+constexpr float kCaptionGap = 23.0f;
+constexpr float kCaptionScale = 0.63f;
+
+struct RowSpec {
+    const char* caption;
+    const char* key;
+    bool fallback;
+};
+
+// In row order; the defaults are what a fresh install shows.
+constexpr RowSpec kRows[SettingsNode::kRowCount] = {
+    {"Audio Effects", SettingsNode::kAudioKey, true},
+    {"Auto Rotation", SettingsNode::kOrientationKey, false},
+    {"Action Button", SettingsNode::kActionButtonKey, true},
+    {"Joypad Control", SettingsNode::kJoypadKey, true},
+};
+
+bool stored(SettingsNode::Row row) {
+    return eng::UserDefault::getInstance()->getBoolForKey(kRows[row].key, kRows[row].fallback);
+}
+
+/// Writes the flipped value at once, so a crash right after a toggle keeps it.
+bool flip(SettingsNode::Row row) {
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    const bool value = !stored(row);
+    preferences->setBoolForKey(kRows[row].key, value);
+    preferences->flush();
+    return value;
+}
+
+}  // namespace
+
+SettingsNode* SettingsNode::createWithNodeGameLayer(eng::Node* /*parent*/, GameLayerBase* owner) {
+    return eng::createAutoreleased<SettingsNode>(owner);
+}
+
+SettingsNode::SettingsNode() = default;
+
+SettingsNode::~SettingsNode() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+
+bool SettingsNode::init(GameLayerBase* owner) {
+    m_owner = owner;
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Size2 visible = director->getVisibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    // The display rotates this panel with itself; a screen-sized content box
+    // centred on the screen makes that rotation turn about the screen's middle
+    // while children keep screen coordinates.
+    setContentSize(visible);
+    setAnchorPoint({0.5f, 0.5f});
+    setPosition(W / 2.0f, H / 2.0f);
+
+    m_backdropButton = eng::ui::Button::create("pin.png", "", "", eng::ui::TextureResType::Plist);
+    if (!m_backdropButton) return false;
+    m_backdropButton->setScale(static_cast<float>(static_cast<double>(H) / static_cast<double>(kBackdropScreensPerFrame) *
+                                                  static_cast<double>(director->getContentScaleFactor())));
+    m_backdropButton->setPosition(W / 2.0f, H / 2.0f);
+    m_backdropButton->setOpacity(0);
+    m_backdropButton->addTouchEventListener(
+        [this](eng::Ref* sender, eng::ui::TouchEventType type) { bigButtonPressed(sender, type); });
+    addChild(m_backdropButton.get());
+
+    m_canvas = eng::ui::Layout::create();
+    if (!m_canvas) return false;
+    m_canvas->setTouchEnabled(true);
+    m_canvas->setBackGroundImage("options_canvas.png", eng::ui::TextureResType::Plist);
+    const eng::Size2 card = m_canvas->getBackGroundImageTextureSize();
+    m_canvas->setContentSize(card);
+    m_canvas->setPosition(W / 2.0f - card.width / 2.0f, H / 2.0f - card.height / 2.0f);
+    // Only the card and the check marks take the GUI colour; the captions on
+    // it keep theirs, so the card's tint is not passed on.
+    m_canvas->setCascadeColorEnabled(false);
+    m_canvas->setCascadeOpacityEnabled(true);
+    addChild(m_canvas.get());
+
+    m_titleLabel = eng::Label::createWithBMFont(kFontFile, "Settings", eng::TextHAlignment::Center);
+    if (m_titleLabel) {
+        m_titleLabel->setPosition(card.width / 2.0f, kTitleY);
+        m_canvas->addChild(m_titleLabel.get());
+    }
+
+    using Handler = void (SettingsNode::*)(eng::Ref*, eng::ui::TouchEventType);
+    const Handler handlers[kRowCount] = {&SettingsNode::audioButtonPressed,
+                                         &SettingsNode::autoOrientationButtonPressed,
+                                         &SettingsNode::actionButtonPressed, &SettingsNode::joypadButtonPressed};
+    float y = kFirstRowY;
+    for (int k = 0; k < kRowCount; ++k) {
+        const eng::Point2 at{kFirstRowX, y};
+        eng::Sprite* mark = eng::Sprite::createWithSpriteFrameName("options_pin.png");
+        if (mark) {
+            mark->setPosition(at);
+            m_canvas->addChild(mark);
+        }
+        m_checkMarks[k] = mark;
+
+        eng::ui::Button* button = eng::ui::Button::create("options_pin.png", "", "", eng::ui::TextureResType::Plist);
+        if (!button) return false;
+        button->setOpacity(0);
+        button->setScale(kRowButtonScale);
+        button->setPosition(at);
+        const Handler handler = handlers[k];
+        button->addTouchEventListener(
+            [this, handler](eng::Ref* sender, eng::ui::TouchEventType type) { (this->*handler)(sender, type); });
+        m_canvas->addChild(button);
+        m_rowButtons[k] = button;
+
+        eng::Label* caption = eng::Label::createWithBMFont(kFontFile, kRows[k].caption);
+        if (caption) {
+            caption->setAnchorPoint({0.0f, 0.5f});
+            caption->setScale(kCaptionScale);
+            caption->setPosition(at.x + kCaptionGap, at.y);
+            m_canvas->addChild(caption);
+        }
+        m_captions[k] = caption;
+        y -= kRowSpacing;
+    }
+
+    updateSwitches();
+    setCascadeOpacityEnabled(true);
+    updateSettingsColor();
+
+    eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, kWorldSkinChanged);
+    center->addObserver(this, kWorldSkinChanged, [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    return true;
+}
+
+bool SettingsNode::isSnakeMode() const { return dynamic_cast<GameLayer*>(m_owner) != nullptr; }
+
+void SettingsNode::showUp(bool animated) {
+    if (m_shown) return;
+    m_shown = true;
+    updateSwitches();
+    if (m_owner) m_owner->hideHudNode();
+    setVisible(true);
+    stopAllActions();
+    if (animated) {
+        runAction(eng::FadeTo::create(kFadeSeconds, 255));
+    } else {
+        setOpacity(255);
+    }
+}
+
+void SettingsNode::hide(bool animated) {
+    if (!m_shown) return;
+    m_shown = false;
+    if (m_owner) m_owner->showHudNode();
+    stopAllActions();
+    if (animated) {
+        runAction(eng::Sequence::create({eng::FadeTo::create(kFadeSeconds, 0), eng::Hide::create()}));
+    } else {
+        setOpacity(0);
+        setVisible(false);
+    }
+}
+
+void SettingsNode::updateSwitches() {
+    for (int k = 0; k < kRowCount; ++k) {
+        if (m_checkMarks[k]) m_checkMarks[k]->setVisible(stored(static_cast<Row>(k)));
+    }
+}
+
+void SettingsNode::updateSettingsColor() {
+    const eng::RGB8 gui = GameData::getInstance()->getActiveGuiColor(isSnakeMode());
+    if (m_canvas) {
+        m_canvas->setColor(gui);
+        if (eng::Sprite* card = m_canvas->getBackGroundImage()) card->setColor(gui);
+    }
+    for (const eng::RefPtr<eng::Sprite>& mark : m_checkMarks) {
+        if (mark) mark->setColor(gui);
+    }
+}
+
+void SettingsNode::handleWorldSkinChange(eng::Ref* /*sender*/) { updateSettingsColor(); }
+
+void SettingsNode::toggleAudio() {
+    flip(kAudioRow);
+    updateSwitches();
+}
+
+void SettingsNode::toggleOrientation() {
+    flip(kOrientationRow);
+    updateSwitches();
+}
+
+void SettingsNode::toggleAction() {
+    const bool nowOn = flip(kActionRow);
+    HudNodeBase* hud = m_owner ? m_owner->getHudNode() : nullptr;
+    if (nowOn && hud && m_owner->getState() == GameLayerBase::kStatePlaying) {
+        const eng::Label* tutorial = hud->getActionTutorialLabel();
+        if (tutorial && tutorial->isVisible()) hud->hideActionTutorial();
+    }
+    if (hud) hud->updateActionButtonVisibility();
+    updateSwitches();
+}
+
+void SettingsNode::toggleJoypad() {
+    const bool nowOn = flip(kJoypadRow);
+    if (m_owner) m_owner->setJoypadEnabled(nowOn);
+    updateSwitches();
+}
+
+void SettingsNode::audioButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TouchEventType::Ended) toggleAudio();
+}
+
+void SettingsNode::autoOrientationButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TouchEventType::Ended) toggleOrientation();
+}
+
+void SettingsNode::actionButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TouchEventType::Ended) toggleAction();
+}
+
+void SettingsNode::joypadButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TouchEventType::Ended) toggleJoypad();
+}
+
+void SettingsNode::bigButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type == eng::ui::TouchEventType::Ended && m_owner) m_owner->hideSettings(true);
+}

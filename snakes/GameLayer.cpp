@@ -1,0 +1,330 @@
+#include "snakes/GameLayer.h"
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
+#include "engine/automation/StateReport.h"
+#include "engine/core/Clock.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/UserDefault.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "frontend/GameOverNode.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
+#include "host/RemoteParams.h"
+#include "host/ZentrikFWHelper.h"
+#include "snakes/GameNode.h"
+#include "snakes/HudNode.h"
+#include "snakes/JoypadNode.h"
+#include "snakes/LocalPlayerNode.h"
+#include "snakes/SnakesStateReport.h"
+
+namespace {
+
+constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
+constexpr const char* kAnalyticsCategory = "GAME SINUOR";
+constexpr float kGameOverFadeSeconds = 1.0f;
+constexpr float kGameOverDim = 102.0f;
+constexpr float kActionButtonBandLow = 0.8f;
+constexpr float kActionButtonBandHigh = 1.2f;
+
+// The layer whose report the runner's dump shows: the one that entered the
+// running scene last. Cleared when it leaves.
+GameLayer* g_reportingLayer = nullptr;
+
+bool actionButtonEnabled() {
+    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
+}
+
+}  // namespace
+
+eng::Scene* GameLayer::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    if (GameLayer* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+GameLayer* GameLayer::create() { return eng::createAutoreleased<GameLayer>(); }
+
+GameLayer::GameLayer() = default;
+
+GameLayer::~GameLayer() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+}
+
+bool GameLayer::init() {
+    if (!GameLayerBase::init()) return false;
+    if (RemoteParams::getInstance()->isAppleRestrictionActive()) registerToDisableRestrictionNotification();
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_snakes.plist");
+
+    // The world registers itself with this layer while it is built; a world
+    // that failed to build is gone again.
+    if (!GameNode::createWithNodeGameLayer(this, this)) m_gameNode = nullptr;
+    if (m_gameNode) m_gameNode->getLocalPlayer()->setRandomPosition(0);
+    createGame();
+
+    addChild(createAndGetNoClickAreaNode());
+    m_hudNode = HudNode::createWithNodeGameLayer(this, this);
+
+    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
+    if (m_settings) {
+        addChild(m_settings.get(), 100);
+        m_settings->hide(false);
+    }
+
+    hideHudNode();
+    if (m_home) m_home->setCurrentPlayMode(true);
+
+    m_gameOverNode = GameOverNode::createWithHomeGui(m_home.get());
+    if (m_gameOverNode) {
+        const eng::Size2 size = getContentSize();
+        m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
+        m_gameOverNode->setVisible(false);
+        addChild(m_gameOverNode.get(), 1000);
+    }
+
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, kGameOverBackToHome);
+    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
+    return true;
+}
+
+void GameLayer::onEnter() {
+    GameLayerBase::onEnter();
+    g_reportingLayer = this;
+    eng::StateReport::setGameReporter([] {
+        return g_reportingLayer ? SnakesStateReport::describe(*g_reportingLayer) : eng::Value(eng::ValueMap{});
+    });
+}
+
+void GameLayer::onExit() {
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+    GameLayerBase::onExit();
+}
+
+void GameLayer::createGame() {
+    if (!m_gameNode) return;
+    m_gameNode->reset();
+    m_gameNode->spawnPins(kStartingPins, false);
+    if (!RemoteParams::getInstance()->isAppleRestrictionActive()) {
+        m_gameNode->spawnStartingEnemiesIfNeeded(kStartingEnemies);
+    }
+    m_gameNode->updatePlayerToObserve();
+}
+
+void GameLayer::setStaticMode(bool isStatic) {
+    if (m_gameNode) m_gameNode->setStaticCamera(isStatic);
+}
+
+void GameLayer::startGame() {
+    if (m_hudNode) {
+        m_hudNode->resetScore();
+        m_hudNode->stopSpectateMode();
+    }
+    setStaticMode(false);
+    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
+    loadInterstitialIfNeeded();
+
+    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (user && m_home) user->setName(m_home->getNickname());
+    if (user) user->show();
+    setState(kStatePlaying);
+
+    if (user) {
+        user->setDiamondsThisGame(0);
+        user->reset();
+        user->setRandomPosition(0);
+        user->setStartDirection();
+        user->show();
+        m_gameNode->updatePlayerToObserve(user);
+        m_gameNode->updateNearObjectsForPlayer(user);
+    }
+
+    if (m_hudNode) {
+        m_hudNode->updateActionButtonVisibility();
+        m_hudNode->updateActionButtonColor();
+        const bool left = m_hudNode->isActionButtonOnLeft();
+        m_hudNode->moveActionButton(!left);
+        m_hudNode->moveActionButton(left);
+    }
+    showHudNode();
+    if (m_gameOverNode) m_gameOverNode->reset();
+}
+
+void GameLayer::gameIsOver() {
+    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Over");
+    setStaticMode(true);
+    displayInterstitialIfNeeded();
+
+    if (m_hudNode) {
+        if (eng::ui::Button* settings = m_hudNode->getSettingsButton()) settings->setVisible(true);
+        m_hudNode->hideActionTutorial();
+    }
+    if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
+    if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
+
+    setState(kStateHome);
+    if (m_hudNode) m_hudNode->updateActionButtonVisibility();
+    hideHudNode();
+
+    if (m_gameOverNode) {
+        m_gameOverNode->setOpacity(0);
+        m_gameOverNode->setVisible(true);
+    }
+    hideSettings(true);
+    if (m_gameOverNode) {
+        m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
+        m_gameOverNode->updateCounter();
+    }
+    applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
+}
+
+void GameLayer::applyGameOverLayer(float opacity, float duration) {
+    if (!m_gameOverLayer) {
+        const eng::Director* director = eng::Director::getInstance();
+        const eng::Size2 visible = director->getVisibleSize();
+        const eng::Point2 origin = director->getVisibleOrigin();
+        m_gameOverLayer = eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
+        if (!m_gameOverLayer) return;
+        m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
+                                     origin.y + visible.height / 2.0f - visible.height * 1.5f);
+        m_gameOverLayer->setOpacity(0);
+        addChild(m_gameOverLayer.get(), 999);
+    }
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->setVisible(true);
+    m_gameOverLayer->runAction(eng::FadeTo::create(duration, static_cast<std::uint8_t>(opacity)));
+}
+
+void GameLayer::hideGameOverLayer(float duration) {
+    if (!m_gameOverLayer) return;
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->runAction(eng::Sequence::create({eng::FadeOut::create(duration), eng::Hide::create()}));
+}
+
+void GameLayer::restoreGameOpacity(eng::Ref* /*sender*/) {
+    const eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (running && getParent() == running) hideGameOverLayer(kGameOverFadeSeconds);
+}
+
+void GameLayer::registerToDisableRestrictionNotification() {
+    auto* center = eng::NotificationCenter::getInstance();
+    const std::string& name = RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION;
+    center->removeObserver(this, name);
+    center->addObserver(this, name, [this](eng::Ref* sender) { disableAppleRestriction(sender); });
+}
+
+void GameLayer::unregisterToDisableRestrictionNotification() {
+    eng::NotificationCenter::getInstance()->removeObserver(this, RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION);
+}
+
+void GameLayer::disableAppleRestriction(eng::Ref* /*sender*/) {
+    if (RemoteParams::getInstance()->isAppleRestrictionActive()) return;
+    if (m_gameNode) m_gameNode->spawnStartingEnemiesIfNeeded(kStartingEnemies);
+    unregisterToDisableRestrictionNotification();
+}
+
+bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
+    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (!user) return false;
+    const eng::Point2 location = touch->getLocation();
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Point2 half{visible.width * 0.5f, visible.height * 0.5f};
+
+    if (m_joypadEnabled) {
+        JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+        if (joypad && touch->getId() == joypad->getTag()) {
+            joypad->touchMovedWithPosition(location);
+            const eng::Point2 direction = joypad->getDirection();
+            if (direction.x != 0.0f || direction.y != 0.0f) user->setTargetPoint(direction * kJoypadTargetDistance);
+        }
+    } else {
+        user->setTargetPoint(location - half);
+    }
+
+    if (!withDoubleTap) return false;
+    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds) return false;
+    if (actionButtonEnabled()) return false;
+
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    if (!preferences->getBoolForKey("hyperspeedTutorialShown", false)) {
+        preferences->setBoolForKey("hyperspeedTutorialShown", true);
+        preferences->flush();
+        m_gameNode->setHyperspeedTutorialPending(false);
+        if (m_hudNode) m_hudNode->hideActionTutorial();
+    }
+    user->hyperspeed();
+    if (m_hudNode) m_hudNode->updateActionButtonColor();
+    return true;
+}
+
+bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
+    GameLayerBase::onTouchBegan(touch, event);
+    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (m_hudNode && m_hudNode->isSpectating()) return true;
+    if (m_state != kStatePlaying) return true;
+
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (m_joypadEnabled && joypad && !joypad->isActive()) {
+        const eng::Point2 location = touch->getLocation();
+        joypad->activateWithPosition(location);
+        joypad->setTag(touch->getId());
+
+        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+        const bool rotated = m_hudNode->isRotated();
+        const float coordinate = rotated ? location.y : location.x;
+        const float half = (rotated ? visible.height : visible.width) * 0.5f;
+        const bool first = rotated ? coordinate > half : coordinate < half;
+        if (coordinate < half * kActionButtonBandLow || coordinate > half * kActionButtonBandHigh) {
+            m_hudNode->moveActionButton(!first);
+        }
+    }
+
+    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
+    return true;
+}
+
+void GameLayer::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
+    if (m_state != kStatePlaying || (m_hudNode && m_hudNode->isSpectating())) return;
+    calcDistance(touch, false);
+}
+
+void GameLayer::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayer::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayer::touchFinished(eng::Touch* touch) {
+    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (!user) return;
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (joypad && touch->getId() == joypad->getTag()) {
+        joypad->deactivate();
+        if (user->isHyperspeed() && !actionButtonEnabled()) user->stopHyperSpeed();
+        return;
+    }
+    if (user->isHyperspeed() && eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true)) {
+        user->stopHyperSpeed();
+    }
+}
+
+void GameLayer::update(float dt) {
+    if (m_state == kStateLeaving) return;
+    if (m_gameNode) m_gameNode->update(dt);
+    if (m_hudNode) m_hudNode->updateTimerLabel();
+}

@@ -1,0 +1,104 @@
+#include "snakes/SnakesStateReport.h"
+
+#include "engine/scene/Label.h"
+#include "frontend/GameOverNode.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
+#include "persistence/GameSaveData.h"
+#include "snakes/BodyBallNode.h"
+#include "snakes/DiamondNode.h"
+#include "snakes/DiamondSystem.h"
+#include "snakes/EnemyPlayerNode.h"
+#include "snakes/GameLayer.h"
+#include "snakes/GameNode.h"
+#include "snakes/HeadBallNode.h"
+#include "snakes/HudNode.h"
+#include "snakes/LocalPlayerNode.h"
+
+namespace {
+
+eng::Value pair(eng::Point2 p) { return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)}); }
+
+eng::Point2 headOf(const PlayerNode& snake) {
+    return snake.getHead() ? snake.getHead()->getPosition() : snake.getPosition();
+}
+
+eng::Value describePlayer(const LocalPlayerNode& user) {
+    eng::ValueMap player;
+    const eng::Point2 head = headOf(user);
+    player["name"] = user.getName();
+    player["mass"] = user.getMass();
+    player["x"] = head.x;
+    player["y"] = head.y;
+    player["segments"] = user.getBallsCount();
+    player["hyperspeed"] = user.isHyperspeed();
+    player["visible"] = user.isVisible();
+    player["diamonds_this_game"] = user.getDiamondsThisGame();
+    player["target"] = pair(user.getTargetPoint());
+    return eng::Value(std::move(player));
+}
+
+eng::Value describeEnemy(const EnemyPlayerNode& enemy) {
+    eng::ValueMap entry;
+    const eng::Point2 head = headOf(enemy);
+    entry["name"] = enemy.getName();
+    entry["mass"] = enemy.getMass();
+    entry["segments"] = enemy.getBallsCount();
+    entry["x"] = head.x;
+    entry["y"] = head.y;
+    eng::ValueVector body;
+    body.reserve(enemy.getBody().size());
+    for (const BodyBallNode* segment : enemy.getBody()) body.push_back(pair(segment->getPosition()));
+    entry["body"] = std::move(body);
+    return eng::Value(std::move(entry));
+}
+
+}  // namespace
+
+eng::Value SnakesStateReport::describe(const GameLayer& layer) {
+    eng::ValueMap game;
+    game["mode"] = "snakes";
+    game["state"] = layer.getState();
+
+    const HudNodeBase* hud = layer.getHudNode();
+    game["score"] = static_cast<double>(hud ? hud->getScore() : 0);
+    game["spectating"] = hud != nullptr && hud->isSpectating();
+    game["hud_shown"] = hud != nullptr && hud->isVisible();
+    game["home_shown"] = layer.getHomeGui() != nullptr && layer.getHomeGui()->isShown();
+    game["settings_shown"] = layer.getSettingsNode() != nullptr && layer.getSettingsNode()->isShown();
+    game["game_over_shown"] = layer.getGameOverNode() != nullptr && layer.getGameOverNode()->isVisible();
+    game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
+
+    eng::ValueVector rows;
+    if (const auto* snakeHud = dynamic_cast<const HudNode*>(hud)) {
+        for (const eng::Label* row : snakeHud->getRowLabels()) rows.emplace_back(row->getString());
+    }
+    game["leaderboard"] = std::move(rows);
+
+    const GameNode* world = layer.getGameNode();
+    if (!world) return eng::Value(std::move(game));
+
+    if (const LocalPlayerNode* user = world->getLocalPlayer()) game["player"] = describePlayer(*user);
+
+    eng::ValueVector enemies;
+    enemies.reserve(world->getEnemies().size());
+    for (const EnemyPlayerNode* enemy : world->getEnemies()) enemies.push_back(describeEnemy(*enemy));
+    game["enemies"] = std::move(enemies);
+
+    eng::ValueMap pellets;
+    for (int type = 1; type <= 3; ++type) pellets[std::to_string(type)] = world->countPinsOfType(type);
+    game["pellets"] = std::move(pellets);
+
+    eng::ValueVector diamonds;
+    if (const DiamondSystem* system = world->getDiamondSystem()) {
+        for (const DiamondNode* diamond : system->getDiamonds()) diamonds.push_back(pair(diamond->getPosition()));
+    }
+    game["diamonds"] = std::move(diamonds);
+
+    eng::ValueMap camera;
+    camera["scale"] = world->getScale();
+    camera["x"] = world->getPositionX();
+    camera["y"] = world->getPositionY();
+    game["camera"] = std::move(camera);
+    return eng::Value(std::move(game));
+}

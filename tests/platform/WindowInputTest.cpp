@@ -1,0 +1,169 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyboardFocus.h"
+#include "engine/input/KeyboardFocusDelegate.h"
+#include "platform/desktop/InputSink.h"
+#include "platform/desktop/WindowInput.h"
+
+namespace {
+
+/// Writes down what the host would hand to the game.
+class RecordingSink final : public desktop::InputSink {
+public:
+    void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override {
+        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+        calls.push_back(std::string(kPhases[static_cast<int>(phase)]) + " " + std::to_string(id) + " " +
+                        std::to_string(static_cast<int>(pixel.x)) + "," +
+                        std::to_string(static_cast<int>(pixel.y)));
+    }
+    void backKey() override { calls.emplace_back("back"); }
+    void returnKey() override { calls.emplace_back("return"); }
+    void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }
+    void deleteBackward() override { calls.emplace_back("delete"); }
+    void frameResized(int width, int height) override {
+        calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void enterBackground() override { calls.emplace_back("background"); }
+    void enterForeground() override { calls.emplace_back("foreground"); }
+    void quit() override { calls.emplace_back("quit"); }
+
+    std::vector<std::string> calls;
+};
+
+class NullField final : public eng::KeyboardFocusDelegate {
+public:
+    void insertText(const std::string&) override {}
+    void deleteBackward() override {}
+    void didDetach() override {}
+};
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        eng::KeyboardFocus::getInstance().detach();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.which = which;
+        event.button.x = x;
+        event.button.y = y;
+        push(event);
+    }
+    static void mouseMotion(int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        push(event);
+    }
+    static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        push(event);
+    }
+    static void key(SDL_Keycode code, bool repeat = false) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = code;
+        event.key.repeat = repeat ? 1 : 0;
+        push(event);
+    }
+    static void text(const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+        push(event);
+    }
+
+    RecordingSink sink;
+    const eng::Size2 frame{540.0f, 960.0f};
+};
+
+TEST_F(WindowInputTest, TheMouseIsTouchZeroAndFingersGetTheirOwnIds) {
+    desktop::WindowInput input;
+    mouseMotion(5, 5);  // no button down: not a touch
+    mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+    mouseMotion(30, 40);
+    finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 78, 0.1f, 0.1f);
+    finger(SDL_FINGERMOTION, 77, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+    // A freed id is given again to the next finger.
+    finger(SDL_FINGERDOWN, 79, 1.0f, 1.0f);
+    mouseButton(SDL_MOUSEBUTTONUP, 30, 40);
+    mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT);
+    // Mouse events SDL makes up from fingers would double every tap.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 2, 2, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    input.poll(sink, 0, frame);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 0 10,20", "moved 0 30,40", "began 1 270,240",
+                                                    "began 2 54,96", "moved 1 270,480", "ended 1 270,480",
+                                                    "began 1 540,960", "ended 0 30,40"}));
+}
+
+TEST_F(WindowInputTest, KeysDependOnWhetherATextFieldIsEditing) {
+    desktop::WindowInput input;
+    key(SDLK_ESCAPE);
+    key(SDLK_BACKSPACE);
+    key(SDLK_ESCAPE, /*repeat=*/true);
+    key(SDLK_RETURN);
+    key(SDLK_a);
+    text("ignored");  // text input is off while no field edits
+    input.poll(sink, 0, frame);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"back", "back", "return"}));
+
+    sink.calls.clear();
+    NullField field;
+    eng::KeyboardFocus::getInstance().attach(&field);
+    input.syncTextInput();
+    key(SDLK_BACKSPACE);
+    key(SDLK_BACKSPACE, /*repeat=*/true);
+    text("h\xc3\xa9");
+    key(SDLK_ESCAPE);
+    key(SDLK_KP_ENTER);
+    input.poll(sink, 0, frame);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"delete", "delete", "type h\xc3\xa9", "back", "return"}));
+}
+
+TEST_F(WindowInputTest, WindowEventsOfTheWindowOnly) {
+    desktop::WindowInput input;
+    auto windowEvent = [](Uint32 windowId, SDL_WindowEventID id, int a = 0, int b = 0) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.data1 = a;
+        event.window.data2 = b;
+        return event;
+    };
+    push(windowEvent(7, SDL_WINDOWEVENT_SIZE_CHANGED, 960, 540));
+    push(windowEvent(8, SDL_WINDOWEVENT_CLOSE));
+    push(windowEvent(7, SDL_WINDOWEVENT_MINIMIZED));
+    push(windowEvent(7, SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(7, SDL_WINDOWEVENT_CLOSE));
+    SDL_Event quitEvent{};
+    quitEvent.type = SDL_QUIT;
+    push(quitEvent);
+    input.poll(sink, 7, frame);
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"resize 960x540", "background", "foreground", "quit", "quit"}));
+}
+
+}  // namespace
