@@ -23,9 +23,11 @@ eng::Size2 AppDelegate::designSizeForFrame(eng::Size2 frame) {
     if (frame.width <= 0.0f || frame.height <= 0.0f) return {kMinDesignWidth, kMinDesignHeight};
     const float aspect = frame.height / frame.width;
     if (aspect > kDesignAspect) {
-        return {kMinDesignWidth, static_cast<float>(static_cast<double>(kMinDesignWidth) * static_cast<double>(aspect))};
+        return {kMinDesignWidth,
+                static_cast<float>(static_cast<double>(kMinDesignWidth) * static_cast<double>(aspect))};
     }
-    return {static_cast<float>(static_cast<double>(kMinDesignHeight) / static_cast<double>(aspect)), kMinDesignHeight};
+    return {static_cast<float>(static_cast<double>(kMinDesignHeight) / static_cast<double>(aspect)),
+            kMinDesignHeight};
 }
 
 eng::SurfaceAttributes AppDelegate::getSurfaceAttributes() const {

@@ -4,12 +4,11 @@
 // frame work that belongs to it (pellet and diamond flights, pool drain).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "catalogue/GameData.h"
 #include "engine/core/AutoreleasePool.h"
@@ -18,7 +17,6 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Director.h"
-#include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
@@ -47,8 +45,10 @@ public:
         auto* files = eng::FileUtils::getInstance();
         files->setWritablePath((m_dir / "data").string() + "/");
         files->setSearchPaths({(m_dir / "res").string() + "/", std::string(ARENA_RESOURCE_DIR) + "/"});
-        [[maybe_unused]] bool ok = files->writeStringToFile(kSnakeSkins, (m_dir / "res" / "snake_skins.json").string());
-        ok = files->writeStringToFile(R"(["Alpha", "Beta", "Gamma"])", (m_dir / "res" / "name_list.json").string());
+        [[maybe_unused]] bool ok =
+            files->writeStringToFile(kSnakeSkins, (m_dir / "res" / "snake_skins.json").string());
+        ok = files->writeStringToFile(R"(["Alpha", "Beta", "Gamma"])",
+                                      (m_dir / "res" / "name_list.json").string());
         eng::UserDefault::reset();
         eng::Director::getInstance()->setContentScaleFactor(2.5f);
         eng::seedRandomSources(1);
@@ -71,39 +71,63 @@ void stepFrame(GameNode* world) {
     eng::Director::getInstance()->mainLoop(kDt);
 }
 
+constexpr int kMeasuredFrames = 600;
+
+eng::RefPtr<GameNode> makeWorld(GameLayer* layer, int scale) {
+    eng::RefPtr<GameNode> world(GameNode::createWithNodeGameLayer(layer, layer));
+    world->setMaxEnemies(30 * scale);
+    // What the game layer's createGame does.
+    world->reset();
+    world->spawnPins(1000, false);
+    world->spawnStartingEnemiesIfNeeded(20 * scale);
+    world->updatePlayerToObserve();
+    // The periodic spawning tops the arena up to its cap (30 at scale 1);
+    // crowded arenas lose snakes faster than one every 90 frames comes, so
+    // they are filled directly.
+    while (static_cast<int>(world->getEnemies().size()) < 30 * scale) world->spawnEnemy(0);
+    for (int frame = 0; frame < 60; ++frame) stepFrame(world.get());
+    return world;
+}
+
+/// One iteration: a fresh arena (not timed), then ten seconds of play.
+/// "frame" is the time per world step; "snakes" the population averaged
+/// over the measured frames.
 void BM_SnakeWorldStep(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     BenchEnvironment env;
     auto* layer = new GameLayer();
     eng::RefPtr<GameLayer> heldLayer(layer);
     layer->release();
-    eng::RefPtr<GameNode> world(GameNode::createWithNodeGameLayer(layer, layer));
-    world->setMaxEnemies(30 * scale);
 
-    // What the game layer's createGame does, then enough frames for the
-    // periodic spawning to reach the cap.
-    world->reset();
-    world->spawnPins(1000, false);
-    world->spawnStartingEnemiesIfNeeded(20 * scale);
-    world->updatePlayerToObserve();
-    for (int frame = 0; frame < 90 * 10 * scale + 60; ++frame) stepFrame(world.get());
-
-    for (auto _ : state) stepFrame(world.get());
-
-    state.counters["snakes"] = static_cast<double>(world->getEnemies().size());
-    state.counters["pellets"] = static_cast<double>(world->getPins().size());
-    std::size_t segments = 0;
-    std::size_t shown = 0;
-    for (EnemyPlayerNode* enemy : world->getEnemies()) {
-        segments += enemy->getBody().size() + 1;
-        for (BodyBallNode* segment : enemy->getBody()) shown += segment->isVisible() ? 1 : 0;
+    double snakeFrames = 0.0;
+    double segmentFrames = 0.0;
+    double pelletFrames = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::RefPtr<GameNode> world = makeWorld(layer, scale);
+        state.ResumeTiming();
+        for (int frame = 0; frame < kMeasuredFrames; ++frame) {
+            stepFrame(world.get());
+            snakeFrames += static_cast<double>(world->getEnemies().size());
+            pelletFrames += static_cast<double>(world->getPins().size());
+        }
+        state.PauseTiming();
+        for (EnemyPlayerNode* enemy : world->getEnemies())
+            segmentFrames += static_cast<double>(enemy->getBallsCount());
+        world->reset();
+        world = nullptr;
+        eng::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
     }
-    state.counters["segments"] = static_cast<double>(segments);
-    state.counters["shown"] = static_cast<double>(shown);
-    world->reset();
+    const double frames = static_cast<double>(state.iterations()) * kMeasuredFrames;
+    state.counters["frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["snakes"] = snakeFrames / frames;
+    state.counters["pellets"] = pelletFrames / frames;
+    state.counters["segments_at_end"] = segmentFrames / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_SnakeWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SnakeWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

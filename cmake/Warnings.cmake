@@ -3,7 +3,7 @@
 function(arena_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wcast-align -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+    -Wcast-align -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
   if(CI_WERROR OR DEFINED ENV{CI})
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,9 +1,9 @@
 #include "framework/GameLayerBase.h"
 
 #include "engine/core/UserDefault.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -43,8 +43,12 @@ bool GameLayerBase::init() {
     m_touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
         return onTouchBegan(touch, event);
     };
-    m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
-    m_touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
+    m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) {
+        onTouchMoved(touch, event);
+    };
+    m_touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
+        onTouchEnded(touch, event);
+    };
     m_touchListener->onTouchCancelled = [this](eng::Touch* touch, eng::Event* event) {
         onTouchCancelled(touch, event);
     };
@@ -92,7 +96,8 @@ void GameLayerBase::spectate() {
 
 void GameLayerBase::showSettings(bool animated) {
     if (m_settings) m_settings->showUp(animated);
-    if (m_state != kStatePlaying && m_home) m_home->applyWhiteLayerAnimating(kSettingsVeilOpacity, kSettingsVeilSeconds);
+    if (m_state != kStatePlaying && m_home)
+        m_home->applyWhiteLayerAnimating(kSettingsVeilOpacity, kSettingsVeilSeconds);
 }
 
 void GameLayerBase::hideSettings(bool animated) {

@@ -104,7 +104,8 @@ void HudNodeBase::increaseDiamondCount() {
         // A run too long for an int cannot come from a real balance; count on
         // from the largest value rather than overflow.
         long long shown = 0;
-        for (std::size_t i = start; i < text.size() && shown < 2147483647LL; ++i) shown = shown * 10 + (text[i] - '0');
+        for (std::size_t i = start; i < text.size() && shown < 2147483647LL; ++i)
+            shown = shown * 10 + (text[i] - '0');
         count = shown >= 2147483647LL ? 2147483647 : static_cast<int>(shown) + 1;
     }
     setDiamondCount(count);

@@ -334,6 +334,8 @@ void HomeGui::buildBottomBar(eng::RGB8 gui) {
     for (const StoreButton& spec : storeButtons) {
         eng::Label* caption = makeCaption(spec.text, kCaptionScale, true);
         if (!caption) continue;
+        // Hung from its top edge, so the gap is between the ring and the letters.
+        caption->setAnchorPoint({0.5f, 1.0f});
         caption->setPosition((*spec.button)->getPositionX(), captionY);
         caption->setColor(gui);
         *spec.caption = caption;

@@ -65,7 +65,7 @@ public:
 protected:
     void syncSprite();
 
-    GameLayer* m_layer = nullptr;  // not retained
+    GameLayer* m_layer = nullptr;   // not retained
     PlayerNode* m_snake = nullptr;  // not retained; the snake retains this
     eng::RefPtr<eng::Sprite> m_sprite;
     eng::Point2 m_previousPosition;

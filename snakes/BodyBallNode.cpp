@@ -61,7 +61,8 @@ void BodyBallNode::updatePosition() {
     eng::Point2 u;
     if (length > 0.0) {
         const double inv = 1.0 / length;
-        u = {static_cast<float>(static_cast<double>(d.x) * inv), static_cast<float>(static_cast<double>(d.y) * inv)};
+        u = {static_cast<float>(static_cast<double>(d.x) * inv),
+             static_cast<float>(static_cast<double>(d.y) * inv)};
     }
     // A hidden segment is not drawn, and `show` runs this step again before it
     // is, so its sprite's rotation can wait.

@@ -8,7 +8,8 @@
 /// (pattern index mod n) of the skin's pattern.
 class BodyBallNode : public BallNode {
 public:
-    static BodyBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+    static BodyBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake,
+                                                       GameLayer* layer);
 
     /// The follow step, once per frame after the leader has moved.
     void updatePosition() override;

@@ -18,7 +18,8 @@ bool DiamondNode::init(eng::Point2 position, float scale) {
     setPosition(position);
     setScale(0.0f);
     setOpacity(0);
-    runAction(eng::Spawn::create({eng::FadeIn::create(kAppearSeconds), eng::ScaleTo::create(kAppearSeconds, scale)}));
+    runAction(eng::Spawn::create(
+        {eng::FadeIn::create(kAppearSeconds), eng::ScaleTo::create(kAppearSeconds, scale)}));
     return true;
 }
 

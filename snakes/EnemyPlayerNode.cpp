@@ -30,7 +30,8 @@ float closenessWeight(float gap) {
 
 }  // namespace
 
-EnemyPlayerNode* EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer,
+EnemyPlayerNode* EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent,
+                                                                           GameLayer* layer,
                                                                            eng::Node* container) {
     return eng::createAutoreleased<EnemyPlayerNode>(parent, layer, container);
 }
@@ -136,13 +137,15 @@ void EnemyPlayerNode::makeDecision() {
         if (target.x < 20.0f) target.y *= 3.0f;
     }
     if (m_head->isNearRightBorder()) {
-        const float k = (BallNode::kBorderMarginX - (SnakeMath::kWorldWidth - p.x)) / BallNode::kBorderMarginX;
+        const float k =
+            (BallNode::kBorderMarginX - (SnakeMath::kWorldWidth - p.x)) / BallNode::kBorderMarginX;
         const float j = eng::randomReal(-0.1f * m, 0.1f * m);
         target += eng::Point2{-m * k, j * k};
         if (target.x < 20.0f) target.y *= 3.0f;
     }
     if (m_head->isNearTopBorder()) {
-        const float k = (BallNode::kBorderMarginY - (SnakeMath::kWorldHeight - p.y)) / BallNode::kBorderMarginY;
+        const float k =
+            (BallNode::kBorderMarginY - (SnakeMath::kWorldHeight - p.y)) / BallNode::kBorderMarginY;
         const float j = eng::randomReal(-0.1f * m, 0.1f * m);
         target += eng::Point2{j * k, -m * k};
         if (target.y < 20.0f) target.x *= 3.0f;

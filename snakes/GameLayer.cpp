@@ -106,7 +106,8 @@ void GameLayer::onEnter() {
     GameLayerBase::onEnter();
     g_reportingLayer = this;
     eng::StateReport::setGameReporter([] {
-        return g_reportingLayer ? SnakesStateReport::describe(*g_reportingLayer) : eng::Value(eng::ValueMap{});
+        return g_reportingLayer ? SnakesStateReport::describe(*g_reportingLayer)
+                                : eng::Value(eng::ValueMap{});
     });
 }
 
@@ -200,7 +201,8 @@ void GameLayer::applyGameOverLayer(float opacity, float duration) {
         const eng::Director* director = eng::Director::getInstance();
         const eng::Size2 visible = director->getVisibleSize();
         const eng::Point2 origin = director->getVisibleOrigin();
-        m_gameOverLayer = eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
+        m_gameOverLayer =
+            eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
         if (!m_gameOverLayer) return;
         m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
                                      origin.y + visible.height / 2.0f - visible.height * 1.5f);
@@ -231,7 +233,8 @@ void GameLayer::registerToDisableRestrictionNotification() {
 }
 
 void GameLayer::unregisterToDisableRestrictionNotification() {
-    eng::NotificationCenter::getInstance()->removeObserver(this, RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION);
+    eng::NotificationCenter::getInstance()->removeObserver(
+        this, RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION);
 }
 
 void GameLayer::disableAppleRestriction(eng::Ref* /*sender*/) {
@@ -252,7 +255,8 @@ bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
         if (joypad && touch->getId() == joypad->getTag()) {
             joypad->touchMovedWithPosition(location);
             const eng::Point2 direction = joypad->getDirection();
-            if (direction.x != 0.0f || direction.y != 0.0f) user->setTargetPoint(direction * kJoypadTargetDistance);
+            if (direction.x != 0.0f || direction.y != 0.0f)
+                user->setTargetPoint(direction * kJoypadTargetDistance);
         }
     } else {
         user->setTargetPoint(location - half);

@@ -34,8 +34,8 @@ constexpr int kCullingPeriod = 60;
 constexpr int kRankLabelPeriod = 300;
 constexpr int kMaxScorePeriod = 1800;
 constexpr float kReach = 60.0f * SnakeMath::kBaseSpeed;  // a second of travel: 180
-constexpr float kNearSegmentReach = 4.0f * kReach;         // 720
-constexpr float kNearDiamondReach = 5.0f * kReach;         // 900
+constexpr float kNearSegmentReach = 4.0f * kReach;       // 720
+constexpr float kNearDiamondReach = 5.0f * kReach;       // 900
 constexpr double kEatReach = 20.0;
 constexpr double kDeathOverlap = 10.0;
 constexpr float kSegmentCellSize = 256.0f;
@@ -97,8 +97,9 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     m_pinBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
     m_pinCoreBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
     m_snakesNode = eng::Node::create();
-    m_diamondSystem = DiamondSystem::createWithLimits(kDiamondCount, SnakeMath::kInnerMinX, SnakeMath::kInnerMinY,
-                                                      SnakeMath::kInnerMaxX, SnakeMath::kInnerMaxY);
+    m_diamondSystem =
+        DiamondSystem::createWithLimits(kDiamondCount, SnakeMath::kInnerMinX, SnakeMath::kInnerMinY,
+                                        SnakeMath::kInnerMaxX, SnakeMath::kInnerMaxY);
     m_snakeBatch = eng::SpriteBatchNode::create("tp_snakes.png", kBatchCapacity);
     if (!m_pinBatch || !m_pinCoreBatch || !m_snakesNode || !m_diamondSystem || !m_snakeBatch) return false;
     m_snakeBatch->setCascadeOpacityEnabled(true);
@@ -111,7 +112,7 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     addChild(m_snakeBatch.get());
 
     m_localPlayer = LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(m_snakesNode.get(), layer,
-                                                                               m_snakeBatch.get());
+                                                                              m_snakeBatch.get());
     if (!m_localPlayer) return false;
     m_localPlayer->eng::Node::setName("player");
     m_localPlayer->setWorldOrder(kUserWorldOrder);
@@ -122,14 +123,16 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     m_localPlayer->setPosition(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
     m_localPlayer->hide();
 
-    m_hyperspeedTutorialPending = !eng::UserDefault::getInstance()->getBoolForKey("hyperspeedTutorialShown", false);
+    m_hyperspeedTutorialPending =
+        !eng::UserDefault::getInstance()->getBoolForKey("hyperspeedTutorialShown", false);
 
     if (parent) parent->addChild(this);
     setScale(kInitialScale);
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, "didChangeWorldSkin");
-    center->addObserver(this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    center->addObserver(this, "didChangeWorldSkin",
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     return true;
 }
 
@@ -164,7 +167,8 @@ void GameNode::update(float dt) {
     if (m_frameCounter % kRankLabelPeriod == 0 && isPlaying() && m_layer->getHudNode()) {
         m_layer->getHudNode()->updateGlobalRankLabel();
     }
-    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
+    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying())
+        GlobalLeaderboardManager::getInstance()->updateMaxScore();
 
     ++m_frameCounter;
     updateTotalMass();
@@ -172,7 +176,8 @@ void GameNode::update(float dt) {
 
 void GameNode::updateTotalMass() {
     float total = 0.0f;
-    for (EnemyPlayerNode* enemy : m_enemies) total = static_cast<float>(static_cast<double>(total) + enemy->getMass());
+    for (EnemyPlayerNode* enemy : m_enemies)
+        total = static_cast<float>(static_cast<double>(total) + enemy->getMass());
     for (PinNode* pin : m_pins) total += static_cast<float>(pin->getMass());
     m_totalMass = total;
 }
@@ -216,8 +221,8 @@ void GameNode::updatePlayerToObserve(PlayerNode* player) {
 // ---- computer snakes --------------------------------------------------------------
 
 void GameNode::spawnEnemy(int extraMass) {
-    EnemyPlayerNode* enemy =
-        EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(m_snakesNode.get(), m_layer, m_snakeBatch.get());
+    EnemyPlayerNode* enemy = EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(
+        m_snakesNode.get(), m_layer, m_snakeBatch.get());
     if (!enemy) return;
     enemy->setWorldOrder(m_nextEnemyOrder++);
     enemy->setSegmentGrid(&m_segmentGrid);
@@ -287,8 +292,8 @@ void GameNode::playEffect(const char* file, float volume) const {
 }
 
 int GameNode::countPinsOfType(int type) const {
-    return static_cast<int>(
-        std::count_if(m_pins.begin(), m_pins.end(), [type](const PinNode* pin) { return pin->getType() == type; }));
+    return static_cast<int>(std::count_if(m_pins.begin(), m_pins.end(),
+                                          [type](const PinNode* pin) { return pin->getType() == type; }));
 }
 
 // ---- neighbourhoods ---------------------------------------------------------------
@@ -348,13 +353,14 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
     std::vector<PinCandidate> pins;
     const auto pinReach = static_cast<float>(static_cast<double>(kReach) + r);
     const double pinReachSquared = squared(static_cast<double>(kReach) + r);
-    m_pinGrid.forEachInBox(h.x - pinReach, h.y - pinReach, h.x + pinReach, h.y + pinReach, [&](const auto& entry) {
-        const float dx = entry.x - h.x;
-        const float dy = entry.y - h.y;
-        if (static_cast<double>(dx * dx + dy * dy) < pinReachSquared) {
-            pins.push_back({entry.item->getWorldSequence(), entry.item});
-        }
-    });
+    m_pinGrid.forEachInBox(h.x - pinReach, h.y - pinReach, h.x + pinReach, h.y + pinReach,
+                           [&](const auto& entry) {
+                               const float dx = entry.x - h.x;
+                               const float dy = entry.y - h.y;
+                               if (static_cast<double>(dx * dx + dy * dy) < pinReachSquared) {
+                                   pins.push_back({entry.item->getWorldSequence(), entry.item});
+                               }
+                           });
     std::sort(pins.begin(), pins.end(),
               [](const PinCandidate& a, const PinCandidate& b) { return a.sequence < b.sequence; });
     std::vector<PinNode*> nearPins;
@@ -499,7 +505,8 @@ void GameNode::spawnPins(int count, bool notify) {
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 p{static_cast<float>(static_cast<double>(SnakeMath::kWorldWidth) * u),
                             static_cast<float>(static_cast<double>(SnakeMath::kWorldHeight) * v)};
-        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, 1)) created.push_back(pin);
+        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, 1))
+            created.push_back(pin);
     }
     didSpawnPins(created, notify, 1);
 }
@@ -525,12 +532,14 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
     const auto spread = static_cast<float>(static_cast<int>(radius)) * 0.8f;
 
     std::vector<PinNode*> created;
-    created.reserve(static_cast<std::size_t>(dead->getBallsCount()) * static_cast<std::size_t>(std::max(perSegment, 0)));
+    created.reserve(static_cast<std::size_t>(dead->getBallsCount()) *
+                    static_cast<std::size_t>(std::max(perSegment, 0)));
     const auto dropAt = [&](eng::Point2 p) {
         for (int i = 0; i < perSegment; ++i) {
             const float dx = eng::randomReal(-spread, spread);
             const float dy = eng::randomReal(-spread, spread);
-            if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, 2)) {
+            if (PinNode* pin =
+                    PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, 2)) {
                 created.push_back(pin);
             }
         }

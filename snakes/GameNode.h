@@ -61,7 +61,8 @@ public:
     // Collisions and neighbourhoods.
     void checkCollisions();
     /// Whether `head` (of a snake of `radius`) touches `ball`: the death test.
-    [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius, const BodyBallNode* ball);
+    [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius,
+                                                 const BodyBallNode* ball);
     void updateNearObjectsForPlayer(PlayerNode* player);
     void updatePinsVisibility();
     void spawnPins(int count, bool notify);

@@ -12,7 +12,8 @@ class PinNode;
 /// and the lists of nearby objects that the collision pass and the AI read.
 class HeadBallNode : public BallNode {
 public:
-    static HeadBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake, GameLayer* layer);
+    static HeadBallNode* createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake,
+                                                       GameLayer* layer);
 
     /// The steering step, once per frame.
     void updatePosition() override;

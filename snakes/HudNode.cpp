@@ -77,7 +77,9 @@ HudNode::~HudNode() { eng::NotificationCenter::getInstance()->removeAllObservers
 
 GameLayer* HudNode::snakeLayer() const { return static_cast<GameLayer*>(m_gameLayer); }
 
-bool HudNode::isPlaying() const { return m_gameLayer && m_gameLayer->getState() == GameLayerBase::kStatePlaying; }
+bool HudNode::isPlaying() const {
+    return m_gameLayer && m_gameLayer->getState() == GameLayerBase::kStatePlaying;
+}
 
 bool HudNode::init(eng::Node* parent, GameLayer* layer) {
     const eng::Director* director = eng::Director::getInstance();
@@ -115,7 +117,8 @@ bool HudNode::init(eng::Node* parent, GameLayer* layer) {
     m_timerStrip->setVisible(false);
     addChild(m_timerStrip.get());
 
-    m_timerLabel = makeLabel("next update in 24:00!", {W / 2.0f, kTimerStripHeight / 2.0f}, {0.5f, 0.5f}, 0.5f);
+    m_timerLabel =
+        makeLabel("next update in 24:00!", {W / 2.0f, kTimerStripHeight / 2.0f}, {0.5f, 0.5f}, 0.5f);
     m_timerStrip->addChild(m_timerLabel.get());
 
     m_scoreLabel = makeLabel("Score: 0", {4.0f, H - 2.0f}, {0.0f, 1.0f}, kInfoScale);
@@ -130,7 +133,8 @@ bool HudNode::init(eng::Node* parent, GameLayer* layer) {
 
     m_rankArrow = eng::Sprite::create("global_rank_up.png");
     if (!m_rankArrow) m_rankArrow = eng::Sprite::create();
-    m_rankArrow->setPosition(m_globalRankLabel->getContentSize().width * kInfoScale + kRankArrowGap, H - 29.0f);
+    m_rankArrow->setPosition(m_globalRankLabel->getContentSize().width * kInfoScale + kRankArrowGap,
+                             H - 29.0f);
     m_rankArrow->setScale(kRankArrowScale);
     m_rankArrow->setColor(kPureGreen);
     m_rankArrow->setVisible(false);
@@ -199,8 +203,9 @@ bool HudNode::init(eng::Node* parent, GameLayer* layer) {
     m_settingsButton->setOpacity(guiOpacity);
     addChild(m_settingsButton.get());
 
-    m_actionTutorialLabel = makeLabel("Double tap to hyperspeed", {W / 2.0f, m_settingsButton->getPositionY() + kMargin},
-                                      {0.5f, 0.0f}, kTutorialScale);
+    m_actionTutorialLabel =
+        makeLabel("Double tap to hyperspeed", {W / 2.0f, m_settingsButton->getPositionY() + kMargin},
+                  {0.5f, 0.0f}, kTutorialScale);
     m_actionTutorialLabel->setColor(m_guiColor);
     m_actionTutorialLabel->setOpacity(guiOpacity);
     m_actionTutorialLabel->setVisible(false);
@@ -220,7 +225,8 @@ bool HudNode::init(eng::Node* parent, GameLayer* layer) {
     setVisible(false);
 
     center->removeObserver(this, "didChangeWorldSkin");
-    center->addObserver(this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    center->addObserver(this, "didChangeWorldSkin",
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     center->removeObserver(this, "increaseDiamonds");
     center->addObserver(this, "increaseDiamonds", [this](eng::Ref* sender) { increaseDiamondCount(sender); });
     return true;
@@ -409,14 +415,15 @@ void HudNode::updateUIRotation(bool rotated) {
 
     moveTo(m_scoreLabel.get(), rotated ? eng::Point2{4.0f - h, W + h - 1.0f} : eng::Point2{4.0f, H - 2.0f},
            kRotateSeconds);
-    moveTo(m_globalRankLabel.get(), rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f},
-           kRotateSeconds);
+    moveTo(m_globalRankLabel.get(),
+           rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f}, kRotateSeconds);
     moveTo(m_rankArrow.get(),
            rotated ? eng::Point2{rankWidth + kRankArrowGap - h, W + h - 29.0f}
                    : eng::Point2{rankWidth + kRankArrowGap, H - 29.0f},
            kRotateSeconds);
     moveTo(m_leaderboardContainer.get(),
-           rotated ? eng::Point2{W + h - 2.0f, W + h - 1.0f} : eng::Point2{W - 2.0f, H - 1.0f}, kRotateSeconds);
+           rotated ? eng::Point2{W + h - 2.0f, W + h - 1.0f} : eng::Point2{W - 2.0f, H - 1.0f},
+           kRotateSeconds);
     moveTo(m_settingsButton.get(), settingsTarget, kRotateSeconds);
     moveTo(m_actionTutorialLabel.get(), {W / 2.0f, settingsTarget.y + kMargin}, kRotateSeconds);
     moveTo(m_actionButton.get(), actionButtonPosition(m_actionButtonLeft, rotated), kRotateSeconds);
@@ -426,9 +433,10 @@ void HudNode::updateUIRotation(bool rotated) {
         const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
         moveTo(canvas,
                rotated ? eng::Point2{-H + c.width / 2.0f, W / 2.0f - c.height / 2.0f}
-                       : eng::Point2{visible.width / 2.0f - c.width / 2.0f, visible.height / 2.0f - c.height / 2.0f},
+                       : eng::Point2{visible.width / 2.0f - c.width / 2.0f,
+                                     visible.height / 2.0f - c.height / 2.0f},
                kRotateSeconds);
     }
-    moveTo(m_diamondsLabel.get(), rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f},
-           kRotateSeconds);
+    moveTo(m_diamondsLabel.get(),
+           rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, kRotateSeconds);
 }

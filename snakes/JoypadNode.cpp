@@ -1,6 +1,8 @@
 #include "snakes/JoypadNode.h"
 
-JoypadNode* JoypadNode::createWithNode(eng::Node* parent) { return eng::createAutoreleased<JoypadNode>(parent); }
+JoypadNode* JoypadNode::createWithNode(eng::Node* parent) {
+    return eng::createAutoreleased<JoypadNode>(parent);
+}
 
 bool JoypadNode::init(eng::Node* parent) {
     m_ring = eng::Sprite::create("joypad_circle.png");

@@ -12,7 +12,8 @@ constexpr int kMaxPlacementAttempt = 99;
 constexpr double kPlacementClearance = 200.0;
 }  // namespace
 
-LocalPlayerNode* LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer,
+LocalPlayerNode* LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent,
+                                                                           GameLayer* layer,
                                                                            eng::Node* container) {
     return eng::createAutoreleased<LocalPlayerNode>(parent, layer, container);
 }

@@ -22,7 +22,8 @@ double drawScale(int type) {
 
 }  // namespace
 
-PinNode* PinNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer, eng::Point2 position, int type) {
+PinNode* PinNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer, eng::Point2 position,
+                                          int type) {
     return eng::createAutoreleased<PinNode>(parent, layer, position, type);
 }
 
@@ -78,7 +79,8 @@ void PinNode::remove(bool animated) {
         m_flying = true;
         // Pellets are not in the scene graph, so the flight is scheduled on the
         // director's scheduler directly rather than through a running node.
-        eng::Director::getInstance()->getScheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); });
+        eng::Director::getInstance()->getScheduler().scheduleUpdate(this, 0,
+                                                                    [this](float dt) { update(dt); });
     }
 }
 

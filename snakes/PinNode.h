@@ -19,7 +19,8 @@ public:
     static constexpr float kFlightStep = 5.0f;
 
     /// `parent` is not used: the sprites go to the world's batches.
-    static PinNode* createWithNodeGameLayer(eng::Node* parent, GameLayer* layer, eng::Point2 position, int type);
+    static PinNode* createWithNodeGameLayer(eng::Node* parent, GameLayer* layer, eng::Point2 position,
+                                            int type);
 
     [[nodiscard]] long long getMass() const { return m_mass; }
     [[nodiscard]] int getType() const { return m_type; }

@@ -29,9 +29,7 @@ float distance(const Json::Value& skin) {
     return value > 0.0f ? value : 1.0f;
 }
 
-int patternCount(const Json::Value& skin) {
-    return static_cast<int>(arrayMember(skin, "pattern").size());
-}
+int patternCount(const Json::Value& skin) { return static_cast<int>(arrayMember(skin, "pattern").size()); }
 
 Json::Value patternEntry(const Json::Value& skin, int index) {
     const Json::Value& pattern = arrayMember(skin, "pattern");

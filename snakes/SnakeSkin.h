@@ -1,9 +1,9 @@
 #pragma once
 
+#include <json/value.h>
+
 #include <optional>
 #include <string>
-
-#include <json/value.h>
 
 #include "engine/core/Geometry.h"
 

@@ -91,7 +91,8 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
 
     eng::ValueVector diamonds;
     if (const DiamondSystem* system = world->getDiamondSystem()) {
-        for (const DiamondNode* diamond : system->getDiamonds()) diamonds.push_back(pair(diamond->getPosition()));
+        for (const DiamondNode* diamond : system->getDiamonds())
+            diamonds.push_back(pair(diamond->getPosition()));
     }
     game["diamonds"] = std::move(diamonds);
 

@@ -1,9 +1,9 @@
-#include "app/AppDelegate.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "app/AppDelegate.h"
 
 namespace {
 
@@ -24,13 +24,14 @@ TEST_P(DesignSizeTest, KeepsTheMinimumOnOneSideAndTheFrameAspect) {
     EXPECT_NEAR(design.height / design.width, c.frame.height / c.frame.width, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, DesignSizeTest,
-    ::testing::Values(DesignCase{"tall_phone", {1080.0f, 1920.0f}, {284.4f, 505.6f}},
-                      DesignCase{"landscape", {1920.0f, 1080.0f}, {722.84f, 406.6f}},
-                      DesignCase{"square", {800.0f, 800.0f}, {406.6f, 406.6f}},
-                      DesignCase{"desktop_window", {540.0f, 960.0f}, {284.4f, 505.6f}}),
-    [](const ::testing::TestParamInfo<DesignCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, DesignSizeTest,
+                         ::testing::Values(DesignCase{"tall_phone", {1080.0f, 1920.0f}, {284.4f, 505.6f}},
+                                           DesignCase{"landscape", {1920.0f, 1080.0f}, {722.84f, 406.6f}},
+                                           DesignCase{"square", {800.0f, 800.0f}, {406.6f, 406.6f}},
+                                           DesignCase{"desktop_window", {540.0f, 960.0f}, {284.4f, 505.6f}}),
+                         [](const ::testing::TestParamInfo<DesignCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(DesignSize, AnAspectEqualToTheThresholdFixesTheHeight) {
     const eng::Size2 design = AppDelegate::designSizeForFrame({1.0f, AppDelegate::kDesignAspect});

@@ -49,10 +49,7 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    void TearDown() override {
-        eng::KeyboardFocus::getInstance().detach();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     static void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
@@ -139,6 +136,7 @@ TEST_F(WindowInputTest, KeysDependOnWhetherATextFieldIsEditing) {
     key(SDLK_ESCAPE);
     key(SDLK_KP_ENTER);
     input.poll(sink, 0, frame);
+    eng::KeyboardFocus::getInstance().detach();
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"delete", "delete", "type h\xc3\xa9", "back", "return"}));
 }
 

@@ -1,10 +1,9 @@
-#include "snakes/BallNode.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "SnakesTestSupport.h"
+#include "snakes/BallNode.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ TEST_F(BallNodeTest, HeadTurnsAtMostOneStepPerFrame) {
     };
     const float step = 100.0f / 15.05f;
     const Case cases[] = {
-        {{1.0f, 0.0f}, {0.0f, 1.0f}, step},   // 90 degrees left: one step left
-        {{1.0f, 0.0f}, {0.0f, -1.0f}, -step},  // 90 degrees right: one step right
-        {{1.0f, 0.0f}, {-1.0f, 0.0f}, step},   // straight back: one step, by the angle's sign
+        {{1.0f, 0.0f}, {0.0f, 1.0f}, step},      // 90 degrees left: one step left
+        {{1.0f, 0.0f}, {0.0f, -1.0f}, -step},    // 90 degrees right: one step right
+        {{1.0f, 0.0f}, {-1.0f, 0.0f}, step},     // straight back: one step, by the angle's sign
         {{1.0f, 0.0f}, {1.0f, 0.05f}, 2.8624f},  // within one step: straight onto the target
     };
     for (const auto& c : cases) {

@@ -1,11 +1,10 @@
-#include "snakes/EnemyPlayerNode.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "SnakesTestSupport.h"
+#include "snakes/EnemyPlayerNode.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ TEST_F(EnemyPlayerNodeTest, AloneItKeepsItsHeadingWithASmallSwing) {
         snake->makeDecision();
         const eng::Point2 after = snake->getTargetPoint();
         EXPECT_NEAR(after.length(), before.length(), 1e-3f);
-        const float swing = std::atan2(before.x * after.y - before.y * after.x, before.dot(after)) * 57.29578f;
+        const float swing =
+            std::atan2(before.x * after.y - before.y * after.x, before.dot(after)) * 57.29578f;
         EXPECT_LE(std::fabs(swing), 20.0f + 1e-3f);
     }
     // With no heading at all it picks a direction of length 100.
@@ -51,10 +51,8 @@ TEST_F(EnemyPlayerNodeTest, BordersPushBack) {
         eng::Point2 push;  // expected sign of the push on each axis (0: only the random swing)
     };
     const Case cases[] = {
-        {{10.0f, 3000.0f}, {1.0f, 0.0f}},
-        {{4490.0f, 3000.0f}, {-1.0f, 0.0f}},
-        {{2000.0f, 5990.0f}, {0.0f, -1.0f}},
-        {{2000.0f, 10.0f}, {0.0f, 1.0f}},
+        {{10.0f, 3000.0f}, {1.0f, 0.0f}},    {{4490.0f, 3000.0f}, {-1.0f, 0.0f}},
+        {{2000.0f, 5990.0f}, {0.0f, -1.0f}}, {{2000.0f, 10.0f}, {0.0f, 1.0f}},
         {{10.0f, 10.0f}, {1.0f, 1.0f}},
     };
     for (const auto& c : cases) {

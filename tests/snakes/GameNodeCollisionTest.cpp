@@ -86,7 +86,8 @@ TEST_F(GameNodeCollisionTest, TheUserEatsAndScores) {
 TEST_F(GameNodeCollisionTest, AtThePelletCapFoodIsOnlyReplacedAndDropsAreHalved) {
     EnemyPlayerNode* eater = w.addEnemy();
     layOut(eater, {2000.0f, 3000.0f}, {1.0f, 0.0f});
-    for (int i = 0; i < 1490; ++i) addPin({100.0f + static_cast<float>(i % 100) * 10.0f, 5000.0f + static_cast<float>(i / 100) * 10.0f});
+    for (int i = 0; i < 1490; ++i)
+        addPin({100.0f + static_cast<float>(i % 100) * 10.0f, 5000.0f + static_cast<float>(i / 100) * 10.0f});
     for (int i = 0; i < 10; ++i) addPin({2000.0f + static_cast<float>(i), 3005.0f});
     ASSERT_EQ(w.world->getPins().size(), 1500u);
     eater->updateNearObjects();
@@ -231,7 +232,8 @@ TEST_F(GameNodeCollisionTest, DiamondsBankOnlyForTheUser) {
     DiamondNode* forEnemy = system->getDiamonds()[0];
     layOut(enemy, forEnemy->getPosition(), {1.0f, 0.0f});
     int posts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, "increaseDiamonds", [&](eng::Ref*) { ++posts; });
+    eng::NotificationCenter::getInstance()->addObserver(this, "increaseDiamonds",
+                                                        [&](eng::Ref*) { ++posts; });
     const int saved = GameSaveData::getInstance()->getDiamonds();
 
     w.world->checkCollisions();

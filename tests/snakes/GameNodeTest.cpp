@@ -1,5 +1,3 @@
-#include "snakes/GameNode.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +5,7 @@
 
 #include "SnakesTestSupport.h"
 #include "snakes/DiamondSystem.h"
+#include "snakes/GameNode.h"
 
 namespace {
 

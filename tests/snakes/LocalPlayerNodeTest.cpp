@@ -1,9 +1,8 @@
-#include "snakes/LocalPlayerNode.h"
-
 #include <gtest/gtest.h>
 
 #include "SnakesTestSupport.h"
 #include "snakes/JoypadNode.h"
+#include "snakes/LocalPlayerNode.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST_F(LocalPlayerNodeTest, ResetMakesAFreshSnake) {
     EXPECT_EQ(user->getBallsCount(), 8);
     EXPECT_EQ(user->getSegmentsCreated(), 7);
     // Segments come back at full size for radius 15.05 and the boost is left as it was.
-    const float full = static_cast<float>(15.05 * 2.5 / (1.25 * static_cast<double>(snakes_test::kFrameWidth)));
+    const float full =
+        static_cast<float>(15.05 * 2.5 / (1.25 * static_cast<double>(snakes_test::kFrameWidth)));
     EXPECT_FLOAT_EQ(user->getBody().front()->getSprite()->getScale(), full);
     EXPECT_TRUE(user->isHyperspeed());
     // The active skin's only colour.

@@ -1,11 +1,10 @@
-#include "snakes/PinNode.h"
-
 #include <gtest/gtest.h>
 
 #include "SnakesTestSupport.h"
 #include "engine/scene/Scene.h"
 #include "snakes/DiamondNode.h"
 #include "snakes/DiamondSystem.h"
+#include "snakes/PinNode.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST_F(PinNodeTest, TypesDecideMassScaleAndCore) {
     const Case cases[] = {{1, 7, 0.3f, 0.4f, false}, {2, 12, 0.6f, 0.8f, true}, {3, 3, 0.2f, 0.3f, false}};
     for (const auto& c : cases) {
         for (int i = 0; i < 20; ++i) {
-            eng::RefPtr<PinNode> pin(PinNode::createWithNodeGameLayer(nullptr, w.layer.get(), {5.0f, 6.0f}, c.type));
+            eng::RefPtr<PinNode> pin(
+                PinNode::createWithNodeGameLayer(nullptr, w.layer.get(), {5.0f, 6.0f}, c.type));
             EXPECT_EQ(pin->getMass(), c.mass);
             EXPECT_GE(pin->getPinScale(), c.minScale);
             EXPECT_LT(pin->getPinScale(), c.maxScale);

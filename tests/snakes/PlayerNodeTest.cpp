@@ -1,10 +1,9 @@
-#include "snakes/PlayerNode.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "SnakesTestSupport.h"
+#include "snakes/PlayerNode.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ TEST_F(PlayerNodeTest, NewSegmentsEaseInFromNothing) {
     EnemyPlayerNode* snake = w.addEnemy();
     BodyBallNode* segment = snake->getBody().front();
     // Sprite 40 units wide, radius 15.05: drawn 2 x radius wide at the target.
-    const float target = static_cast<float>(15.05 * 2.5 / (1.25 * static_cast<double>(snakes_test::kFrameWidth)));
+    const float target =
+        static_cast<float>(15.05 * 2.5 / (1.25 * static_cast<double>(snakes_test::kFrameWidth)));
     EXPECT_FLOAT_EQ(segment->getTargetScale(), target);
     EXPECT_EQ(segment->getSprite()->getScale(), 0.0f);
     snake->update(1.0f / 60.0f);

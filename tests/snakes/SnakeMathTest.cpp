@@ -1,6 +1,6 @@
-#include "snakes/SnakeMath.h"
-
 #include <gtest/gtest.h>
+
+#include "snakes/SnakeMath.h"
 
 namespace {
 
@@ -12,15 +12,23 @@ struct BallsCase {
 
 TEST(SnakeMathTest, SegmentsForMass) {
     const BallsCase cases[] = {
-        {0.0, 1.0f, 8},    {10.0, 1.0f, 8},   {20.0, 1.0f, 8},     {30.0, 1.0f, 9},
-        {110.0, 1.0f, 16}, {1000.0, 1.0f, 52}, {5000.0, 1.0f, 129}, {10000.0, 1.0f, 194},
-        {10.0, 2.0f, 4},   {1000.0, 2.0f, 26},
+        {0.0, 1.0f, 8},
+        {10.0, 1.0f, 8},
+        {20.0, 1.0f, 8},
+        {30.0, 1.0f, 9},
+        {110.0, 1.0f, 16},
+        {1000.0, 1.0f, 52},
+        {5000.0, 1.0f, 129},
+        {10000.0, 1.0f, 194},
+        {10.0, 2.0f, 4},
+        {1000.0, 2.0f, 26},
         // A spacing that is missing or zero counts as 1 instead of asking for
         // infinitely many segments.
         {10.0, 0.0f, 8},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SnakeMath::ballsForMass(c.mass, c.distance), c.balls) << "mass " << c.mass << " d " << c.distance;
+        EXPECT_EQ(SnakeMath::ballsForMass(c.mass, c.distance), c.balls)
+            << "mass " << c.mass << " d " << c.distance;
     }
 }
 
@@ -37,11 +45,12 @@ TEST(SnakeMathTest, ZoomForRadius) {
         double zoom;
     };
     const Case cases[] = {
-        {15.0, false, 0.47}, {65.0, false, 0.37}, {170.0, false, 0.16},
+        {15.0, false, 0.47},  {65.0, false, 0.37}, {170.0, false, 0.16},
         {400.0, false, 0.16}, {15.0, true, 0.16},  {65.0, true, 0.16},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(SnakeMath::targetZoom(c.radius, c.spectating), c.zoom, 1e-9) << c.radius << " " << c.spectating;
+        EXPECT_NEAR(SnakeMath::targetZoom(c.radius, c.spectating), c.zoom, 1e-9)
+            << c.radius << " " << c.spectating;
     }
 }
 
@@ -83,8 +92,12 @@ TEST(SnakeMathTest, PelletsLeftPerSegment) {
         int pellets;
     };
     const Case cases[] = {
-        {15.05, 1.0f, false, 2}, {20.0, 1.0f, false, 2}, {65.0, 1.0f, false, 8}, {65.0, 1.0f, true, 4},
-        {15.05, 1.0f, true, 1},  {30.0, 1.5f, false, 6},
+        {15.05, 1.0f, false, 2},
+        {20.0, 1.0f, false, 2},
+        {65.0, 1.0f, false, 8},
+        {65.0, 1.0f, true, 4},
+        {15.05, 1.0f, true, 1},
+        {30.0, 1.5f, false, 6},
         // A giant leaves no more than 8 per segment.
         {250.0, 1.0f, false, 8},
     };

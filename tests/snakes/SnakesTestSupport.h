@@ -62,7 +62,8 @@ public:
         m_services.addResource("background_skins.json", kWorlds);
         m_services.addResource("name_list.json", R"(["Alpha", "Beta"])");
         eng::Director::getInstance()->setContentScaleFactor(2.5f);
-        for (const char* name : {"head.png", "eyes.png", "body.png", "pin.png", "pin_rib.png"}) addFrame(name);
+        for (const char* name : {"head.png", "eyes.png", "body.png", "pin.png", "pin_rib.png"})
+            addFrame(name);
         // A 20 x 20 unit diamond: collected within 20 units.
         const std::vector<std::uint8_t> pixels(50 * 50 * 4, 255);
         [[maybe_unused]] const bool written =

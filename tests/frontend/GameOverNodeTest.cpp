@@ -1,0 +1,237 @@
+#include "frontend/GameOverNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FrontendTestSupport.h"
+#include "engine/core/BoxedValue.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
+#include "frontend/HomeGui.h"
+
+namespace frontend_test {
+namespace {
+
+/// (frame, text) each time the count label changed.
+using Steps = std::vector<std::pair<int, std::string>>;
+
+class GameOverNodeTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        owner = std::make_unique<SnakeOwner>();
+        home = HomeGui::create(owner->layer.get());
+        ASSERT_TRUE(home);
+        scene()->addChild(home.get());
+        home->showUp(false);
+        panel = GameOverNode::createWithHomeGui(home.get());
+        ASSERT_TRUE(panel);
+        panel->setVisible(false);
+        scene()->addChild(panel.get(), 1000);
+    }
+    void TearDown() override {
+        panel = nullptr;
+        home = nullptr;
+        owner.reset();
+        FrontendTest::TearDown();
+    }
+
+    [[nodiscard]] std::string count() const { return panel->getCountLabel()->getString(); }
+
+    /// Runs `frames` frames and records every change of the count label.
+    Steps watchCount(int frames) {
+        Steps steps{{0, count()}};
+        for (int frame = 1; frame <= frames; ++frame) {
+            step();
+            if (count() != steps.back().second) steps.emplace_back(frame, count());
+        }
+        return steps;
+    }
+
+    static std::vector<std::string> texts(const Steps& steps) {
+        std::vector<std::string> out;
+        for (const auto& s : steps) out.push_back(s.second);
+        return out;
+    }
+
+    [[nodiscard]] bool videoEnabled() const {
+        return panel->getVideoButton()->isEnabled() && panel->getVideoButton()->getOpacity() == 255;
+    }
+
+    void videoReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoReady"); }
+    void videoNotReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoNotReady"); }
+    void reward() {
+        eng::BoxedValue* amount = eng::BoxedValue::create(eng::Value(1.0f));
+        eng::NotificationCenter::getInstance()->postNotification("unityAdsRewardCallback", amount);
+    }
+
+    std::unique_ptr<SnakeOwner> owner;
+    eng::RefPtr<HomeGui> home;
+    eng::RefPtr<GameOverNode> panel;
+};
+
+TEST_F(GameOverNodeTest, NothingEarnedShowsPlusZeroAtOnce) {
+    owner->setEarned(0);
+    panel->updateCounter();
+    EXPECT_EQ(count(), "+0");
+    EXPECT_EQ(watchCount(90).size(), 1u);
+    videoReady();
+    EXPECT_FALSE(videoEnabled());
+    EXPECT_EQ(panel->getVideoButton()->getOpacity(), GameOverNode::kDisabledOpacity);
+}
+
+TEST_F(GameOverNodeTest, CountUpTakesAboutASecondWhateverTheTarget) {
+    const struct {
+        int earned;
+        int framesPerStep;
+    } cases[] = {{5, 12}, {2, 30}, {20, 3}};
+    for (const auto& c : cases) {
+        owner->setEarned(c.earned);
+        panel->updateCounter();
+        const Steps steps = watchCount(90);
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(c.earned + 1)) << c.earned;
+        for (int i = 0; i <= c.earned; ++i) {
+            EXPECT_EQ(steps[static_cast<std::size_t>(i)].second, "+" + std::to_string(i)) << c.earned;
+            EXPECT_NEAR(steps[static_cast<std::size_t>(i)].first, i * c.framesPerStep, 1) << c.earned;
+        }
+        EXPECT_EQ(panel->getShownCount(), 0);
+        EXPECT_EQ(panel->getMultiplier(), 1);
+    }
+}
+
+TEST_F(GameOverNodeTest, RewardPaysTheGameOnceMoreAndCountsToDouble) {
+    GameSaveData::getInstance()->setDiamonds(7);
+    owner->setEarned(5);
+    panel->updateCounter();
+    watchCount(70);
+    ASSERT_EQ(count(), "+5");
+
+    reward();
+    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), 12);
+    eng::RefPtr<GameSaveData> fromFile(GameSaveData::createFromFile());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->getDiamonds(), 12);
+    EXPECT_FALSE(videoEnabled());
+    EXPECT_EQ(panel->getMultiplier(), 2);
+
+    const Steps steps = watchCount(90);
+    std::vector<std::string> expected;
+    for (int i = 0; i <= 10; ++i) expected.push_back("+" + std::to_string(i));
+    EXPECT_EQ(texts(steps), expected);
+    EXPECT_NEAR(steps.back().first, 60, 1);
+    EXPECT_NEAR(steps[1].first, 6, 1);
+    EXPECT_EQ(panel->getMultiplier(), 1);
+}
+
+TEST_F(GameOverNodeTest, RewardWithNothingEarnedLeavesTheNextCountUnDoubled) {
+    GameSaveData::getInstance()->setDiamonds(3);
+    owner->setEarned(0);
+    reward();
+    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), 3);
+    owner->setEarned(2);
+    panel->updateCounter();
+    EXPECT_EQ(texts(watchCount(60)), (std::vector<std::string>{"+0", "+1", "+2"}));
+}
+
+TEST_F(GameOverNodeTest, RewardDuringACountUpRestartsIt) {
+    owner->setEarned(4);
+    panel->updateCounter();
+    step(20);
+    reward();
+    const Steps steps = watchCount(90);
+    EXPECT_EQ(steps.back().second, "+8");
+    // One chain only: every step stays its 1/8 s apart.
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_NEAR(steps[i].first - steps[i - 1].first, 7.5, 1.0) << i;
+    }
+}
+
+TEST_F(GameOverNodeTest, VideoButtonOnlyForAnUnrequestedVideoAfterEarning) {
+    owner->setEarned(3);
+    EXPECT_FALSE(videoEnabled());
+    videoReady();
+    EXPECT_TRUE(videoEnabled());
+    EXPECT_FLOAT_EQ(panel->getPollInterval(), GameOverNode::kPollReadySeconds);
+
+    clearSent();
+    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Began);
+    EXPECT_EQ(sentCount("showIncentVideo"), 0);
+    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Ended);
+    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Ended);
+    EXPECT_EQ(sentCount("showIncentVideo"), 1);
+
+    // A later answer that a video is ready does not offer it again.
+    videoReady();
+    EXPECT_FALSE(videoEnabled());
+
+    videoNotReady();
+    EXPECT_FALSE(videoEnabled());
+    EXPECT_FLOAT_EQ(panel->getPollInterval(), GameOverNode::kPollSeconds);
+
+    // A new game offers it again once the host says so.
+    panel->reset();
+    EXPECT_FALSE(panel->isVideoRequested());
+    EXPECT_FALSE(videoEnabled());
+    videoReady();
+    EXPECT_TRUE(videoEnabled());
+}
+
+TEST_F(GameOverNodeTest, PollsTheHostEverySecondAndEveryFiveOnceAVideoIsReady) {
+    clearSent();
+    step(121);
+    EXPECT_EQ(sentCount("canShowAds"), 2);
+    videoReady();
+    clearSent();
+    step(600);
+    EXPECT_EQ(sentCount("canShowAds"), 2);
+    videoNotReady();
+    clearSent();
+    step(181);
+    EXPECT_EQ(sentCount("canShowAds"), 3);
+}
+
+TEST_F(GameOverNodeTest, ResetAsksTheHostAndTintsWithTheModesGuiColour) {
+    GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
+    clearSent();
+    panel->reset();
+    EXPECT_EQ(sentCount("canShowAds"), 1);
+    EXPECT_EQ(panel->getPanel()->getColor(), kGuiColor2);
+    const eng::RGB8 lighter{240, 100, 30};
+    EXPECT_EQ(panel->getHomeOutline()->getColor(), lighter);
+    EXPECT_EQ(panel->getVideoOutline()->getColor(), lighter);
+    EXPECT_EQ(panel->getVideoButton()->getChildByName("x2")->getColor(), kGuiColor2);
+
+    // Channels stop at 255.
+    panel->refreshWithColor({250, 0, 255});
+    EXPECT_EQ(panel->getHomeOutline()->getColor(), (eng::RGB8{255, 10, 255}));
+}
+
+TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
+    observe("GAME_OVER_BACK_TO_HOME");
+    // As the play button leaves it.
+    home->setPlayRequested(true);
+    home->getNicknameField()->setTouchEnabled(false);
+    home->hide(false);
+    panel->setVisible(true);
+
+    panel->homeButtonPressed(panel->getHomeButton(), eng::ui::TouchEventType::Began);
+    EXPECT_TRUE(panel->isVisible());
+    panel->homeButtonPressed(panel->getHomeButton(), eng::ui::TouchEventType::Ended);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(home->isShown());
+    EXPECT_FALSE(home->isPlayRequested());
+    EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
+    EXPECT_EQ(posted(), (std::vector<std::string>{"GAME_OVER_BACK_TO_HOME"}));
+    // The home screen fades in rather than appearing at once.
+    EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
+    step(60);
+    EXPECT_EQ(home->getPlayButton()->getOpacity(), 255);
+}
+
+}  // namespace
+}  // namespace frontend_test

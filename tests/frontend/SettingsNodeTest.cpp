@@ -1,0 +1,190 @@
+#include "frontend/SettingsNode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "FrontendTestSupport.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/TextField.h"
+#include "frontend/HomeGui.h"
+
+namespace frontend_test {
+namespace {
+
+using Row = SettingsNode::Row;
+
+class SettingsNodeTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        layer = FakeLayer::create();
+        scene()->addChild(layer.get());
+        hud = FakeHud::create();
+        layer->addChild(hud.get());
+        layer->setHud(hud.get());
+        settings = SettingsNode::createWithNodeGameLayer(layer.get(), layer.get());
+        ASSERT_TRUE(settings);
+        layer->addChild(settings.get(), 100);
+        layer->setSettings(settings.get());
+        settings->hide(false);
+    }
+
+    /// The preference as written to the file, or `fallback` when the file lacks it.
+    [[nodiscard]] bool flushed(const std::string& key, bool fallback) {
+        eng::ValueMap values;
+        const std::string text =
+            eng::FileUtils::getInstance()->getStringFromFile(env().writable() + eng::UserDefault::kFileName);
+        if (!eng::UserDefault::parse(text, values)) return fallback;
+        const auto found = values.find(key);
+        return found == values.end() ? fallback : found->second.asBool();
+    }
+
+    [[nodiscard]] bool checked(Row row) const { return settings->getCheckMark(row)->isVisible(); }
+
+    eng::RefPtr<FakeLayer> layer;
+    eng::RefPtr<FakeHud> hud;
+    eng::RefPtr<SettingsNode> settings;
+};
+
+TEST_F(SettingsNodeTest, FreshInstallChecksAllButAutoRotation) {
+    EXPECT_TRUE(checked(SettingsNode::kAudioRow));
+    EXPECT_FALSE(checked(SettingsNode::kOrientationRow));
+    EXPECT_TRUE(checked(SettingsNode::kActionRow));
+    EXPECT_TRUE(checked(SettingsNode::kJoypadRow));
+}
+
+TEST_F(SettingsNodeTest, EachToggleFlipsItsKeyFlushesAndMovesItsCheckMark) {
+    const struct {
+        Row row;
+        const char* key;
+        bool fallback;
+        std::function<void(SettingsNode&)> toggle;
+    } cases[] = {
+        {SettingsNode::kAudioRow, "audio_enabled", true, [](SettingsNode& s) { s.toggleAudio(); }},
+        {SettingsNode::kOrientationRow, "auto_orientation_enabled", false,
+         [](SettingsNode& s) { s.toggleOrientation(); }},
+        {SettingsNode::kActionRow, "action_button_enabled", true, [](SettingsNode& s) { s.toggleAction(); }},
+        {SettingsNode::kJoypadRow, "joypad_enabled", true, [](SettingsNode& s) { s.toggleJoypad(); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool expected : {!c.fallback, c.fallback}) {
+            c.toggle(*settings);
+            EXPECT_EQ(eng::UserDefault::getInstance()->getBoolForKey(c.key, c.fallback), expected) << c.key;
+            EXPECT_EQ(flushed(c.key, c.fallback), expected) << c.key;
+            EXPECT_EQ(checked(c.row), expected) << c.key;
+        }
+    }
+    EXPECT_TRUE(layer->isAudioOn());
+}
+
+TEST_F(SettingsNodeTest, JoypadToggleUpdatesTheLayersFlag) {
+    ASSERT_TRUE(layer->isJoypadEnabled());
+    settings->toggleJoypad();
+    EXPECT_FALSE(layer->isJoypadEnabled());
+    settings->toggleJoypad();
+    EXPECT_TRUE(layer->isJoypadEnabled());
+}
+
+TEST_F(SettingsNodeTest, ActionButtonTurnedOnDuringAGameHidesTheTutorial) {
+    const struct {
+        int state;
+        bool startsOn;
+        bool tutorialShown;
+        int hides;
+    } cases[] = {
+        {GameLayerBase::kStatePlaying, false, true, 1},
+        {GameLayerBase::kStatePlaying, false, false, 0},
+        {GameLayerBase::kStateHome, false, true, 0},
+        {GameLayerBase::kStatePlaying, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        eng::UserDefault::getInstance()->setBoolForKey("action_button_enabled", c.startsOn);
+        layer->setState(c.state);
+        hud->getActionTutorialLabel()->setVisible(c.tutorialShown);
+        hud->tutorialHides = 0;
+        hud->visibilityUpdates = 0;
+        settings->toggleAction();
+        const int caseIndex = static_cast<int>(&c - cases);
+        EXPECT_EQ(hud->tutorialHides, c.hides) << "case " << caseIndex;
+        EXPECT_EQ(hud->visibilityUpdates, 1) << "case " << caseIndex;
+        EXPECT_EQ(flushed("action_button_enabled", true), !c.startsOn) << "case " << caseIndex;
+    }
+}
+
+TEST_F(SettingsNodeTest, ShowingHidesTheHudAndHidingAlwaysShowsIt) {
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(hud->isVisible());
+
+    eng::UserDefault::getInstance()->setBoolForKey("audio_enabled", false);
+    settings->showUp(true);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_FALSE(checked(SettingsNode::kAudioRow));
+    step(30);
+    EXPECT_EQ(settings->getOpacity(), 255);
+
+    settings->hide(true);
+    EXPECT_TRUE(hud->isVisible());
+    step(30);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(settings->getOpacity(), 0);
+
+    // Hiding a hidden panel touches nothing, not even the display.
+    layer->hideHudNode();
+    settings->hide(true);
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_EQ(settings->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
+    HomeGui* home = layer->getHomeGui();
+    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    ASSERT_TRUE(settings->isShown());
+    step(30);
+
+    const eng::Point2 audio = settings->getRowButton(SettingsNode::kAudioRow)->convertToWorldSpaceAR({});
+    touch(eng::TouchPhase::Began, audio);
+    EXPECT_TRUE(checked(SettingsNode::kAudioRow));
+    touch(eng::TouchPhase::Ended, audio);
+    EXPECT_FALSE(checked(SettingsNode::kAudioRow));
+
+    // The card takes touches that miss the rows: the panel stays.
+    const eng::ui::Layout* card = settings->getCanvas();
+    const eng::Point2 cardRight = card->convertToWorldSpace(
+        {card->getContentSize().width - 4.0f, card->getContentSize().height / 2.0f});
+    tap(cardRight);
+    EXPECT_TRUE(settings->isShown());
+    EXPECT_TRUE(home->isSettingsOpen());
+
+    tap({kDesignWidth / 2.0f, kDesignHeight - 20.0f});
+    EXPECT_FALSE(settings->isShown());
+    EXPECT_FALSE(home->isSettingsOpen());
+    EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
+}
+
+TEST_F(SettingsNodeTest, WorldSkinChangeRetintsCardAndCheckMarksOnly) {
+    eng::Sprite* card = settings->getCanvas()->getBackGroundImage();
+    ASSERT_NE(card, nullptr);
+    // The stand-in layer is no snake layer: the panel follows the cells world.
+    EXPECT_EQ(card->getColor(), kGuiColor1);
+    GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
+    settings->showUp(false);
+    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    EXPECT_EQ(card->getColor(), kGuiColor2);
+    for (int k = 0; k < SettingsNode::kRowCount; ++k) {
+        EXPECT_EQ(settings->getCheckMark(static_cast<Row>(k))->getColor(), kGuiColor2);
+    }
+    // Captions keep their own colour, also as drawn.
+    eng::Label* caption = settings->getCaption(SettingsNode::kAudioRow);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getDisplayedColor(), eng::RGB8::white());
+}
+
+}  // namespace
+}  // namespace frontend_test
