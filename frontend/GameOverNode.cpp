@@ -61,7 +61,9 @@ std::uint8_t lighten(std::uint8_t channel) {
 
 }  // namespace
 
-GameOverNode* GameOverNode::createWithHomeGui(HomeGui* home) { return eng::createAutoreleased<GameOverNode>(home); }
+GameOverNode* GameOverNode::createWithHomeGui(HomeGui* home) {
+    return eng::createAutoreleased<GameOverNode>(home);
+}
 
 GameOverNode::GameOverNode() = default;
 
@@ -92,8 +94,8 @@ bool GameOverNode::init(HomeGui* home) {
         m_titleLabel->setScale(kTitleScale);
     }
 
-    m_offerLabel =
-        eng::Label::createWithBMFont(kFontFile, "Double your diamonds\nwith a video", eng::TextHAlignment::Center);
+    m_offerLabel = eng::Label::createWithBMFont(kFontFile, "Double your diamonds\nwith a video",
+                                                eng::TextHAlignment::Center);
     if (m_offerLabel) {
         m_offerLabel->setPosition(0.5f * pw, 0.45f * ph);
         m_offerLabel->setScale(kOfferScale);
@@ -128,10 +130,10 @@ bool GameOverNode::init(HomeGui* home) {
     disableVideoButton();
 
     addChild(m_panel.get());
-    for (eng::Node* part : {static_cast<eng::Node*>(m_diamondIcon.get()), static_cast<eng::Node*>(m_titleLabel.get()),
-                            static_cast<eng::Node*>(m_offerLabel.get()), static_cast<eng::Node*>(m_countLabel.get()),
-                            static_cast<eng::Node*>(m_homeButton.get()),
-                            static_cast<eng::Node*>(m_videoButton.get())}) {
+    for (eng::Node* part :
+         {static_cast<eng::Node*>(m_diamondIcon.get()), static_cast<eng::Node*>(m_titleLabel.get()),
+          static_cast<eng::Node*>(m_offerLabel.get()), static_cast<eng::Node*>(m_countLabel.get()),
+          static_cast<eng::Node*>(m_homeButton.get()), static_cast<eng::Node*>(m_videoButton.get())}) {
         if (part) m_panel->addChild(part);
     }
     // The game layer fades this node in; the whole panel has to follow.
@@ -142,7 +144,8 @@ bool GameOverNode::init(HomeGui* home) {
     center->removeObserver(this, kRewardNotification);
     center->addObserver(this, kRewardNotification, [this](eng::Ref* sender) { rewardCallback(sender); });
     center->removeObserver(this, kVideoReadyNotification);
-    center->addObserver(this, kVideoReadyNotification, [this](eng::Ref* sender) { onIncentVideoReady(sender); });
+    center->addObserver(this, kVideoReadyNotification,
+                        [this](eng::Ref* sender) { onIncentVideoReady(sender); });
     center->removeObserver(this, kVideoNotReadyNotification);
     center->addObserver(this, kVideoNotReadyNotification,
                         [this](eng::Ref* sender) { onIncentVideoNotReady(sender); });
@@ -184,10 +187,8 @@ void GameOverNode::updateCounter() {
         m_countLabel->setString(countText(m_shownCount));
         ++m_shownCount;
         // About one second for the whole count, whatever the target.
-        eng::Action* step = eng::Sequence::create(
-            {eng::DelayTime::create(1.0f / static_cast<float>(target)), eng::CallFunc::create([this] {
-                 updateCounter();
-             })});
+        eng::Action* step = eng::Sequence::create({eng::DelayTime::create(1.0f / static_cast<float>(target)),
+                                                   eng::CallFunc::create([this] { updateCounter(); })});
         step->setTag(kCountUpTag);
         m_panel->runAction(step);
         return;

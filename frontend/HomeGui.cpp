@@ -83,7 +83,9 @@ void tint(eng::Node* node, eng::RGB8 color) {
     if (node) node->setColor(color);
 }
 
-bool hasColorList(const Json::Value& skin) { return skin.isObject() && skin["colors"].isArray() && !skin["colors"].empty(); }
+bool hasColorList(const Json::Value& skin) {
+    return skin.isObject() && skin["colors"].isArray() && !skin["colors"].empty();
+}
 
 std::string iconOf(const Json::Value& record) {
     if (!record.isObject() || !record["icon"].isString()) return {};
@@ -171,9 +173,9 @@ bool HomeGui::init(GameLayerBase* owner) {
     m_bottomBar->setPosition(W / 2.0f, 2.0f * m + bottomBarHeight / 2.0f);
     addChild(m_bottomBar.get());
 
-    const auto storeHeight = static_cast<float>(static_cast<double>(H) -
-                                                (static_cast<double>(m_bottomBar->getPositionY()) +
-                                                 static_cast<double>(bottomBarHeight) / 2.0));
+    const auto storeHeight =
+        static_cast<float>(static_cast<double>(H) - (static_cast<double>(m_bottomBar->getPositionY()) +
+                                                     static_cast<double>(bottomBarHeight) / 2.0));
     m_storeHiddenPosition = {-W / 2.0f, -1.5f * storeHeight};
     m_storeShownPosition = {-W / 2.0f, -0.5f * storeHeight};
     eng::Sprite* stencil = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, W, storeHeight));
@@ -226,10 +228,9 @@ void HomeGui::buildTopBar(eng::RGB8 gui) {
     tint(m_snakesModeCaption.get(), gui);
     tint(m_cellsModeCaption.get(), gui);
     eng::Sprite* thumb = eng::Sprite::create("switch_button_bg.png");
-    m_modeSwitch = eng::ui::ControlSwitch::create(eng::Sprite::create("switch_mask.png"),
-                                                  eng::Sprite::create("switch_on.png"),
-                                                  eng::Sprite::create("switch_off.png"), thumb,
-                                                  m_snakesModeCaption.get(), m_cellsModeCaption.get());
+    m_modeSwitch = eng::ui::ControlSwitch::create(
+        eng::Sprite::create("switch_mask.png"), eng::Sprite::create("switch_on.png"),
+        eng::Sprite::create("switch_off.png"), thumb, m_snakesModeCaption.get(), m_cellsModeCaption.get());
     if (!m_modeSwitch) return;
     m_switchStroke = eng::Sprite::create("switch_button_stroke.png");
     if (m_switchStroke) {
@@ -238,9 +239,8 @@ void HomeGui::buildTopBar(eng::RGB8 gui) {
         m_switchStroke->setColor(gui);
         thumb->addChild(m_switchStroke.get());
     }
-    m_modeSwitch->addValueChangedListener([this](eng::ui::ControlSwitch* sender, bool on) {
-        switchValueChanged(sender, on);
-    });
+    m_modeSwitch->addValueChangedListener(
+        [this](eng::ui::ControlSwitch* sender, bool on) { switchValueChanged(sender, on); });
     m_modeSwitch->setPosition(centre);
     const eng::Size2 switchSize = m_modeSwitch->getContentSize();
     m_switchBackground = eng::Sprite::create("switch_bg.png");
@@ -282,8 +282,9 @@ void HomeGui::buildTopBar(eng::RGB8 gui) {
         // tinted on its own to keep the circle at the plain GUI colour.
         tint(button->getRendererNormal(), gui);
         const auto handler = spec.handler;
-        button->addTouchEventListener(
-            [this, handler](eng::Ref* sender, eng::ui::TouchEventType type) { (this->*handler)(sender, type); });
+        button->addTouchEventListener([this, handler](eng::Ref* sender, eng::ui::TouchEventType type) {
+            (this->*handler)(sender, type);
+        });
         if (eng::Sprite* circle = transparentSprite("button_circle.png")) {
             circle->setPosition(circleAt);
             circle->setColor(gui);
@@ -388,9 +389,9 @@ void HomeGui::updateGuiColor() {
     for (eng::Node* node : std::initializer_list<eng::Node*>{
              m_topBar.get(), m_bottomBar.get(), m_switchBackground.get(), m_worldsCircle.get(),
              m_skinsCircle.get(), m_worldsCaption.get(), m_colorsCaption.get(), m_skinsCaption.get(),
-             m_cellsModeCircle.get(), m_snakesModeCircle.get(), m_switchStroke.get(), m_cellsModeCaption.get(),
-             m_snakesModeCaption.get(), m_spectateButton.get(), m_settingsButton.get(), m_playButton.get(),
-             m_nicknameFrame.get()}) {
+             m_cellsModeCircle.get(), m_snakesModeCircle.get(), m_switchStroke.get(),
+             m_cellsModeCaption.get(), m_snakesModeCaption.get(), m_spectateButton.get(),
+             m_settingsButton.get(), m_playButton.get(), m_nicknameFrame.get()}) {
         tint(node, gui);
     }
     tint(m_colorsCircle.get(), colors ? gui : kNoColorsRingColor);
@@ -428,8 +429,7 @@ void HomeGui::fadeAll(bool in, bool animated) {
             node->setOpacity(target);
         }
     };
-    // Copies: a fade's callbacks never edit the tree, but stopping actions on
-    // nodes we iterate must not depend on that.
+    // Copies of the child lists, so the walk stays valid whatever a fade does to the tree.
     const eng::RefVector<eng::Node> children = getChildren();
     for (eng::Node* child : children) {
         apply(child);

@@ -80,8 +80,9 @@ bool SettingsNode::init(GameLayerBase* owner) {
 
     m_backdropButton = eng::ui::Button::create("pin.png", "", "", eng::ui::TextureResType::Plist);
     if (!m_backdropButton) return false;
-    m_backdropButton->setScale(static_cast<float>(static_cast<double>(H) / static_cast<double>(kBackdropScreensPerFrame) *
-                                                  static_cast<double>(director->getContentScaleFactor())));
+    m_backdropButton->setScale(
+        static_cast<float>(static_cast<double>(H) / static_cast<double>(kBackdropScreensPerFrame) *
+                           static_cast<double>(director->getContentScaleFactor())));
     m_backdropButton->setPosition(W / 2.0f, H / 2.0f);
     m_backdropButton->setOpacity(0);
     m_backdropButton->addTouchEventListener(
@@ -108,9 +109,9 @@ bool SettingsNode::init(GameLayerBase* owner) {
     }
 
     using Handler = void (SettingsNode::*)(eng::Ref*, eng::ui::TouchEventType);
-    const Handler handlers[kRowCount] = {&SettingsNode::audioButtonPressed,
-                                         &SettingsNode::autoOrientationButtonPressed,
-                                         &SettingsNode::actionButtonPressed, &SettingsNode::joypadButtonPressed};
+    const Handler handlers[kRowCount] = {
+        &SettingsNode::audioButtonPressed, &SettingsNode::autoOrientationButtonPressed,
+        &SettingsNode::actionButtonPressed, &SettingsNode::joypadButtonPressed};
     float y = kFirstRowY;
     for (int k = 0; k < kRowCount; ++k) {
         const eng::Point2 at{kFirstRowX, y};
@@ -121,14 +122,16 @@ bool SettingsNode::init(GameLayerBase* owner) {
         }
         m_checkMarks[k] = mark;
 
-        eng::ui::Button* button = eng::ui::Button::create("options_pin.png", "", "", eng::ui::TextureResType::Plist);
+        eng::ui::Button* button =
+            eng::ui::Button::create("options_pin.png", "", "", eng::ui::TextureResType::Plist);
         if (!button) return false;
         button->setOpacity(0);
         button->setScale(kRowButtonScale);
         button->setPosition(at);
         const Handler handler = handlers[k];
-        button->addTouchEventListener(
-            [this, handler](eng::Ref* sender, eng::ui::TouchEventType type) { (this->*handler)(sender, type); });
+        button->addTouchEventListener([this, handler](eng::Ref* sender, eng::ui::TouchEventType type) {
+            (this->*handler)(sender, type);
+        });
         m_canvas->addChild(button);
         m_rowButtons[k] = button;
 

@@ -68,6 +68,9 @@ GameNode::~GameNode() {
     // Pellets and segments hold themselves until removed, and the heads' near
     // lists retain other snakes: removing everything gives all of it back.
     removePins();
+    std::vector<PinNode*> flying;
+    flying.swap(m_pinsInFlight);
+    for (PinNode* pin : flying) pin->doRemove();
     removeEnemies();
     if (m_localPlayer) {
         m_localPlayer->remove();
@@ -248,6 +251,13 @@ void GameNode::removeEnemies() {
         enemy->remove();
     }
     m_enemies.clear();
+}
+
+void GameNode::pinFlightStarted(PinNode* pin) { m_pinsInFlight.push_back(pin); }
+
+void GameNode::pinFlightEnded(PinNode* pin) {
+    auto it = std::find(m_pinsInFlight.begin(), m_pinsInFlight.end(), pin);
+    if (it != m_pinsInFlight.end()) m_pinsInFlight.erase(it);
 }
 
 void GameNode::removePins() {

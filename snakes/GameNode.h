@@ -53,6 +53,10 @@ public:
     void spawnStartingEnemiesIfNeeded(int count);
     void removeEnemies();
     void removePins();
+    /// Pellets flying into a mouth have left the pellet lists but still hold
+    /// themselves; the world keeps track of them so that its end ends theirs.
+    void pinFlightStarted(PinNode* pin);
+    void pinFlightEnded(PinNode* pin);
     void reset();
 
     /// One of the twelve palette colours, drawn from the shared generator.
@@ -110,6 +114,7 @@ public:
     ~GameNode() override;
 
 private:
+    std::vector<PinNode*> m_pinsInFlight;  // not retained: each holds itself
     /// The enemies in list order, then the user's snake while a game runs.
     [[nodiscard]] std::vector<PlayerNode*> takingPart() const;
     [[nodiscard]] bool isPlaying() const;

@@ -77,6 +77,8 @@ void PinNode::remove(bool animated) {
     m_beingEaten = true;
     if (!m_flying) {
         m_flying = true;
+        m_flightWorld = m_layer ? m_layer->getGameNode() : nullptr;
+        if (m_flightWorld) m_flightWorld->pinFlightStarted(this);
         // Pellets are not in the scene graph, so the flight is scheduled on the
         // director's scheduler directly rather than through a running node.
         eng::Director::getInstance()->getScheduler().scheduleUpdate(this, 0,
@@ -108,6 +110,8 @@ void PinNode::doRemove() {
     if (m_flying) {
         m_flying = false;
         eng::Director::getInstance()->getScheduler().unscheduleUpdate(this);
+        if (m_flightWorld) m_flightWorld->pinFlightEnded(this);
+        m_flightWorld = nullptr;
     }
     if (m_body->getParent()) m_body->removeFromParent();
     if (m_core && m_core->getParent()) m_core->removeFromParent();

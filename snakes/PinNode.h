@@ -12,6 +12,8 @@ class GameLayer;
 /// (mass 3). The node is not in the scene graph; it carries the position while
 /// its sprites are drawn in the world's two pellet batches. A pellet holds one
 /// reference to itself until `doRemove`.
+class GameNode;
+
 class PinNode : public eng::Node {
 public:
     /// Within this distance of its target an eaten pellet is gone.
@@ -76,6 +78,7 @@ private:
 
     bool m_removed = false;
     bool m_flying = false;
+    GameNode* m_flightWorld = nullptr;  // not retained; outlives the flight
     bool m_inWorld = false;
     unsigned long long m_worldSequence = 0;
     GridSlot m_gridSlot;

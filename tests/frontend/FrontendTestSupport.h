@@ -72,7 +72,8 @@ inline void addFrame(const std::string& name, float width, float height) {
     const int w = static_cast<int>(width * kContentScale);
     const int h = static_cast<int>(height * kContentScale);
     eng::Texture* texture = eng::Texture::createWithPixels(w, h, pixels(w, h));
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0.0f, 0.0f, width, height));
+    eng::SpriteFrame* frame =
+        eng::SpriteFrame::createWithTexture(texture, eng::Rect(0.0f, 0.0f, width, height));
     eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
 }
 
@@ -170,18 +171,30 @@ protected:
             const char* name;
             int width;
             int height;
-        } images[] = {{"home_bg.png", 240, 240},         {"home_button_play.png", 96, 96},
-                      {"button_diamond_base.png", 110, 36}, {"options.png", 28, 28},
-                      {"eye.png", 28, 28},                {"home_top_bar.png", 270, 54},
-                      {"home_bottom_bar.png", 276, 74},   {"home_top_bar_cells.png", 40, 40},
-                      {"home_top_bar_snakes.png", 40, 40}, {"button_circle.png", 48, 48},
-                      {"switch_mask.png", 110, 32},       {"switch_on.png", 110, 32},
-                      {"switch_off.png", 110, 32},        {"switch_button_bg.png", 32, 32},
-                      {"nick.png", 170, 30},              {"panel_base.png", 230, 200},
-                      {"button_home_base.png", 60, 44},   {"button_video_base.png", 110, 44},
-                      {"icon_diamond.png", 40, 36},       {"button_diamond_stroke.png", 110, 36},
-                      {"switch_bg.png", 116, 38},         {"switch_button_stroke.png", 32, 32},
-                      {"button_home_stroke.png", 60, 44}, {"button_video_stroke.png", 110, 44}};
+        } images[] = {{"home_bg.png", 240, 240},
+                      {"home_button_play.png", 96, 96},
+                      {"button_diamond_base.png", 110, 36},
+                      {"options.png", 28, 28},
+                      {"eye.png", 28, 28},
+                      {"home_top_bar.png", 270, 54},
+                      {"home_bottom_bar.png", 276, 74},
+                      {"home_top_bar_cells.png", 40, 40},
+                      {"home_top_bar_snakes.png", 40, 40},
+                      {"button_circle.png", 48, 48},
+                      {"switch_mask.png", 110, 32},
+                      {"switch_on.png", 110, 32},
+                      {"switch_off.png", 110, 32},
+                      {"switch_button_bg.png", 32, 32},
+                      {"nick.png", 170, 30},
+                      {"panel_base.png", 230, 200},
+                      {"button_home_base.png", 60, 44},
+                      {"button_video_base.png", 110, 44},
+                      {"icon_diamond.png", 40, 36},
+                      {"button_diamond_stroke.png", 110, 36},
+                      {"switch_bg.png", 116, 38},
+                      {"switch_button_stroke.png", 32, 32},
+                      {"button_home_stroke.png", 60, 44},
+                      {"button_video_stroke.png", 110, 44}};
         for (const auto& image : images) {
             const int w = static_cast<int>(static_cast<float>(image.width) * kContentScale);
             const int h = static_cast<int>(static_cast<float>(image.height) * kContentScale);
@@ -199,7 +212,8 @@ protected:
         addFrame("options_canvas.png", 200.0f, 206.0f);
         addFrame("options_pin.png", 22.0f, 22.0f);
         addFrame("pin.png", 14.0f, 14.0f);
-        for (const char* part : {"head.png", "eyes.png", "body.png", "pin_rib.png"}) addFrame(part, 40.0f, 40.0f);
+        for (const char* part : {"head.png", "eyes.png", "body.png", "pin_rib.png"})
+            addFrame(part, 40.0f, 40.0f);
 
         GameSaveData::getInstance()->resetData();
         m_scene = eng::Scene::create();
@@ -237,8 +251,8 @@ protected:
 
     /// A posted notification seen by a test observer.
     void observe(const std::string& name) {
-        eng::NotificationCenter::getInstance()->addObserver(this, name,
-                                                            [this, name](eng::Ref*) { m_posted.push_back(name); });
+        eng::NotificationCenter::getInstance()->addObserver(
+            this, name, [this, name](eng::Ref*) { m_posted.push_back(name); });
     }
     [[nodiscard]] const std::vector<std::string>& posted() const { return m_posted; }
 

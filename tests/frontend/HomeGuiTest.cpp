@@ -1,5 +1,3 @@
-#include "frontend/HomeGui.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlSwitch.h"
 #include "engine/ui/TextField.h"
+#include "frontend/HomeGui.h"
 
 namespace frontend_test {
 namespace {
@@ -74,11 +73,20 @@ TEST_F(HomeGuiTest, ButtonsActOnTheirPhaseOnlyWhileNoOtherRequestIsUp) {
         FakeLayer* layer = makeLayer();
         HomeGui* home = layer->getHomeGui();
         switch (c.flag) {
-            case Flag::None: break;
-            case Flag::SpectateRequested: home->setSpectateRequested(true); break;
-            case Flag::SettingsOpen: home->setSettingsOpen(true); break;
-            case Flag::PlayRequested: home->setPlayRequested(true); break;
-            case Flag::Keyboard: home->textFieldEvent(nullptr, TextFieldEventType::ATTACH_WITH_IME); break;
+            case Flag::None:
+                break;
+            case Flag::SpectateRequested:
+                home->setSpectateRequested(true);
+                break;
+            case Flag::SettingsOpen:
+                home->setSettingsOpen(true);
+                break;
+            case Flag::PlayRequested:
+                home->setPlayRequested(true);
+                break;
+            case Flag::Keyboard:
+                home->textFieldEvent(nullptr, TextFieldEventType::ATTACH_WITH_IME);
+                break;
         }
         bool acted = false;
         switch (c.press) {
@@ -278,10 +286,10 @@ TEST_F(HomeGuiTest, WorldChangeRetintsTheScreenAndBalanceChangeTheCounter) {
 
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
     eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
-    for (eng::Node* node : {static_cast<eng::Node*>(home->getPlayButton()),
-                            static_cast<eng::Node*>(home->getSettingsButton()),
-                            static_cast<eng::Node*>(home->getTopBar()), static_cast<eng::Node*>(home->getBottomBar()),
-                            home->getDiamondCounter()->getChildByName("bankButtonStroke")}) {
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(home->getPlayButton()), static_cast<eng::Node*>(home->getSettingsButton()),
+          static_cast<eng::Node*>(home->getTopBar()), static_cast<eng::Node*>(home->getBottomBar()),
+          home->getDiamondCounter()->getChildByName("bankButtonStroke")}) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getColor(), kGuiColor2);
     }

@@ -1,5 +1,3 @@
-#include "frontend/SettingsNode.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
 #include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
 
 namespace frontend_test {
 namespace {

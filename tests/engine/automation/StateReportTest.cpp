@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/automation/JsonWriter.h"
 #include "engine/automation/StateReport.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -58,6 +59,7 @@ TEST(StateReportNamesTest, StripsNamespacesOutsideTemplateArguments) {
     eng::Node* node = eng::Layer::create();
     EXPECT_EQ(eng::StateReport::typeNameOf(*node), "Layer");
     EXPECT_EQ(eng::StateReport::typeNameOf(*CaptionNode::create("x")), "CaptionNode");
+    eng::AutoreleasePool::instance().drain();
 }
 
 TEST_F(StateReportTest, DescribesTheTreeInDrawingOrderWithScreenPositions) {

@@ -1,0 +1,365 @@
+// The snake mode driven through the runner as a user would: nickname, play,
+// steering by pointing, death, the game-over panel, home, spectating and the
+// settings. Steering is planned from state dumps: each step replays the
+// script so far (runs are deterministic), reads where things are and aims
+// the finger anew.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/UserDefault.h"
+#include "engine/core/Value.h"
+#include "persistence/GameSaveData.h"
+#include "platform/PlatformTestSupport.h"
+
+namespace {
+
+using platformtest::readFile;
+using platformtest::TempDirectory;
+
+// The design area of the default 540 x 960 frame.
+constexpr double kDesignWidth = 284.4;
+constexpr double kDesignHeight = 505.6;
+constexpr int kFirstSteeringFrame = 30;
+constexpr int kSteeringStep = 20;
+constexpr double kPointerReach = 80.0;
+
+struct Point {
+    double x;
+    double y;
+};
+
+Json::Value parse(const std::string& text) {
+    Json::Value value;
+    Json::Reader reader;
+    EXPECT_TRUE(reader.parse(text, value, false)) << text.substr(0, 200);
+    return value;
+}
+
+/// The first node in the dump's scene tree (depth first) that `match` accepts.
+const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
+    if (match(node)) return &node;
+    for (const Json::Value& child : node["children"]) {
+        if (const Json::Value* found = findNode(child, match)) return found;
+    }
+    return nullptr;
+}
+
+/// Frame fractions of a design point (origin bottom left), as the script wants them.
+std::string fractions(Point design) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5f %.5f", design.x / kDesignWidth, 1.0 - design.y / kDesignHeight);
+    return text;
+}
+
+std::string tap(int frame, Point design) {
+    return std::to_string(frame) + " down 0 " + fractions(design) + "\n" + std::to_string(frame + 1) +
+           " up 0 " + fractions(design) + "\n";
+}
+
+Point positionOf(const Json::Value& node) { return {node["wx"].asDouble(), node["wy"].asDouble()}; }
+
+/// One scripted session of the game with its own data folder, which every
+/// run starts afresh (only the preferences are put back).
+class Session {
+public:
+    explicit Session(eng::ValueMap preferences = {}, int seed = 1)
+        : m_preferences(std::move(preferences)), m_seed(seed) {}
+
+    std::string script;
+
+    /// Runs `frames` frames of the script so far; the final dump.
+    Json::Value run(int frames) {
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        if (!m_preferences.empty())
+            m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
+        const std::string scriptFile = m_dir.write("script.txt", script);
+        std::filesystem::remove(hostLogFile());
+        platformtest::ProcessResult result =
+            platformtest::runProgram(ARENA_EXE,
+                                     {"--headless", "--frames", std::to_string(frames), "--seed",
+                                      std::to_string(m_seed), "--data-dir", dataDir(), "--script", scriptFile,
+                                      "--state-out", m_dir.file("state.json"), "--host-log", hostLogFile()},
+                                     m_dir);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return parse(readFile(m_dir.file("state.json")));
+    }
+
+    /// Types a nickname and presses play.
+    void startGame(const std::string& nick) {
+        const Json::Value home = run(1);
+        const Json::Value* field =
+            findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
+        ASSERT_NE(field, nullptr);
+        script += tap(5, positionOf(*field));
+        script += "8 text " + nick + "\n9 key return\n";
+        script += tap(15, {kDesignWidth / 2.0, kDesignHeight / 2.0});
+    }
+
+    /// Points the finger from the user's head towards what `pick` chooses in
+    /// each dump, until `done` holds or `maxFrames` pass. The frame it held, or none.
+    std::optional<int> steer(const std::function<std::optional<Point>(const Json::Value& game)>& pick,
+                             const std::function<bool(const Json::Value& game)>& done, int maxFrames) {
+        bool down = false;
+        for (int frame = kFirstSteeringFrame; frame <= maxFrames; frame += kSteeringStep) {
+            const Json::Value game = run(frame)["game"];
+            if (done(game)) return frame;
+            const std::optional<Point> target = pick(game);
+            if (!target) return std::nullopt;
+            const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
+            const double dx = target->x - head.x;
+            const double dy = target->y - head.y;
+            const double length = std::hypot(dx, dy);
+            if (length <= 0.0) continue;
+            const Point finger{kDesignWidth / 2.0 + dx / length * kPointerReach,
+                               kDesignHeight / 2.0 + dy / length * kPointerReach};
+            script += std::to_string(frame) + (down ? " move 1 " : " down 1 ") + fractions(finger) + "\n";
+            down = true;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::string dataDir() const { return m_dir.file("data"); }
+    [[nodiscard]] std::string hostLog() const { return readFile(hostLogFile()); }
+    /// The names of the messages the game sent, in order.
+    [[nodiscard]] std::vector<std::string> sentMessages() const {
+        std::vector<std::string> names;
+        std::istringstream lines(hostLog());
+        for (std::string line; std::getline(lines, line);) {
+            const Json::Value entry = parse(line);
+            if (entry["dir"].asString() != "out") continue;
+            const Json::Value envelope = parse(entry["envelope"].asString());
+            std::string name = envelope["calling_method_name"].asString();
+            if (name == "trackEvent") name += ":" + envelope["calling_method_params"]["action"].asString();
+            names.push_back(name);
+        }
+        return names;
+    }
+
+private:
+    [[nodiscard]] std::string hostLogFile() const { return m_dir.file("host.log"); }
+
+    TempDirectory m_dir;
+    eng::ValueMap m_preferences;
+    int m_seed;
+};
+
+std::optional<Point> nearest(const Json::Value& game, const std::vector<Point>& points) {
+    const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
+    std::optional<Point> best;
+    double bestDistance = 0.0;
+    for (const Point& p : points) {
+        const double d = std::hypot(p.x - head.x, p.y - head.y);
+        if (!best || d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+/// The middle of the body nearest to the user's head. Chasing the nearest
+/// segment itself can trail a snake's tail for ever; aiming past the tail at
+/// the middle crosses the body.
+std::optional<Point> middleOfNearestBody(const Json::Value& game) {
+    const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
+    std::optional<Point> target;
+    double bestDistance = 0.0;
+    for (const Json::Value& enemy : game["enemies"]) {
+        const Json::Value& body = enemy["body"];
+        if (body.empty()) continue;
+        for (const Json::Value& at : body) {
+            const double d = std::hypot(at[0].asDouble() - head.x, at[1].asDouble() - head.y);
+            if (target && d >= bestDistance) continue;
+            bestDistance = d;
+            const Json::Value& middle = body[body.size() / 2];
+            target = Point{middle[0].asDouble(), middle[1].asDouble()};
+        }
+    }
+    return target;
+}
+
+std::optional<Point> nearestDiamond(const Json::Value& game) {
+    std::vector<Point> diamonds;
+    for (const Json::Value& at : game["diamonds"]) diamonds.push_back({at[0].asDouble(), at[1].asDouble()});
+    return nearest(game, diamonds);
+}
+
+bool isOver(const Json::Value& game) { return game["state"].asInt() == 1; }
+
+const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
+// A game ends long before this when the user steers into a body.
+constexpr int kDeathBound = 600;
+
+/// A session whose user has steered into a body; the frame it died by.
+int dieSteeringIntoABody(Session& session) {
+    session.startGame("Runner");
+    const std::optional<int> died = session.steer(middleOfNearestBody, isOver, kDeathBound);
+    EXPECT_TRUE(died.has_value()) << "still alive after " << kDeathBound << " frames";
+    return died.value_or(kDeathBound);
+}
+
+TEST(SnakesRunnerTest, StartUpTellsTheHostItIsReadyRightAfterHidingTheBanner) {
+    Session session;
+    const Json::Value game = session.run(10)["game"];
+    EXPECT_EQ(game["mode"].asString(), "snakes");
+    EXPECT_EQ(game["state"].asInt(), 1);
+    EXPECT_TRUE(game["home_shown"].asBool());
+    EXPECT_GE(game["enemies"].size(), 20u);
+    EXPECT_EQ(game["pellets"]["1"].asInt(), 1000);
+    EXPECT_EQ(game["diamonds"].size(), 17u);
+    EXPECT_EQ(game["leaderboard"].size(), 10u);
+
+    const std::vector<std::string> sent = session.sentMessages();
+    const auto didInit = std::find(sent.begin(), sent.end(), "didInitReceiver");
+    ASSERT_NE(didInit, sent.end());
+    ASSERT_NE(didInit, sent.begin());
+    EXPECT_EQ(*(didInit - 1), "hideBanner");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "didInitReceiver"), 1);
+    // The host has answered whether a video can be shown.
+    EXPECT_NE(
+        session.hostLog().find(R"("dir":"in","envelope":"{\"calling_method_name\":\"canShowAdsCallback\")"),
+        std::string::npos);
+}
+
+TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
+    Session session(kPointing);
+    const int died = dieSteeringIntoABody(session);
+
+    Json::Value dump = session.run(died + 90);
+    Json::Value game = dump["game"];
+    EXPECT_EQ(game["state"].asInt(), 1);
+    EXPECT_TRUE(game["game_over_shown"].asBool());
+    EXPECT_FALSE(game["player"]["visible"].asBool());
+    EXPECT_EQ(game["player"]["name"].asString(), "Runner");
+    const std::vector<std::string> sent = session.sentMessages();
+    const auto started = std::find(sent.begin(), sent.end(), "trackEvent:Game Started");
+    const auto over = std::find(sent.begin(), sent.end(), "trackEvent:Game Over");
+    EXPECT_LT(started, over);
+    EXPECT_NE(over, sent.end());
+    // The count-up has ended on the diamonds of the game.
+    const Json::Value* count = findNode(dump["scene"], [](const Json::Value& n) {
+        return n["type"].asString() == "Label" && n["text"].asString().rfind('+', 0) == 0;
+    });
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ((*count)["text"].asString(),
+              "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
+
+    // Home: the panel's left button.
+    const Json::Value* panel =
+        findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
+    ASSERT_NE(panel, nullptr);
+    const Json::Value* homeButton = findNode(*panel, [&](const Json::Value& n) {
+        return n["type"].asString() == "Button" && n["wx"].asDouble() < (*panel)["wx"].asDouble();
+    });
+    ASSERT_NE(homeButton, nullptr);
+    int frame = died + 90;
+    // The steering finger comes off first.
+    session.script += std::to_string(frame) + " up 1 0.5 0.3\n";
+    session.script += tap(frame + 5, positionOf(*homeButton));
+    game = session.run(frame + 40)["game"];
+    EXPECT_TRUE(game["home_shown"].asBool());
+    EXPECT_FALSE(game["game_over_shown"].asBool());
+
+    // Spectate from the home screen's corner button, and back with a touch.
+    frame += 40;
+    session.script += tap(frame, {kDesignWidth - 0.06 * kDesignWidth, 0.06 * kDesignWidth});
+    game = session.run(frame + 60)["game"];
+    EXPECT_TRUE(game["spectating"].asBool());
+    EXPECT_FALSE(game["home_shown"].asBool());
+    frame += 60;
+    session.script += tap(frame, {kDesignWidth / 2.0, kDesignHeight * 0.7});
+    game = session.run(frame + 60)["game"];
+    EXPECT_FALSE(game["spectating"].asBool());
+    EXPECT_TRUE(game["home_shown"].asBool());
+
+    // Settings: switch the sound off, close the panel with the back key.
+    frame += 60;
+    session.script += tap(frame, {0.06 * kDesignWidth, 0.06 * kDesignWidth});
+    dump = session.run(frame + 40);
+    EXPECT_TRUE(dump["game"]["settings_shown"].asBool());
+    const Json::Value* audio = findNode(dump["scene"], [](const Json::Value& n) {
+        return n["type"].asString() == "Label" && n["text"].asString() == "Audio Effects";
+    });
+    ASSERT_NE(audio, nullptr);
+    frame += 40;
+    session.script += tap(frame, {(*audio)["wx"].asDouble() - 23.0, (*audio)["wy"].asDouble()});
+    session.script += std::to_string(frame + 20) + " key back\n";
+    game = session.run(frame + 60)["game"];
+    EXPECT_FALSE(game["settings_shown"].asBool());
+    EXPECT_TRUE(game["home_shown"].asBool());
+    EXPECT_NE(readFile(session.dataDir() + "/preferences").find("audio_enabled\tfalse"), std::string::npos);
+
+    // A second back key goes to the host, which ends the application.
+    session.script += std::to_string(frame + 70) + " key back\n";
+    dump = session.run(frame + 500);
+    EXPECT_EQ(dump["frame"].asInt(), frame + 70);
+    EXPECT_EQ(session.sentMessages().back(), "backButtonReceiver");
+}
+
+TEST(SnakesRunnerTest, WithAudioOffAGamePlaysNoSound) {
+    struct Case {
+        bool audio;
+        bool sounds;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.audio);
+        eng::ValueMap preferences = kPointing;
+        preferences["audio_enabled"] = eng::Value(c.audio);
+        Session session(preferences);
+        const int died = dieSteeringIntoABody(session);
+        // The silent preloading at start-up goes into this first dump.
+        session.script = "1 state " + session.dataDir() + "-early.json\n" + session.script;
+        const Json::Value game = session.run(died + 10)["game"];
+        EXPECT_TRUE(isOver(game));
+        bool audible = false;
+        for (const Json::Value& sound : game["sounds"]) audible = audible || sound["volume"].asDouble() > 0.0;
+        EXPECT_EQ(audible, c.sounds);
+        EXPECT_EQ(game["sounds"].size() > 0, c.sounds);
+        std::filesystem::remove(session.dataDir() + "-early.json");
+    }
+}
+
+TEST(SnakesRunnerTest, CollectedDiamondsAreInTheSaveFileAfterwards) {
+    // Computer snakes may cut a run short; some seed among the first few
+    // gets the user to a diamond.
+    std::optional<int> collected;
+    for (int seed = 1; seed <= 6 && !collected; ++seed) {
+        Session session(kPointing, seed);
+        session.startGame("Collector");
+        collected = session.steer(
+            [](const Json::Value& game) { return isOver(game) ? std::nullopt : nearestDiamond(game); },
+            [](const Json::Value& game) { return game["player"]["diamonds_this_game"].asInt() > 0; }, 400);
+        if (!collected) continue;
+
+        const Json::Value game = session.run(*collected)["game"];
+        const int earned = game["player"]["diamonds_this_game"].asInt();
+        EXPECT_GE(earned, 1);
+        EXPECT_EQ(game["saved_diamonds"].asInt(), earned);
+
+        eng::FileUtils::getInstance()->setWritablePath(session.dataDir() + "/");
+        eng::RefPtr<GameSaveData> saved = GameSaveData::createFromFile();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getDiamonds(), earned);
+        saved = nullptr;
+        eng::AutoreleasePool::instance().drain();
+        eng::FileUtils::getInstance()->reset();
+    }
+    EXPECT_TRUE(collected.has_value());
+}
+
+}  // namespace
