@@ -11,6 +11,7 @@
 #include "engine/core/BoxedValue.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
+#include "persistence/ValueMapJsonHelper.h"
 
 namespace {
 
@@ -58,38 +59,6 @@ Json::Value toHostJson(const eng::Value& value, bool& keep) {
     }
     keep = false;
     return Json::Value();
-}
-
-/// JSON from the host to an engine value; null and anything unknown give none.
-eng::Value fromHostJson(const Json::Value& value) {
-    switch (value.type()) {
-        case Json::objectValue: {
-            eng::ValueMap map;
-            map.reserve(value.size());
-            for (const std::string& name : value.getMemberNames())
-                map.emplace(name, fromHostJson(value[name]));
-            return eng::Value(std::move(map));
-        }
-        case Json::arrayValue: {
-            eng::ValueVector vector;
-            vector.reserve(value.size());
-            for (const Json::Value& element : value) vector.push_back(fromHostJson(element));
-            return eng::Value(std::move(vector));
-        }
-        case Json::stringValue:
-            return eng::Value(value.asString());
-        case Json::intValue:
-        case Json::uintValue:
-            if (value.isInt()) return eng::Value(value.asInt());
-            return eng::Value(value.asDouble());
-        case Json::realValue:
-            return eng::Value(value.asDouble());
-        case Json::booleanValue:
-            return eng::Value(value.asBool());
-        case Json::nullValue:
-            break;
-    }
-    return eng::Value();
 }
 
 float floatMember(const eng::Value& map, const char* name) {
@@ -164,7 +133,7 @@ bool ZentrikFWHelper::parseHostParameters(const std::string& text, eng::Value& c
     Json::Value json;
     Json::Reader reader;
     if (!reader.parse(text, json, false)) return false;
-    converted = fromHostJson(json);
+    converted = ValueMapJsonHelper::getEngineValueFromJsonValue(json);
     return true;
 }
 

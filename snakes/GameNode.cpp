@@ -466,11 +466,9 @@ void GameNode::checkCollisions() {
     for (PlayerNode* d : dead) handleDeath(d);
 
     eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
-    for (PinNode* pin : eaten) {
-        keep.pushBack(pin);
-        eraseFromPinList(pin);
-        pin->remove(true);
-    }
+    for (PinNode* pin : eaten) keep.pushBack(pin);
+    erasePinsFromLists(eaten);
+    for (PinNode* pin : eaten) pin->remove(true);
     spawnPins(static_cast<int>(eaten.size()), true);
 }
 
@@ -494,11 +492,24 @@ void GameNode::handleDeath(PlayerNode* dead) {
     enemy->remove();
 }
 
-void GameNode::eraseFromPinList(PinNode* pin) {
-    m_pinGrid.erase(pin);
-    pin->setInWorld(false);
-    m_pins.eraseObject(pin);
-    if (pin->getType() == 2) m_droppedPins.eraseObject(pin);
+void GameNode::erasePinsFromLists(const std::vector<PinNode*>& pins) {
+    if (pins.empty()) return;
+    // One pass over each list for the whole batch: erasing the pellets one by
+    // one would cost a list's length per pellet, and crowded worlds eat more
+    // pellets out of longer lists.
+    std::vector<const PinNode*> sorted(pins.begin(), pins.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto listed = [&sorted](const PinNode* pin) {
+        return std::binary_search(sorted.begin(), sorted.end(), pin);
+    };
+    bool anyDropped = false;
+    for (PinNode* pin : pins) {
+        m_pinGrid.erase(pin);
+        pin->setInWorld(false);
+        anyDropped = anyDropped || pin->getType() == 2;
+    }
+    m_pins.eraseIf(listed);
+    if (anyDropped) m_droppedPins.eraseIf(listed);
 }
 
 // ---- pellets ----------------------------------------------------------------------

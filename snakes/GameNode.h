@@ -123,7 +123,9 @@ private:
     void userAte(const PinNode* pin);
     void userCollectedDiamond();
     void handleDeath(PlayerNode* dead);
-    void eraseFromPinList(PinNode* pin);
+    /// Takes the pellets out of the pellet lists and the grid, keeping the
+    /// order of the others.
+    void erasePinsFromLists(const std::vector<PinNode*>& pins);
     void updateTotalMass();
 
     GameLayer* m_layer = nullptr;  // not retained

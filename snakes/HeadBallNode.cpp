@@ -1,5 +1,6 @@
 #include "snakes/HeadBallNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/GameLayerBase.h"
@@ -92,6 +93,7 @@ void HeadBallNode::clearNearObjects() {
     m_nearBalls.clear();
     m_nearPins.clear();
     m_nearPlayers.clear();
+    m_nearBallOwners.clear();
 }
 
 void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) { m_nearPlayers = std::move(players); }
@@ -104,7 +106,19 @@ void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
     for (PinNode* pin : pins) m_nearPins.pushBack(pin);
 }
 
-void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) { m_nearBalls = std::move(balls); }
+void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) {
+    m_nearBalls = std::move(balls);
+    m_nearBallOwners.clear();
+    for (const BodyBallNode* ball : m_nearBalls) {
+        const PlayerNode* owner = ball->getPlayer();
+        // Lists come grouped by snake, so comparing with the last one found
+        // keeps this linear.
+        if (owner && (m_nearBallOwners.empty() || m_nearBallOwners.back() != owner) &&
+            std::find(m_nearBallOwners.begin(), m_nearBallOwners.end(), owner) == m_nearBallOwners.end()) {
+            m_nearBallOwners.push_back(owner);
+        }
+    }
+}
 
 void HeadBallNode::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
     m_nearDiamonds = std::move(diamonds);
@@ -112,14 +126,11 @@ void HeadBallNode::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
 
 void HeadBallNode::removeNearObjectsOfPlayer(const PlayerNode* player) {
     m_nearPlayers.eraseObject(const_cast<PlayerNode*>(player));
-    bool any = false;
-    for (BodyBallNode* ball : m_nearBalls) {
-        if (ball->getPlayer() == player) {
-            any = true;
-            break;
-        }
-    }
-    if (!any) return;
+    // A segment never changes snake, so one whose snake was not an owner when
+    // the list was set cannot belong to `player` now.
+    auto owner = std::find(m_nearBallOwners.begin(), m_nearBallOwners.end(), player);
+    if (owner == m_nearBallOwners.end()) return;
+    m_nearBallOwners.erase(owner);
     eng::RefVector<BodyBallNode> kept;
     kept.reserve(m_nearBalls.size());
     for (BodyBallNode* ball : m_nearBalls) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/RefVector.h"
 #include "snakes/BallNode.h"
 
@@ -59,6 +61,10 @@ private:
     eng::RefVector<PinNode> m_nearPins;
     eng::RefVector<BodyBallNode> m_nearBalls;
     eng::RefVector<DiamondNode> m_nearDiamonds;
+    // The snakes the near segments belonged to when the list was set (not
+    // retained, only compared): a death need not scan the list of every head
+    // for segments of a snake that was never near it.
+    std::vector<const PlayerNode*> m_nearBallOwners;
     eng::RefPtr<eng::Sprite> m_eyes;
     eng::Point2 m_direction;
 };

@@ -49,6 +49,23 @@ public:
         object->release();
         return true;
     }
+    /// Removes every member for which `pred` holds, keeping the order of the
+    /// rest, in one pass however many go; returns how many went.
+    template <class Pred>
+    std::size_t eraseIf(Pred pred) {
+        std::vector<T*> gone;
+        std::size_t kept = 0;
+        for (T* object : m_items) {
+            if (pred(object)) {
+                gone.push_back(object);
+            } else {
+                m_items[kept++] = object;
+            }
+        }
+        m_items.resize(kept);
+        for (T* object : gone) object->release();
+        return gone.size();
+    }
     void erase(std::size_t index) {
         T* object = m_items[index];
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));

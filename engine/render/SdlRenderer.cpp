@@ -68,6 +68,14 @@ struct SdlRenderer::Impl {
         if (videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    /// After OpenGL failed: the window was made for it, so the software path
+    /// starts again without one.
+    void dropOpenGlWindow(const char* reason) {
+        noteSoftwareFallback(reason);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+
     void chooseBlendMode() {
         SDL_BlendMode custom = SDL_ComposeCustomBlendMode(
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -252,6 +260,16 @@ SDL_Renderer* createOpenGlRenderer(SDL_Window* window, bool vsync) {
     return renderer;
 }
 
+/// What both kinds of renderer do once SDL has given them a renderer.
+std::unique_ptr<SdlRenderer> finishRenderer(std::unique_ptr<SdlRenderer::Impl> impl) {
+    impl->chooseBlendMode();
+    if (!impl->makeTarget()) {
+        std::fprintf(stderr, "cannot create the frame target: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(std::move(impl));
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -273,11 +291,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
         impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         impl->width, impl->height, windowFlags | SDL_WINDOW_OPENGL);
         if (impl->window != nullptr) impl->renderer = createOpenGlRenderer(impl->window, options.vsync);
-        if (impl->renderer == nullptr) {
-            noteSoftwareFallback(SDL_GetError());
-            if (impl->window != nullptr) SDL_DestroyWindow(impl->window);
-            impl->window = nullptr;
-        }
+        if (impl->renderer == nullptr) impl->dropOpenGlWindow(SDL_GetError());
     }
     if (impl->renderer == nullptr) {
         impl->software = true;
@@ -294,12 +308,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
             return nullptr;
         }
     }
-    impl->chooseBlendMode();
-    if (!impl->makeTarget()) {
-        std::fprintf(stderr, "cannot create the frame target: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    return std::make_unique<SdlRenderer>(std::move(impl));
+    return finishRenderer(std::move(impl));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, const Options& options) {
@@ -317,9 +326,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
         }
         if (impl->renderer == nullptr) failure = SDL_GetError();
         if (failure != nullptr) {
-            noteSoftwareFallback(failure);
-            if (impl->window != nullptr) SDL_DestroyWindow(impl->window);
-            impl->window = nullptr;
+            impl->dropOpenGlWindow(failure);
             if (impl->videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
             impl->videoInitialised = false;
         }
@@ -335,12 +342,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
             return nullptr;
         }
     }
-    impl->chooseBlendMode();
-    if (!impl->makeTarget()) {
-        std::fprintf(stderr, "cannot create the frame target: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    return std::make_unique<SdlRenderer>(std::move(impl));
+    return finishRenderer(std::move(impl));
 }
 
 void SdlRenderer::beginFrame(RGBA8 clearColor) {

@@ -137,25 +137,21 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    Size2 dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    Label* label = create();
-    if (label == nullptr) return nullptr;
-    label->m_kind = Kind::TrueType;
-    label->m_systemFontName = fontName;
-    label->m_fontFilePath.clear();
-    label->m_text = text;
-    label->m_fontSize = fontSize;
-    label->m_dimensions = dimensions;
-    label->m_hAlignment = hAlignment;
-    label->m_vAlignment = vAlignment;
-    label->relayout();
-    return label;
+    return createTrueType(text, fontName, {}, fontSize, dimensions, hAlignment, vAlignment);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size2 dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    return createTrueType(text, {}, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+}
+
+Label* Label::createTrueType(const std::string& text, const std::string& systemFontName,
+                             const std::string& fontFile, float fontSize, Size2 dimensions,
+                             TextHAlignment hAlignment, TextVAlignment vAlignment) {
     Label* label = create();
     if (label == nullptr) return nullptr;
     label->m_kind = Kind::TrueType;
+    label->m_systemFontName = systemFontName;
     label->m_fontFilePath = fontFile;
     label->m_text = text;
     label->m_fontSize = fontSize;
@@ -223,6 +219,13 @@ float Label::wrapWidthInPixels(float scale) const {
     return limit * scale;
 }
 
+Size2 Label::fitBox(Size2 textPixels, float scale) {
+    const Size2 box{m_dimensions.width > 0.0f ? m_dimensions.width * scale : textPixels.width,
+                    m_dimensions.height > 0.0f ? m_dimensions.height * scale : textPixels.height};
+    setContentSize({box.width / scale, box.height / scale});
+    return box;
+}
+
 void Label::relayout() {
     m_glyphs.clear();
     m_lineCount = 0;
@@ -271,10 +274,9 @@ void Label::layoutBitmap() {
         widest = std::max(widest, widths.back());
     }
     const float textHeight = m_lineHeightPixels * static_cast<float>(lines.size());
-    const float boxWidth =
-        m_dimensions.width > 0.0f ? m_dimensions.width * scale : static_cast<float>(widest);
-    const float boxHeight = m_dimensions.height > 0.0f ? m_dimensions.height * scale : textHeight;
-    setContentSize({boxWidth / scale, boxHeight / scale});
+    const Size2 box = fitBox({static_cast<float>(widest), textHeight}, scale);
+    const float boxWidth = box.width;
+    const float boxHeight = box.height;
 
     const float top = (boxHeight - textHeight) * alignmentFactor(m_vAlignment);
     for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -339,9 +341,9 @@ void Label::layoutTrueType() {
         !m_textTexture->updatePixels(image->width, image->height, std::move(image->pixels))) {
         m_textTexture = Texture::createWithPixels(image->width, image->height, std::move(image->pixels));
     }
-    const float boxWidth = m_dimensions.width > 0.0f ? m_dimensions.width * scale : imageWidth;
-    const float boxHeight = m_dimensions.height > 0.0f ? m_dimensions.height * scale : imageHeight;
-    setContentSize({boxWidth / scale, boxHeight / scale});
+    const Size2 box = fitBox({imageWidth, imageHeight}, scale);
+    const float boxWidth = box.width;
+    const float boxHeight = box.height;
     float x0 = (boxWidth - imageWidth) * alignmentFactor(m_hAlignment);
     float y0 = (boxHeight - imageHeight) * alignmentFactor(m_vAlignment);
     m_textQuad = QuadCorners::fromEdges(x0 / scale, (boxHeight - y0 - imageHeight) / scale,

@@ -91,10 +91,16 @@ private:
         std::size_t page;
     };
 
+    static Label* createTrueType(const std::string& text, const std::string& systemFontName,
+                                 const std::string& fontFile, float fontSize, Size2 dimensions,
+                                 TextHAlignment hAlignment, TextVAlignment vAlignment);
     void relayout();
     void layoutBitmap();
     void layoutTrueType();
     [[nodiscard]] float wrapWidthInPixels(float scale) const;
+    /// Sets the content size from the dimensions, or the text where a side has
+    /// none, and gives that box in pixels.
+    Size2 fitBox(Size2 textPixels, float scale);
 
     Kind m_kind = Kind::None;
     std::string m_text;

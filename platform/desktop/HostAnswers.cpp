@@ -97,7 +97,7 @@ void HostAnswers::receive(const std::string& envelope) {
                                          : "canShowAdsCallback";
         // The answer reflects readiness when it is sent, as a phone host's
         // asynchronous check would.
-        answerLater(callback, "");
+        m_pending.push_back({m_frame + kAnswerDelayFrames, callback});
     } else if (name == "showIncentVideo") {
         if (isVideoReady()) startVideo();
     } else if (name == "loadInterstitial") {
@@ -117,10 +117,6 @@ void HostAnswers::receive(const std::string& envelope) {
     }
 }
 
-void HostAnswers::answerLater(const std::string& name, const std::string& parametersJson) {
-    m_pending.push_back({m_frame + kAnswerDelayFrames, name, parametersJson});
-}
-
 void HostAnswers::advanceFrame() {
     ++m_frame;
     if (m_videoShowing && m_frame - m_videoStartFrame >= kVideoFrames) endVideo(true);
@@ -132,11 +128,9 @@ void HostAnswers::advanceFrame() {
                                        [this](const Pending& p) { return p.frame > m_frame; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(m_pending.end()));
     m_pending.erase(split, m_pending.end());
-    for (Pending& answer : due) {
-        std::string parameters = answer.parametersJson;
-        if (parameters.empty())
-            parameters = std::string("{\"canShowAds\":") + (isVideoReady() ? "true" : "false") + "}";
-        if (m_deliver) m_deliver(answer.name, parameters);
+    for (const Pending& answer : due) {
+        if (m_deliver)
+            m_deliver(answer.callback, isVideoReady() ? R"({"canShowAds":true})" : R"({"canShowAds":false})");
     }
 }
 

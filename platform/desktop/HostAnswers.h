@@ -90,13 +90,12 @@ public:
     [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible);
 
 private:
+    /// A "canShowAds" question waiting for its answer.
     struct Pending {
         std::uint64_t frame;
-        std::string name;
-        std::string parametersJson;
+        std::string callback;
     };
 
-    void answerLater(const std::string& name, const std::string& parametersJson);
     void startVideo();
     void endVideo(bool rewarded);
     void startInterstitial();

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,38 +14,22 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
+#include "support/TempDirectory.h"
 
 namespace test_support {
 
-/// A fresh directory under the system's temporary folder, removed with its
-/// content when the object goes.
-class TempDir {
+/// A temporary folder (see testsupport::TempDirectory) that also hands out
+/// subfolders as the engine's directory prefixes.
+class TempDir : public testsupport::TempDirectory {
 public:
-    TempDir() {
-        static std::atomic<unsigned> counter{0};
-        std::random_device seed;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("arena_services_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
-                  std::to_string(seed()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir() : testsupport::TempDirectory("services") {}
 
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    /// The directory as a prefix ending with '/'.
+    /// The directory (or its subfolder `sub`, made on demand) as a prefix ending with '/'.
     [[nodiscard]] std::string prefix(const std::string& sub = "") const {
-        std::filesystem::path dir = sub.empty() ? m_path : m_path / sub;
+        std::filesystem::path dir = sub.empty() ? path() : path() / sub;
         std::filesystem::create_directories(dir);
         return dir.string() + "/";
     }
-
-private:
-    std::filesystem::path m_path;
 };
 
 /// Host services for tests: the engine's atomic write, directories inside a

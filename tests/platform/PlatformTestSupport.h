@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -12,46 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDirectory.h"
+
 namespace platformtest {
 
-/// A fresh folder under the system's temporary directory, removed with its
-/// content when the test ends; unique per process and instance.
-class TempDirectory {
-public:
-    TempDirectory() {
-        static std::atomic<unsigned> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("arena-platform-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDirectory() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (m_path / name).string(); }
-    /// Writes `text` into `name` and gives its path.
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name), std::ios::binary) << text;
-        return file(name);
-    }
-    /// Every entry below the folder, sorted, for "nothing was written" checks.
-    [[nodiscard]] std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path)) {
-            names.push_back(std::filesystem::relative(entry.path(), m_path).string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempDirectory = testsupport::TempDirectory;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

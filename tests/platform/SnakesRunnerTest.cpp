@@ -362,4 +362,98 @@ TEST(SnakesRunnerTest, CollectedDiamondsAreInTheSaveFileAfterwards) {
     EXPECT_TRUE(collected.has_value());
 }
 
+TEST(SnakesRunnerTest, AWatchedVideoPaysTheDiamondsOfTheGameAgain) {
+    // Collect a diamond, then die; some seed among the first few manages both.
+    for (int seed = 1; seed <= 6; ++seed) {
+        Session session(kPointing, seed);
+        session.startGame("Viewer");
+        const std::optional<int> died = session.steer(
+            [](const Json::Value& game) -> std::optional<Point> {
+                if (isOver(game)) return std::nullopt;
+                return game["player"]["diamonds_this_game"].asInt() > 0 ? middleOfNearestBody(game)
+                                                                        : nearestDiamond(game);
+            },
+            [](const Json::Value& game) {
+                return isOver(game) && game["player"]["diamonds_this_game"].asInt() > 0;
+            },
+            kDeathBound);
+        if (!died) continue;
+
+        // The panel enables its video button once the host says a video is ready.
+        int frame = *died;
+        session.script += std::to_string(frame) + " up 1 0.5 0.3\n";
+        const Json::Value* video = nullptr;
+        Json::Value dump;
+        for (int wait = 0; wait < 12 && !video; ++wait) {
+            frame += 60;
+            dump = session.run(frame);
+            const Json::Value* panel = findNode(
+                dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
+            ASSERT_NE(panel, nullptr);
+            video = findNode(*panel, [&](const Json::Value& n) {
+                return n["type"].asString() == "Button" && n["wx"].asDouble() > (*panel)["wx"].asDouble() &&
+                       n["opacity"].asInt() == 255;
+            });
+        }
+        ASSERT_NE(video, nullptr) << "the video button never came on";
+        const int earned = dump["game"]["player"]["diamonds_this_game"].asInt();
+        const int before = dump["game"]["saved_diamonds"].asInt();
+        EXPECT_EQ(before, earned);
+
+        session.script += tap(frame, positionOf(*video));
+        // A second press while the first video plays asks for nothing.
+        session.script += tap(frame + 30, positionOf(*video));
+        const Json::Value game = session.run(frame + 300)["game"];
+        EXPECT_EQ(game["saved_diamonds"].asInt(), before + earned);
+        const std::vector<std::string> sent = session.sentMessages();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "showIncentVideo"), 1);
+        EXPECT_NE(session.hostLog().find(R"(\"calling_method_name\":\"unityAdsRewardCallback\")"),
+                  std::string::npos);
+        return;
+    }
+    FAIL() << "no seed collected a diamond before dying";
+}
+
+TEST(SnakesRunnerTest, InTheBackgroundTheGameStandsStillAndGoesOnWhereItStood) {
+    Session session(kPointing);
+    session.startGame("Sleeper");
+    const std::string before = session.dataDir() + "-before.json";
+    const std::string during = session.dataDir() + "-during.json";
+    session.script += "40 background\n41 state " + before + "\n100 state " + during + "\n100 foreground\n";
+    const Json::Value after = session.run(130)["game"];
+    const Json::Value stopped = parse(readFile(before))["game"];
+    const Json::Value resumed = parse(readFile(during))["game"];
+    std::filesystem::remove(before);
+    std::filesystem::remove(during);
+
+    EXPECT_EQ(stopped["state"].asInt(), 2);
+    EXPECT_EQ(resumed["player"], stopped["player"]);
+    EXPECT_EQ(resumed["enemies"], stopped["enemies"]);
+    EXPECT_EQ(after["state"].asInt(), 2);
+    EXPECT_NE(after["player"]["x"].asDouble(), stopped["player"]["x"].asDouble());
+}
+
+TEST(SnakesRunnerTest, TheSameSeedAndScriptReplayTheGameByteForByte) {
+    TempDirectory dir;
+    const std::string script = dir.write("script.txt", tap(5, {kDesignWidth / 2.0, kDesignHeight / 2.0}) +
+                                                           "30 down 1 0.8 0.3\n60 move 1 0.2 0.6\n");
+    std::vector<std::string> dumps;
+    std::vector<std::string> shots;
+    for (const std::string name : {"a", "b"}) {
+        const platformtest::ProcessResult result = platformtest::runProgram(
+            ARENA_EXE,
+            {"--headless", "--frames", "120", "--seed", "9", "--data-dir", dir.file("data-" + name),
+             "--script", script, "--shot", "119:" + dir.file(name + ".png"), "--state-out",
+             dir.file(name + ".json")},
+            dir);
+        ASSERT_EQ(result.status, 0) << result.err;
+        dumps.push_back(readFile(dir.file(name + ".json")));
+        shots.push_back(readFile(dir.file(name + ".png")));
+    }
+    EXPECT_EQ(parse(dumps[0])["game"]["state"].asInt(), 2);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_EQ(shots[0], shots[1]);
+}
+
 }  // namespace

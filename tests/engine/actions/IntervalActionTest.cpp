@@ -22,15 +22,7 @@ using eng::RefPtr;
 
 namespace {
 
-class IntervalActionTest : public scenetest::DirectorFixture {
-protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        node = Node::create();
-        runScene()->addChild(node);
-    }
-    RefPtr<Node> node;
-};
+using IntervalActionTest = scenetest::NodeOnStageFixture;
 
 struct ActionCase {
     const char* what;

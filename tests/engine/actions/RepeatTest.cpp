@@ -18,15 +18,7 @@ using eng::RefPtr;
 
 namespace {
 
-class RepeatTest : public scenetest::DirectorFixture {
-protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        node = Node::create();
-        runScene()->addChild(node);
-    }
-    RefPtr<Node> node;
-};
+using RepeatTest = scenetest::NodeOnStageFixture;
 
 struct RepeatCase {
     const char* what;

@@ -19,14 +19,8 @@ using eng::Sequence;
 
 namespace {
 
-class SequenceTest : public scenetest::DirectorFixture {
+class SequenceTest : public scenetest::NodeOnStageFixture {
 protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        node = Node::create();
-        runScene()->addChild(node);
-    }
-
     /// A call that logs its name with the frame it ran in.
     CallFunc* mark(const std::string& name) {
         return CallFunc::create([this, name] { log.push_back(name + "@" + std::to_string(frame)); });
@@ -38,7 +32,6 @@ protected:
         }
     }
 
-    RefPtr<Node> node;
     int frame = 0;
 };
 

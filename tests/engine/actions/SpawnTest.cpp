@@ -15,15 +15,7 @@ using eng::RefPtr;
 
 namespace {
 
-class SpawnTest : public scenetest::DirectorFixture {
-protected:
-    void SetUp() override {
-        DirectorFixture::SetUp();
-        node = Node::create();
-        runScene()->addChild(node);
-    }
-    RefPtr<Node> node;
-};
+using SpawnTest = scenetest::NodeOnStageFixture;
 
 TEST_F(SpawnTest, RunsPartsTogetherAndLastsAsLongAsTheLongest) {
     // A new diamond: fade in over 1 s together with a scale from 0.

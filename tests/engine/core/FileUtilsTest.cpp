@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "TempDirectory.h"
 #include "engine/core/FileUtils.h"
+#include "support/TempDirectory.h"
 
 using eng::FileUtils;
 
@@ -23,7 +23,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    coretest::TempDirectory m_dir;
+    testsupport::TempDirectory m_dir;
 };
 
 TEST_F(FileUtilsTest, FirstSearchPathHoldingTheFileWins) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "TrackedRef.h"
 #include "engine/core/AutoreleasePool.h"
@@ -88,6 +89,27 @@ TEST_F(RefVectorTest, ListIsConsistentWhenAMemberDiesDuringItsRemoval) {
     list.front()->onDestroy = [&list, &sizeSeenByDestructor] { sizeSeenByDestructor = list.size(); };
     list.clear();
     EXPECT_EQ(sizeSeenByDestructor, 0u);
+}
+
+TEST_F(RefVectorTest, EraseIfReleasesTheMatchesAndKeepsTheRestInOrder) {
+    RefVector<TrackedRef> list;
+    fill(list, 5);
+    const std::vector<TrackedRef*> before = list.snapshot();
+    // Every member that dies must find the list already without the matches.
+    bool destructorSawMatch = false;
+    for (TrackedRef* member : before) {
+        member->onDestroy = [&list, &destructorSawMatch, &before] {
+            destructorSawMatch = destructorSawMatch || list.contains(before[1]) || list.contains(before[3]);
+        };
+    }
+
+    EXPECT_EQ(list.eraseIf([&](const TrackedRef* m) { return m == before[1] || m == before[3]; }), 2u);
+    EXPECT_EQ(TrackedRef::alive, 3);
+    EXPECT_FALSE(destructorSawMatch);
+    EXPECT_EQ(list.snapshot(), (std::vector<TrackedRef*>{before[0], before[2], before[4]}));
+    EXPECT_EQ(list.eraseIf([](const TrackedRef*) { return false; }), 0u);
+    EXPECT_EQ(list.size(), 3u);
+    for (TrackedRef* member : list.snapshot()) member->onDestroy = nullptr;
 }
 
 }  // namespace

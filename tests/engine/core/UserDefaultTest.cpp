@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "TempDirectory.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
+#include "support/TempDirectory.h"
 
 using eng::FileUtils;
 using eng::UserDefault;
@@ -21,7 +21,7 @@ protected:
         UserDefault::reset();
     }
 
-    static void useDirectory(const coretest::TempDirectory& dir) {
+    static void useDirectory(const testsupport::TempDirectory& dir) {
         UserDefault::resetForDirectory(dir.slashed());
     }
     void writePreferenceFile(const std::string& text) const {
@@ -30,7 +30,7 @@ protected:
     }
     static UserDefault* store() { return UserDefault::getInstance(); }
 
-    coretest::TempDirectory m_dir;
+    testsupport::TempDirectory m_dir;
 };
 
 TEST_F(UserDefaultTest, MissingFileGivesTheDefaults) {
@@ -113,7 +113,7 @@ TEST_F(UserDefaultTest, StoreFollowsTheWritableDirectoryWithoutLeftovers) {
     store()->setBoolForKey("audio_enabled", false);
     ASSERT_TRUE(store()->flush());
 
-    coretest::TempDirectory other;
+    testsupport::TempDirectory other;
     FileUtils::getInstance()->setWritablePath(other.slashed());
     EXPECT_FALSE(store()->hasKey("audio_enabled"));
     store()->setIntegerForKey("only_here", 5);

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -17,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "support/TempDirectory.h"
 
 namespace eng::test {
 
@@ -27,12 +24,8 @@ namespace eng::test {
 class ResourceDir {
 public:
     explicit ResourceDir(float contentScale = 1.0f) {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("arena-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_path);
         m_savedPaths = FileUtils::getInstance()->getSearchPaths();
-        FileUtils::getInstance()->addSearchPath(m_path.string(), true);
+        FileUtils::getInstance()->addSearchPath(m_dir.path().string(), true);
         m_savedScale = Director::getInstance()->getContentScaleFactor();
         Director::getInstance()->setContentScaleFactor(contentScale);
     }
@@ -42,13 +35,11 @@ public:
         TextureCache::getInstance()->removeAllTextures();
         FileUtils::getInstance()->setSearchPaths(m_savedPaths);
         Director::getInstance()->setContentScaleFactor(m_savedScale);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
     }
     ResourceDir(const ResourceDir&) = delete;
     ResourceDir& operator=(const ResourceDir&) = delete;
 
-    [[nodiscard]] std::string path(const std::string& name) const { return (m_path / name).string(); }
+    [[nodiscard]] std::string path(const std::string& name) const { return m_dir.file(name); }
 
     void writeText(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
@@ -71,7 +62,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_path;
+    testsupport::TempDirectory m_dir{"render"};
     std::vector<std::string> m_savedPaths;
     float m_savedScale = 1.0f;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/HeadlessLoop.h"
@@ -36,6 +37,19 @@ protected:
 
     /// For probes: lives until after TearDown's reset, which may still free some.
     std::vector<std::string> log;
+};
+
+/// A clean director running a fresh scene with one node on it, for actions
+/// to run on.
+class NodeOnStageFixture : public DirectorFixture {
+protected:
+    void SetUp() override {
+        DirectorFixture::SetUp();
+        node = eng::Node::create();
+        runScene()->addChild(node);
+    }
+
+    eng::RefPtr<eng::Node> node;
 };
 
 /// A node that writes its name into a shared log when drawn and when destroyed.

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "support/TempDirectory.h"
 
 namespace eng::ui::test {
 
@@ -38,7 +38,7 @@ protected:
         for (const std::string& name : m_frames)
             SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
         AutoreleasePool::instance().drain();
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
+        m_dir.reset();
     }
 
     /// A sprite frame of `width` x `height` design units in one colour, in the frame cache.
@@ -56,20 +56,11 @@ protected:
     /// A PNG image file of one colour in a folder of this test; returns its path.
     std::string writeImage(const std::string& name, int width, int height,
                            RGBA8 color = {255, 255, 255, 255}) {
-        if (m_dir.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string unique = "arena_ui_" + std::string(info->test_suite_name()) + "_" + info->name() +
-                                 "_" + std::to_string(::getpid());
-            for (char& c : unique) {
-                if (c == '/') c = '_';
-            }
-            m_dir = (std::filesystem::temp_directory_path() / unique).string();
-            std::filesystem::create_directories(m_dir);
-        }
+        if (!m_dir) m_dir.emplace("ui");
         std::vector<std::uint8_t> rgba;
         for (int i = 0; i < width * height; ++i)
             rgba.insert(rgba.end(), {color.r, color.g, color.b, color.a});
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir->file(name);
         EXPECT_TRUE(writePng(path, width, height, rgba.data()));
         return path;
     }
@@ -92,7 +83,7 @@ protected:
 private:
     Scene* m_scene = nullptr;
     std::vector<std::string> m_frames;
-    std::string m_dir;
+    std::optional<testsupport::TempDirectory> m_dir;
 };
 
 }  // namespace eng::ui::test
