@@ -20,6 +20,7 @@
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
+#include "snakes/HeadBallNode.h"
 #include "snakes/PinNode.h"
 
 namespace {
@@ -102,6 +103,8 @@ void BM_SnakeWorldStep(benchmark::State& state) {
     double snakeFrames = 0.0;
     double segmentFrames = 0.0;
     double pelletFrames = 0.0;
+    double nearSegmentFrames = 0.0;
+    double nearPelletFrames = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         eng::RefPtr<GameNode> world = makeWorld(layer, scale);
@@ -110,6 +113,10 @@ void BM_SnakeWorldStep(benchmark::State& state) {
             stepFrame(world.get());
             snakeFrames += static_cast<double>(world->getEnemies().size());
             pelletFrames += static_cast<double>(world->getPins().size());
+            for (EnemyPlayerNode* enemy : world->getEnemies()) {
+                nearSegmentFrames += static_cast<double>(enemy->getHead()->getNearBalls().size());
+                nearPelletFrames += static_cast<double>(enemy->getHead()->getNearPins().size());
+            }
         }
         state.PauseTiming();
         for (EnemyPlayerNode* enemy : world->getEnemies())
@@ -125,6 +132,16 @@ void BM_SnakeWorldStep(benchmark::State& state) {
     state.counters["snakes"] = snakeFrames / frames;
     state.counters["pellets"] = pelletFrames / frames;
     state.counters["segments_at_end"] = segmentFrames / static_cast<double>(state.iterations());
+    // What the AI and the collision pass walk: the near lists of all heads,
+    // which grow with the crowd around each head.
+    state.counters["near_segments"] = nearSegmentFrames / frames;
+    state.counters["near_pellets"] = nearPelletFrames / frames;
+    // Time per snake and per near-list entry and frame: the first rises with
+    // the crowd because each snake has more around it, the second should not.
+    state.counters["per_snake"] =
+        benchmark::Counter(snakeFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_near_entry"] = benchmark::Counter(
+        nearSegmentFrames + nearPelletFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_SnakeWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(6);

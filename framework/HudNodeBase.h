@@ -69,6 +69,7 @@ public:
     [[nodiscard]] eng::ui::Button* getSettingsButton() const { return m_settingsButton.get(); }
     [[nodiscard]] eng::Node* getLeaderboardContainer() const { return m_leaderboardContainer.get(); }
     [[nodiscard]] eng::Node* getLeaderboardExpanded() const { return m_leaderboardExpanded.get(); }
+    [[nodiscard]] eng::Sprite* getLeaderboardBackground() const { return m_leaderboardBackground.get(); }
     [[nodiscard]] eng::RGB8 getGuiColor() const { return m_guiColor; }
 
     HudNodeBase();

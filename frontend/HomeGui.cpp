@@ -1,5 +1,6 @@
 #include "frontend/HomeGui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -108,7 +109,9 @@ bool HomeGui::init(GameLayerBase* owner) {
     const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
     const float W = visible.width;
     const float H = visible.height;
-    const float m = kMarginRatio * W;
+    // The margin follows the shorter side: on a landscape screen a margin of the
+    // width would push the bars over the counter and the nickname field.
+    const float m = kMarginRatio * std::min(W, H);
     setContentSize({W, H});
     const eng::RGB8 gui = GameData::getInstance()->getActiveGuiColor(m_snakeSelected);
 

@@ -175,7 +175,14 @@ void SettingsNode::showUp(bool animated) {
 void SettingsNode::hide(bool animated) {
     if (!m_shown) return;
     m_shown = false;
-    if (m_owner) m_owner->showHudNode();
+    // The display comes back only over a game or spectating; on the home screen
+    // or the game-over panel it would show through them.
+    if (m_owner) {
+        const HudNodeBase* hud = m_owner->getHudNode();
+        if (m_owner->getState() == GameLayerBase::kStatePlaying || (hud && hud->isSpectating())) {
+            m_owner->showHudNode();
+        }
+    }
     stopAllActions();
     if (animated) {
         runAction(eng::Sequence::create({eng::FadeTo::create(kFadeSeconds, 0), eng::Hide::create()}));

@@ -314,46 +314,74 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
     const eng::Point2 h = head->getPosition();
     const double r = player->getRadius();
 
-    // Segments of the other snakes, in snake order and then body order.
+    // Segments of the other snakes, in snake order and then body order. The
+    // grid finds them in no useful order; they are put in order by snake
+    // (counting) and then by place in the body (a segment's pattern index is
+    // its place), which costs what was found rather than a sort of it.
+    const std::vector<PlayerNode*> others = takingPart();
     double maxOtherRadius = 0.0;
-    for (PlayerNode* other : takingPart()) {
-        if (other != player) maxOtherRadius = std::max(maxOtherRadius, other->getRadius());
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (others[i] == player) continue;
+        others[i]->setNearRank(static_cast<int>(i));
+        maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
     }
-    struct Candidate {
-        unsigned long long key;
-        BodyBallNode* ball;
-    };
-    std::vector<Candidate> segments;
+    std::vector<NearSegment>& found = m_nearSegmentScratch;
+    found.clear();
     const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
+    // Entries carry their snake, so segments out of reach are never touched.
     m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
-        BodyBallNode* ball = entry.item;
-        const PlayerNode* owner = ball->getPlayer();
-        if (!owner || owner == player || !takesPart(owner)) return;
+        const PlayerNode* owner = entry.extra.snake;
+        if (owner->getNearRank() < 0) return;
         const float dx = entry.x - h.x;
         const float dy = entry.y - h.y;
         const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
         if (static_cast<double>(dx * dx + dy * dy) < limit * limit) {
-            segments.push_back({(static_cast<unsigned long long>(owner->getWorldOrder()) << 32) |
-                                    static_cast<unsigned>(ball->getPatternIndex()),
-                                ball});
+            found.push_back({owner->getNearRank(), entry.extra.place, entry.item});
         }
     });
-    std::sort(segments.begin(), segments.end(),
-              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    for (PlayerNode* other : others) other->setNearRank(-1);
+
+    std::vector<std::size_t>& starts = m_nearRankStarts;
+    starts.assign(others.size() + 1, 0);
+    for (const NearSegment& c : found) ++starts[static_cast<std::size_t>(c.rank) + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<NearSegment>& grouped = m_nearSegmentGrouped;
+    grouped.resize(found.size());
+    std::vector<std::size_t>& next = m_nearRankNext;
+    next.assign(starts.begin(), starts.end() - 1);
+    for (const NearSegment& c : found) grouped[next[static_cast<std::size_t>(c.rank)]++] = c;
+
     eng::RefVector<BodyBallNode> balls;
     eng::RefVector<PlayerNode> players;
-    balls.reserve(segments.size());
-    const PlayerNode* last = nullptr;
-    for (const Candidate& c : segments) {
-        balls.pushBack(c.ball);
-        PlayerNode* owner = c.ball->getPlayer();
-        if (owner != last) {
-            players.pushBack(owner);
-            last = owner;
+    balls.reserve(found.size());
+    std::vector<BodyBallNode*>& slots = m_nearSlotScratch;
+    for (std::size_t rank = 0; rank < others.size(); ++rank) {
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(starts[rank]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(starts[rank + 1]);
+        if (first == last) continue;
+        PlayerNode* owner = others[rank];
+        players.pushBack(owner);
+        // Places in the body are distinct and below its length; anything else
+        // (a body changed behind the snake's back) falls back to sorting.
+        const std::size_t length = owner->getBody().size();
+        slots.assign(length, nullptr);
+        bool placed = true;
+        for (auto it = first; it != last && placed; ++it) {
+            const auto place = static_cast<std::size_t>(it->pattern);
+            placed = it->pattern >= 0 && place < length && !slots[place];
+            if (placed) slots[place] = it->ball;
+        }
+        if (placed) {
+            for (BodyBallNode* ball : slots) {
+                if (ball) balls.pushBack(ball);
+            }
+        } else {
+            std::sort(first, last,
+                      [](const NearSegment& a, const NearSegment& b) { return a.pattern < b.pattern; });
+            for (auto it = first; it != last; ++it) balls.pushBack(it->ball);
         }
     }
-    head->setNearBalls(std::move(balls));
-    head->setNearPlayers(std::move(players));
+    head->setNearBallsOfPlayers(std::move(balls), std::move(players));
 
     // Pellets by creation point, in the world's list order.
     struct PinCandidate {
@@ -397,6 +425,43 @@ bool GameNode::checkBallCollision(const HeadBallNode* head, double radius, const
     return static_cast<double>(head->getPosition().distanceSquared(ball->getPosition())) < limit * limit;
 }
 
+// The collision pass tests a head against its whole near lists, which grow
+// with the crowd. A head touches or eats nothing most of the time, and the
+// grids can tell so from the few cells under it: the lists are walked only
+// when the grid finds something within reach. A margin of one unit covers
+// the rounding of the exact tests, which decide as before.
+bool GameNode::mayTouchNearBall(const PlayerNode* player, double maxRadius) const {
+    const HeadBallNode* head = player->getHead();
+    if (head->getNearBalls().empty()) return false;
+    // Lists set otherwise than by a refresh need not come from the grid.
+    if (!head->doNearPlayersCoverBalls()) return true;
+    const eng::Point2 h = head->getPosition();
+    const double r = player->getRadius();
+    const auto reach = static_cast<float>(r + maxRadius - kDeathOverlap + 1.0);
+    return m_segmentGrid.anyInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
+        // Own segments are never listed.
+        const PlayerNode* owner = entry.extra.snake;
+        if (owner == player) return false;
+        const double limit = r + owner->getRadius() - kDeathOverlap + 1.0;
+        const double dx = static_cast<double>(entry.x) - static_cast<double>(h.x);
+        const double dy = static_cast<double>(entry.y) - static_cast<double>(h.y);
+        return dx * dx + dy * dy < limit * limit;
+    });
+}
+
+bool GameNode::mayEatNearPin(eng::Point2 h, double radius) const {
+    // Only pellets in the world can be eaten; they are all in the grid, and
+    // until eaten they stay where they were created.
+    const double limit = radius + kEatReach + 1.0;
+    const auto reach = static_cast<float>(limit);
+    return m_pinGrid.anyInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
+        if (!entry.item->isInWorld()) return false;
+        const double dx = static_cast<double>(entry.x) - static_cast<double>(h.x);
+        const double dy = static_cast<double>(entry.y) - static_cast<double>(h.y);
+        return dx * dx + dy * dy < limit * limit;
+    });
+}
+
 void GameNode::userAte(const PinNode* pin) {
     playEffect("point.wav", 0.3f);
     HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
@@ -424,19 +489,28 @@ void GameNode::checkCollisions() {
     std::vector<PlayerNode*> dead;
     std::vector<PinNode*> eaten;
 
+    // Listed segments can belong to any snake, whether it takes part now or
+    // not. Radii only grow during the pass (eating), so the bound is raised
+    // as snakes eat.
+    double maxRadius = m_localPlayer->getRadius();
+    for (EnemyPlayerNode* enemy : m_enemies) maxRadius = std::max(maxRadius, enemy->getRadius());
+
     for (PlayerNode* a : players) {
         HeadBallNode* head = a->getHead();
         const eng::Point2 h = head->getPosition();
         const double r = a->getRadius();
-        for (BodyBallNode* ball : head->getNearBalls()) {
-            if (checkBallCollision(head, r, ball)) {
-                dead.push_back(a);
-                break;
+        if (mayTouchNearBall(a, maxRadius)) {
+            for (BodyBallNode* ball : head->getNearBalls()) {
+                if (checkBallCollision(head, r, ball)) {
+                    dead.push_back(a);
+                    break;
+                }
             }
         }
         const double eatLimit = squared(r + kEatReach);
         const auto& nearPins = head->getNearPins();
-        for (std::size_t i = 0; i < nearPins.size(); ++i) {
+        const std::size_t pinsToTest = mayEatNearPin(h, r) ? nearPins.size() : 0;
+        for (std::size_t i = 0; i < pinsToTest; ++i) {
             PinNode* pin = nearPins[i];
             if (!pin->isInWorld()) continue;  // eaten earlier in this pass, or gone
             if (static_cast<double>(h.distanceSquared(pin->getPosition())) >= eatLimit) continue;
@@ -446,6 +520,7 @@ void GameNode::checkCollisions() {
             eaten.push_back(pin);
             if (a == m_localPlayer.get()) userAte(pin);
         }
+        maxRadius = std::max(maxRadius, a->getRadius());
     }
 
     // Diamonds placed during this pass wait for the next one.
@@ -492,24 +567,31 @@ void GameNode::handleDeath(PlayerNode* dead) {
     enemy->remove();
 }
 
-void GameNode::erasePinsFromLists(const std::vector<PinNode*>& pins) {
+void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {
     if (pins.empty()) return;
-    // One pass over each list for the whole batch: erasing the pellets one by
-    // one would cost a list's length per pellet, and crowded worlds eat more
-    // pellets out of longer lists.
-    std::vector<const PinNode*> sorted(pins.begin(), pins.end());
-    std::sort(sorted.begin(), sorted.end());
-    const auto listed = [&sorted](const PinNode* pin) {
-        return std::binary_search(sorted.begin(), sorted.end(), pin);
-    };
-    bool anyDropped = false;
+    // Both lists keep the order of arrival, so with the batch in that order
+    // one pass over each list takes it all out, comparing pointers only.
+    // Erasing the pellets one by one would cost a list's length per pellet,
+    // and crowded worlds eat more pellets out of longer lists.
+    std::sort(pins.begin(), pins.end(), [](const PinNode* a, const PinNode* b) {
+        return a->getWorldSequence() < b->getWorldSequence();
+    });
+    std::vector<PinNode*> dropped;
     for (PinNode* pin : pins) {
         m_pinGrid.erase(pin);
         pin->setInWorld(false);
-        anyDropped = anyDropped || pin->getType() == 2;
+        if (pin->getType() == 2) dropped.push_back(pin);
     }
-    m_pins.eraseIf(listed);
-    if (anyDropped) m_droppedPins.eraseIf(listed);
+    const auto eraseInOrder = [](eng::RefVector<PinNode>& list, const std::vector<PinNode*>& batch) {
+        std::size_t next = 0;
+        list.eraseIf([&](const PinNode* pin) {
+            if (next == batch.size() || pin != batch[next]) return false;
+            ++next;
+            return true;
+        });
+    };
+    eraseInOrder(m_pins, pins);
+    if (!dropped.empty()) eraseInOrder(m_droppedPins, dropped);
 }
 
 // ---- pellets ----------------------------------------------------------------------

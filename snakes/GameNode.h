@@ -7,6 +7,7 @@
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameNodeBase.h"
+#include "snakes/SegmentGrid.h"
 #include "snakes/UniformGrid.h"
 
 class BodyBallNode;
@@ -120,12 +121,16 @@ private:
     [[nodiscard]] bool isPlaying() const;
     [[nodiscard]] bool takesPart(const PlayerNode* player) const;
     void playEffect(const char* file, float volume) const;
+    /// False only when no segment listed near `player`'s head can touch it.
+    [[nodiscard]] bool mayTouchNearBall(const PlayerNode* player, double maxRadius) const;
+    /// False only when no pellet in the world is within eating reach of `h`.
+    [[nodiscard]] bool mayEatNearPin(eng::Point2 h, double radius) const;
     void userAte(const PinNode* pin);
     void userCollectedDiamond();
     void handleDeath(PlayerNode* dead);
     /// Takes the pellets out of the pellet lists and the grid, keeping the
     /// order of the others.
-    void erasePinsFromLists(const std::vector<PinNode*>& pins);
+    void erasePinsFromLists(std::vector<PinNode*> pins);
     void updateTotalMass();
 
     GameLayer* m_layer = nullptr;  // not retained
@@ -148,7 +153,19 @@ private:
     eng::RefPtr<DiamondSystem> m_diamondSystem;
     int m_enemySpawnCountdown = 0;
 
-    UniformGrid<BodyBallNode> m_segmentGrid;
+    // Working space of the near-list refresh, kept to spare the allocations.
+    struct NearSegment {
+        int rank;     // the owner's place in the snake order
+        int pattern;  // the segment's place in its body
+        BodyBallNode* ball;
+    };
+    std::vector<NearSegment> m_nearSegmentScratch;
+    std::vector<NearSegment> m_nearSegmentGrouped;
+    std::vector<std::size_t> m_nearRankStarts;
+    std::vector<std::size_t> m_nearRankNext;
+    std::vector<BodyBallNode*> m_nearSlotScratch;
+
+    SegmentGrid m_segmentGrid;
     UniformGrid<PinNode> m_pinGrid;
     unsigned long long m_nextPinSequence = 0;
     unsigned m_nextEnemyOrder = 0;

@@ -1,6 +1,5 @@
 #include "snakes/HeadBallNode.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "framework/GameLayerBase.h"
@@ -93,10 +92,13 @@ void HeadBallNode::clearNearObjects() {
     m_nearBalls.clear();
     m_nearPins.clear();
     m_nearPlayers.clear();
-    m_nearBallOwners.clear();
+    m_nearPlayersCoverBalls = true;
 }
 
-void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) { m_nearPlayers = std::move(players); }
+void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) {
+    m_nearPlayers = std::move(players);
+    m_nearPlayersCoverBalls = m_nearBalls.empty();
+}
 
 void HeadBallNode::addNearPins(const eng::RefVector<PinNode>& pins) {
     for (PinNode* pin : pins) m_nearPins.pushBack(pin);
@@ -108,16 +110,14 @@ void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
 
 void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) {
     m_nearBalls = std::move(balls);
-    m_nearBallOwners.clear();
-    for (const BodyBallNode* ball : m_nearBalls) {
-        const PlayerNode* owner = ball->getPlayer();
-        // Lists come grouped by snake, so comparing with the last one found
-        // keeps this linear.
-        if (owner && (m_nearBallOwners.empty() || m_nearBallOwners.back() != owner) &&
-            std::find(m_nearBallOwners.begin(), m_nearBallOwners.end(), owner) == m_nearBallOwners.end()) {
-            m_nearBallOwners.push_back(owner);
-        }
-    }
+    m_nearPlayersCoverBalls = m_nearBalls.empty();
+}
+
+void HeadBallNode::setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls,
+                                         eng::RefVector<PlayerNode> players) {
+    m_nearBalls = std::move(balls);
+    m_nearPlayers = std::move(players);
+    m_nearPlayersCoverBalls = true;
 }
 
 void HeadBallNode::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
@@ -125,16 +125,9 @@ void HeadBallNode::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
 }
 
 void HeadBallNode::removeNearObjectsOfPlayer(const PlayerNode* player) {
-    m_nearPlayers.eraseObject(const_cast<PlayerNode*>(player));
-    // A segment never changes snake, so one whose snake was not an owner when
-    // the list was set cannot belong to `player` now.
-    auto owner = std::find(m_nearBallOwners.begin(), m_nearBallOwners.end(), player);
-    if (owner == m_nearBallOwners.end()) return;
-    m_nearBallOwners.erase(owner);
-    eng::RefVector<BodyBallNode> kept;
-    kept.reserve(m_nearBalls.size());
-    for (BodyBallNode* ball : m_nearBalls) {
-        if (ball->getPlayer() != player) kept.pushBack(ball);
-    }
-    m_nearBalls = std::move(kept);
+    const bool wasNear = m_nearPlayers.eraseObject(const_cast<PlayerNode*>(player));
+    // A segment never changes snake, so while the near players cover the
+    // segments, a snake that is not among them has none there.
+    if (!wasNear && m_nearPlayersCoverBalls) return;
+    m_nearBalls.eraseIf([player](const BodyBallNode* ball) { return ball->getPlayer() == player; });
 }

@@ -31,6 +31,9 @@ public:
     void addNearPins(const eng::RefVector<PinNode>& pins);
     void addNearPins(const std::vector<PinNode*>& pins);
     void setNearBalls(eng::RefVector<BodyBallNode> balls);
+    /// Both lists at once, `players` being the snakes the segments belong to
+    /// (what a refresh finds).
+    void setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls, eng::RefVector<PlayerNode> players);
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
     /// Drops `player` and every segment of it from the near lists.
     void removeNearObjectsOfPlayer(const PlayerNode* player);
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] const eng::RefVector<PinNode>& getNearPins() const { return m_nearPins; }
     [[nodiscard]] const eng::RefVector<BodyBallNode>& getNearBalls() const { return m_nearBalls; }
     [[nodiscard]] const eng::RefVector<DiamondNode>& getNearDiamonds() const { return m_nearDiamonds; }
+    /// Whether every snake with a segment in the near segments is among the
+    /// near players (lists set together by a refresh, or empty).
+    [[nodiscard]] bool doNearPlayersCoverBalls() const { return m_nearPlayersCoverBalls; }
 
     [[nodiscard]] eng::Point2 getVelocity() const { return m_velocity; }
     [[nodiscard]] float getSpeed() const { return m_speed; }
@@ -61,10 +67,10 @@ private:
     eng::RefVector<PinNode> m_nearPins;
     eng::RefVector<BodyBallNode> m_nearBalls;
     eng::RefVector<DiamondNode> m_nearDiamonds;
-    // The snakes the near segments belonged to when the list was set (not
-    // retained, only compared): a death need not scan the list of every head
-    // for segments of a snake that was never near it.
-    std::vector<const PlayerNode*> m_nearBallOwners;
+    // Whether every snake with a segment in the near segments is among the
+    // near players: then a death need not scan the segments of every head for
+    // a snake that was never near it.
+    bool m_nearPlayersCoverBalls = true;
     eng::RefPtr<eng::Sprite> m_eyes;
     eng::Point2 m_direction;
 };

@@ -35,6 +35,7 @@ constexpr float kRowScale = 0.5f;
 constexpr float kRowHeight = 15.0f;
 constexpr float kRowsTop = 15.0f;
 constexpr float kLeaderboardInset = 25.0f;
+constexpr float kRowEdgeMargin = 4.0f;
 constexpr float kLeaderboardButtonScale = 60.0f;
 constexpr float kRankArrowScale = 0.9f;
 constexpr float kRankArrowGap = 14.0f;
@@ -52,6 +53,13 @@ eng::Label* makeLabel(const std::string& text, eng::Point2 position, eng::Point2
     label->setAnchorPoint(anchor);
     label->setScale(scale);
     return label;
+}
+
+/// Shrinks a row below its usual scale when its name would run past the panel's
+/// left edge; nicknames have no length limit.
+void fitRowToWidth(eng::Label* row, float maxWidth) {
+    const float width = row->getContentSize().width;
+    row->setScale(width * kRowScale > maxWidth ? maxWidth / width : kRowScale);
 }
 
 eng::Sprite* frameSprite(const std::string& frame, eng::Point2 anchor) {
@@ -251,11 +259,17 @@ void HudNode::updateLeaderboard() {
     m_sortedPlayers.clear();
     for (PlayerNode* player : order) m_sortedPlayers.pushBack(player);
 
+    const float rowWidth = m_leaderboardBackground ? m_leaderboardBackground->getContentSize().width -
+                                                         kLeaderboardInset - kRowEdgeMargin
+                                                   : 0.0f;
     for (int i = 0; i < kLeaderboardRows; ++i) {
         eng::Label* row = m_rowLabels.at(static_cast<std::size_t>(i));
         if (static_cast<std::size_t>(i) < order.size()) {
             PlayerNode* player = order[static_cast<std::size_t>(i)];
-            if (row->getString() != player->getName()) row->setString(player->getName());
+            if (row->getString() != player->getName()) {
+                row->setString(player->getName());
+                if (rowWidth > 0.0f) fitRowToWidth(row, rowWidth);
+            }
             row->setColor(player == user ? kUserRowColor : m_guiColor);
         } else if (!row->getString().empty()) {
             row->setString("");

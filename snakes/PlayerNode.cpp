@@ -116,7 +116,8 @@ void PlayerNode::spawnBall(eng::Node* parent) {
     if (!isVisible()) segment->hide();
     m_body.pushBack(segment);
     ++m_segmentsCreated;
-    if (m_segmentGrid) m_segmentGrid->insert(segment, segment->getPosition());
+    if (m_segmentGrid)
+        m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
 }
 
 void PlayerNode::removeBall() {
@@ -169,7 +170,8 @@ void PlayerNode::setSegmentGrid(SegmentGrid* grid) {
     detachFromGrid();
     m_segmentGrid = grid;
     if (m_segmentGrid) {
-        for (BodyBallNode* segment : m_body) m_segmentGrid->insert(segment, segment->getPosition());
+        for (BodyBallNode* segment : m_body)
+            m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
     }
 }
 

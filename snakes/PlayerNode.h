@@ -7,7 +7,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/Node.h"
-#include "snakes/UniformGrid.h"
+#include "snakes/SegmentGrid.h"
 
 class BodyBallNode;
 class GameLayer;
@@ -19,7 +19,7 @@ class HeadBallNode;
 /// draws nothing; it follows its head, which leads a list of body segments.
 class PlayerNode : public eng::Node {
 public:
-    using SegmentGrid = UniformGrid<BodyBallNode>;
+    using SegmentGrid = ::SegmentGrid;
 
     /// World units a head moves per frame at speed factor 1.
     static const float baseSpeed;
@@ -90,6 +90,10 @@ public:
     /// order, then the user's snake); orders the near lists.
     void setWorldOrder(unsigned order) { m_worldOrder = order; }
     [[nodiscard]] unsigned getWorldOrder() const { return m_worldOrder; }
+    /// The snake's place in the world's snake order while the world refreshes
+    /// a near list, -1 at all other times and for a snake that is left out.
+    void setNearRank(int rank) { m_nearRank = rank; }
+    [[nodiscard]] int getNearRank() const { return m_nearRank; }
     /// Called by a body segment that leaves the body.
     void eraseBodySegment(BodyBallNode* segment);
 
@@ -121,4 +125,5 @@ protected:
 
     SegmentGrid* m_segmentGrid = nullptr;  // not owned: the world's
     unsigned m_worldOrder = 0;
+    int m_nearRank = -1;
 };

@@ -15,21 +15,28 @@ struct GridSlot {
     [[nodiscard]] bool inGrid() const { return cell >= 0; }
 };
 
+/// What an entry carries besides its item and position when nothing else is
+/// asked for.
+struct GridNoExtra {};
+
 /// A uniform grid of square cells over the world, holding non-owning pointers
-/// with a copy of each item's position. The near-object queries of the snake
+/// with a copy of each item's position and, optionally, of data that never
+/// changes while the item is in the grid (`Extra`), so that queries can test
+/// entries without touching the items. The near-object queries of the snake
 /// world read only the cells around a head, so a refresh costs what is near
 /// rather than what is in the world. Items outside the world fall into the
 /// border cells.
 ///
 /// `T` provides `GridSlot& gridSlot()`. Whoever inserts an item erases it
 /// before the item goes away.
-template <class T>
+template <class T, class Extra = GridNoExtra>
 class UniformGrid {
 public:
     struct Entry {
         float x;
         float y;
         T* item;
+        [[no_unique_address]] Extra extra;
     };
 
     void configure(float width, float height, float cellSize) {
@@ -40,10 +47,10 @@ public:
         m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
     }
 
-    void insert(T* item, eng::Point2 p) {
+    void insert(T* item, eng::Point2 p, Extra extra = Extra{}) {
         GridSlot& slot = item->gridSlot();
         if (slot.inGrid()) erase(item);
-        place(item, cellFor(p), p);
+        place(cellFor(p), Entry{p.x, p.y, item, extra});
     }
 
     /// Keeps the item's copy of its position current; a no-op for items that
@@ -52,14 +59,13 @@ public:
         GridSlot& slot = item->gridSlot();
         if (!slot.inGrid()) return;
         const int cell = cellFor(p);
-        if (cell == slot.cell) {
-            Entry& e = m_cells[static_cast<std::size_t>(cell)][static_cast<std::size_t>(slot.index)];
-            e.x = p.x;
-            e.y = p.y;
-            return;
-        }
+        Entry& e = m_cells[static_cast<std::size_t>(slot.cell)][static_cast<std::size_t>(slot.index)];
+        e.x = p.x;
+        e.y = p.y;
+        if (cell == slot.cell) return;
+        const Entry moved = e;
         erase(item);
-        place(item, cell, p);
+        place(cell, moved);
     }
 
     void erase(T* item) {
@@ -92,6 +98,25 @@ public:
         }
     }
 
+    /// Whether `pred(const Entry&)` holds for some item whose cell overlaps
+    /// the box; stops at the first.
+    template <class P>
+    [[nodiscard]] bool anyInBox(float minX, float minY, float maxX, float maxY, P&& pred) const {
+        if (m_cells.empty()) return false;
+        const int c0 = column(minX);
+        const int c1 = column(maxX);
+        const int r0 = row(minY);
+        const int r1 = row(maxY);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                for (const Entry& e : m_cells[static_cast<std::size_t>(r * m_columns + c)]) {
+                    if (pred(e)) return true;
+                }
+            }
+        }
+        return false;
+    }
+
     /// Forgets every item (their slots are reset).
     void clear() {
         for (auto& cell : m_cells) {
@@ -104,10 +129,10 @@ public:
     [[nodiscard]] std::size_t size() const { return m_size; }
 
 private:
-    void place(T* item, int cell, eng::Point2 p) {
+    void place(int cell, const Entry& entry) {
         auto& list = m_cells[static_cast<std::size_t>(cell)];
-        item->gridSlot() = GridSlot{cell, static_cast<int>(list.size())};
-        list.push_back(Entry{p.x, p.y, item});
+        entry.item->gridSlot() = GridSlot{cell, static_cast<int>(list.size())};
+        list.push_back(entry);
         ++m_size;
     }
     [[nodiscard]] int column(float x) const {

@@ -50,7 +50,8 @@ public:
         return true;
     }
     /// Removes every member for which `pred` holds, keeping the order of the
-    /// rest, in one pass however many go; returns how many went.
+    /// rest, in one pass however many go (`pred` sees the members in order);
+    /// returns how many went.
     template <class Pred>
     std::size_t eraseIf(Pred pred) {
         std::vector<T*> gone;

@@ -189,5 +189,18 @@ TEST_F(ArtNames, OnePixelImagesAreOpaqueWhite) {
     }
 }
 
+// The mode switch clips its sliding track to a plain rectangle, so whatever
+// the track pictures hold at the rectangle's edges shows as square corners
+// around the round switch; their pixels must all be clear.
+TEST_F(ArtNames, ModeSwitchTrackPicturesAreClear) {
+    for (const char* name : {"switch_on.png", "switch_off.png"}) {
+        auto image = plainImage(name);
+        ASSERT_TRUE(image) << name;
+        std::size_t opaque = 0;
+        for (std::size_t i = 3; i < image->pixels.size(); i += 4) opaque += image->pixels[i] != 0 ? 1 : 0;
+        EXPECT_EQ(opaque, 0u) << name;
+    }
+}
+
 }  // namespace
 }  // namespace assets_test

@@ -348,5 +348,43 @@ TEST_F(HomeGuiTest, ModeSwitchKeepsShowingTheRunningMode) {
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), scene());
 }
 
+/// Screen-space box of a node (its parent chain applied).
+eng::Rect screenBox(const eng::Node* node) {
+    const eng::Size2 size = node->getContentSize();
+    const eng::Point2 low = node->convertToWorldSpace({0.0f, 0.0f});
+    const eng::Point2 high = node->convertToWorldSpace({size.width, size.height});
+    return eng::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+TEST_F(HomeGuiTest, ElementsStackWithoutOverlapOnPhoneTabletAndLandscapeScreens) {
+    // Design sizes the start-up picks for a tall phone, a 4:3 tablet and a landscape phone.
+    const struct {
+        float frameWidth, frameHeight, designWidth, designHeight;
+    } screens[] = {
+        {540.0f, 960.0f, kDesignWidth, kDesignHeight},
+        {1536.0f, 2048.0f, 304.95f, 406.6f},
+        {960.0f, 540.0f, 722.84f, 406.6f},
+    };
+    constexpr float kNickFrameHalfHeight = 15.0f;  // the fixture's "nick.png" is 30 high
+    for (const auto& s : screens) {
+        eng::Director* director = eng::Director::getInstance();
+        director->setFrameSize({s.frameWidth, s.frameHeight});
+        director->setDesignResolutionSize(s.designWidth, s.designHeight);
+        eng::RefPtr<HomeGui> home(HomeGui::create(makeLayer()));
+        ASSERT_TRUE(home);
+        const eng::Rect top = screenBox(home->getTopBar());
+        const eng::Rect counter = screenBox(home->getDiamondCounter());
+        const eng::Rect play = screenBox(home->getPlayButton());
+        const eng::Rect bottom = screenBox(home->getBottomBar());
+        const float nickLow = home->getNicknameField()->getPositionY() - kNickFrameHalfHeight;
+        const std::string where = std::to_string(s.designWidth) + " x " + std::to_string(s.designHeight);
+        EXPECT_LE(top.maxY(), s.designHeight) << where;
+        EXPECT_GE(top.minY(), counter.maxY()) << where;
+        EXPECT_GE(counter.minY(), play.maxY()) << where;
+        EXPECT_GE(nickLow, bottom.maxY()) << where;
+        EXPECT_GE(bottom.minY(), 0.0f) << where;
+    }
+}
+
 }  // namespace
 }  // namespace frontend_test

@@ -116,9 +116,10 @@ TEST_F(SettingsNodeTest, ActionButtonTurnedOnDuringAGameHidesTheTutorial) {
     }
 }
 
-TEST_F(SettingsNodeTest, ShowingHidesTheHudAndHidingAlwaysShowsIt) {
+TEST_F(SettingsNodeTest, ShowingHidesTheHudAndHidingDuringAGameShowsIt) {
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(hud->isVisible());
+    layer->setState(GameLayerBase::kStatePlaying);
 
     eng::UserDefault::getInstance()->setBoolForKey("audio_enabled", false);
     settings->showUp(true);
@@ -139,6 +140,32 @@ TEST_F(SettingsNodeTest, ShowingHidesTheHudAndHidingAlwaysShowsIt) {
     settings->hide(true);
     EXPECT_FALSE(hud->isVisible());
     EXPECT_EQ(settings->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(SettingsNodeTest, HidingBringsTheHudBackOnlyOverAGameOrSpectating) {
+    // On the home screen (and under the game-over panel) the display stays
+    // hidden, or it would show through those screens.
+    const struct {
+        int state;
+        bool spectating;
+        bool hudShown;
+    } cases[] = {
+        {GameLayerBase::kStatePlaying, false, true},
+        {GameLayerBase::kStateHome, true, true},
+        {GameLayerBase::kStateHome, false, false},
+    };
+    for (const auto& c : cases) {
+        layer->setState(c.state);
+        if (c.spectating) {
+            hud->startSpectateMode();
+        } else if (hud->isSpectating()) {
+            hud->stopSpectateMode();
+        }
+        layer->hideHudNode();
+        settings->showUp(false);
+        settings->hide(false);
+        EXPECT_EQ(hud->isVisible(), c.hudShown) << "case " << (&c - cases);
+    }
 }
 
 TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {

@@ -278,4 +278,83 @@ TEST_F(GameNodeCollisionTest, CullingHidesWhatIsOffScreen) {
     EXPECT_FALSE(farSnake->getHead()->getSprite()->isVisible());
 }
 
+TEST_F(GameNodeCollisionTest, OnlyWhatTheNearListsHoldCounts) {
+    // A body and a pellet that arrive within reach after the refresh are not
+    // in the lists, so they neither kill nor feed until the next refresh.
+    EnemyPlayerNode* me = w.addEnemy();
+    EnemyPlayerNode* other = w.addEnemy();
+    layOut(me, {2000.0f, 3000.0f}, {1.0f, 0.0f});
+    layOut(other, {3500.0f, 4500.0f}, {1.0f, 0.0f});
+    refreshAll();
+    layOut(other, me->getHead()->getPosition() + eng::Point2{0.0f, 40.0f}, {0.0f, 1.0f});  // body on my head
+    PinNode* food = addPin(me->getHead()->getPosition() + eng::Point2{5.0f, 0.0f});
+    w.world->checkCollisions();
+    EXPECT_EQ(w.world->getEnemies().size(), 2u);
+    EXPECT_FALSE(food->isBeingEaten());
+    EXPECT_DOUBLE_EQ(me->getMass(), 10.0);
+
+    refreshAll();
+    w.world->checkCollisions();
+    ASSERT_EQ(w.world->getEnemies().size(), 1u);
+    EXPECT_EQ(w.world->getEnemies().front(), other);
+    EXPECT_TRUE(food->isBeingEaten());
+}
+
+TEST_F(GameNodeCollisionTest, AListedBodyKillsAfterItsSnakeLeftTheGame) {
+    // The lists were made while the user played; the game has ended since.
+    EnemyPlayerNode* enemy = w.addEnemy();
+    w.startPlaying();
+    layOut(enemy, {2000.0f, 3000.0f}, {1.0f, 0.0f});
+    layOut(w.user(), {2004.0f, 3020.0f}, {0.0f, 1.0f});  // enemy head on the user's second segment
+    enemy->updateNearObjects();
+    ASSERT_TRUE(enemy->getHead()->getNearPlayers().contains(w.user()));
+    w.layer->setState(1);
+    w.world->checkCollisions();
+    EXPECT_TRUE(w.world->getEnemies().empty());
+    EXPECT_EQ(w.gameOvers, 0);
+}
+
+TEST_F(GameNodeCollisionTest, ASnakeThatGrewEarlierInThePassKillsWithItsNewSize) {
+    EnemyPlayerNode* eater = w.addEnemy();
+    EnemyPlayerNode* victim = w.addEnemy();
+    layOut(eater, {2000.0f, 3000.0f}, {1.0f, 0.0f});
+    // 22.1 from a segment of the eater: clear of radii 15.05 + 15.05 - 10,
+    // within reach once the eater has eaten 700 and has radius 18.55.
+    const eng::Point2 segment = eater->getBody()[4]->getPosition();
+    layOut(victim, segment + eng::Point2{0.0f, 22.1f}, {0.0f, -1.0f});
+    for (int i = 0; i < 100; ++i) addPin(eater->getHead()->getPosition());
+    refreshAll();
+    w.world->checkCollisions();
+    EXPECT_DOUBLE_EQ(eater->getMass(), 710.0);
+    ASSERT_EQ(w.world->getEnemies().size(), 1u);
+    EXPECT_EQ(w.world->getEnemies().front(), eater);
+}
+
+TEST_F(GameNodeCollisionTest, ASnakeLeavesTheNearListsHoweverTheyWereSet) {
+    EnemyPlayerNode* me = w.addEnemy();
+    EnemyPlayerNode* b = w.addEnemy();
+    EnemyPlayerNode* c = w.addEnemy();
+    HeadBallNode* head = me->getHead();
+    for (const bool withPlayers : {true, false}) {
+        eng::RefVector<BodyBallNode> balls;
+        for (EnemyPlayerNode* snake : {c, b}) {
+            for (BodyBallNode* ball : snake->getBody()) balls.pushBack(ball);
+        }
+        if (withPlayers) {
+            eng::RefVector<PlayerNode> players;
+            players.pushBack(c);
+            players.pushBack(b);
+            head->setNearBallsOfPlayers(balls, players);
+        } else {
+            head->clearNearObjects();
+            head->setNearBalls(balls);  // the near players say nothing about these
+        }
+        head->removeNearObjectsOfPlayer(b);
+        head->removeNearObjectsOfPlayer(me);  // has nothing listed
+        EXPECT_EQ(head->getNearBalls().snapshot(), c->getBody().snapshot()) << withPlayers;
+        EXPECT_FALSE(head->getNearPlayers().contains(b)) << withPlayers;
+        EXPECT_EQ(head->getNearPlayers().size(), withPlayers ? 1u : 0u);
+    }
+}
+
 }  // namespace

@@ -65,6 +65,32 @@ TEST(HudNodeTest, TheUserAppearsOnlyAmongTheTenHeaviest) {
     EXPECT_EQ(s.hud()->getRowLabels().at(0)->getColor(), HudNode::kUserRowColor);
 }
 
+TEST(HudNodeTest, LongNamesShrinkToStayInsideThePanel) {
+    SnakeScene s;
+    s.layer->play();
+    enemiesOfMass(s, {100.0});
+    s.user()->addMass(10.0 - s.user()->getMass(), true);
+    const float panelWidth = s.hud()->getLeaderboardBackground()->getContentSize().width;
+    const eng::Label* userRow = s.hud()->getRowLabels().at(1);
+    const struct {
+        const char* name;
+        bool shrinks;
+    } cases[] = {
+        {"Captain Zucchini", false},  // the longest bot names fit as they are
+        {"A nickname far longer than any bot name", true},
+        {"me", false},  // a short name after a long one is drawn at full size again
+    };
+    for (const auto& c : cases) {
+        s.user()->setName(c.name);
+        s.hud()->updateLeaderboard();
+        ASSERT_EQ(userRow->getString(), c.name);
+        const float drawnWidth = userRow->getContentSize().width * userRow->getScale();
+        // The row's right edge is 25 units inside the panel's right edge.
+        EXPECT_LT(drawnWidth, panelWidth - 25.0f) << c.name;
+        EXPECT_EQ(userRow->getScale() < 0.5f, c.shrinks) << c.name;
+    }
+}
+
 TEST(HudNodeTest, OffGameTheCameraFollowsTheHeaviestSnake) {
     SnakeScene s;
     const std::vector<EnemyPlayerNode*> enemies = enemiesOfMass(s, {30.0, 90.0, 20.0});

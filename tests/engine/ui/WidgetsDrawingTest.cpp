@@ -171,7 +171,8 @@ TEST_F(WidgetsDrawingTest, DrawsEveryWidgetAndClipsTheSwitchTrack) {
     }
 
     const Rect track = control->getBoundingBox();
-    EXPECT_NE(pixelAt(pixels, {track.midX(), track.midY()}), kClear);  // the thumb
+    EXPECT_NE(pixelAt(pixels, {track.minX() + control->getThumbPositionX(), track.midY()}),
+              kClear);  // the thumb
     EXPECT_NE(pixelAt(pixels, {play->getPositionX(), play->getPositionY()}), kClear);
     // Right of the mask, where the off side would still be drawn without the clip.
     EXPECT_EQ(
