@@ -9,6 +9,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -39,6 +40,7 @@ Node::~Node() {
     director->getScheduler().forgetTarget(this);
     director->getActionManager().removeAllActionsFromTarget(this);
     director->getEventDispatcher().removeEventListenersForTarget(this);
+    setPhysicsBody(nullptr);
     for (Node* child : m_children) child->m_parent = nullptr;
 }
 
@@ -175,6 +177,7 @@ void Node::setPosition(Point2 position) {
     if (position == m_position) return;
     m_position = position;
     m_transformDirty = true;
+    if (m_physicsBody != nullptr) m_physicsBody->nodePositionWritten();
 }
 
 void Node::setAnchorPoint(Point2 anchor) {
@@ -333,6 +336,24 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!drewSelf) draw(renderer, transform);
 }
 
+// ---- physics --------------------------------------------------------------------
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == m_physicsBody) return;
+    if (body != nullptr) {
+        body->retain();
+        if (Node* previous = body->getNode()) previous->setPhysicsBody(nullptr);
+    }
+    if (m_physicsBody != nullptr) {
+        m_physicsBody->detachFromNode();
+        m_physicsBody->release();
+    }
+    m_physicsBody = body;
+    if (body == nullptr) return;
+    body->attachToNode(this);
+    if (m_running) body->nodeEntered();
+}
+
 // ---- lifecycle ------------------------------------------------------------------
 
 void Node::onEnter() {
@@ -342,6 +363,7 @@ void Node::onEnter() {
     }
     resume();
     m_running = true;
+    if (m_physicsBody != nullptr) m_physicsBody->nodeEntered();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -361,6 +383,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     m_running = false;
+    if (m_physicsBody != nullptr) m_physicsBody->nodeExited();
     RefVector<Node> children = m_children;
     for (Node* child : children) {
         if (child->m_parent == this) child->onExit();

@@ -13,6 +13,7 @@
 namespace eng {
 
 class Action;
+class PhysicsBody;
 class Renderer;
 class Touch;
 
@@ -78,6 +79,7 @@ public:
 
     // ---- geometry -------------------------------------------------------------
 
+    /// With a physics body in a world, the body is moved there before the next step.
     void setPosition(Point2 position);
     void setPosition(float x, float y) { setPosition(Point2{x, y}); }
     [[nodiscard]] Point2 getPosition() const { return m_position; }
@@ -157,6 +159,13 @@ public:
     /// Skips invisible nodes; otherwise sorts the children, visits those with
     /// z < 0, draws itself, then visits the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
+
+    // ---- physics --------------------------------------------------------------
+
+    /// Retains `body` and attaches it here (a body attached to another node
+    /// moves here); null detaches. See `PhysicsBody` for when it simulates.
+    void setPhysicsBody(PhysicsBody* body);
+    [[nodiscard]] PhysicsBody* getPhysicsBody() const { return m_physicsBody; }
 
     // ---- lifecycle ------------------------------------------------------------
 
@@ -251,6 +260,9 @@ private:
     bool m_cascadeColor = false;
 
     bool m_running = false;
+
+    // Retained; a raw pointer so that this header needs no definition of the body.
+    PhysicsBody* m_physicsBody = nullptr;
 };
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class PhysicsWorld;
+
 /// What a scene asks of a physics world: one step per frame, after the
 /// scheduler and the actions. The physics room implements it.
 class ScenePhysics {
@@ -19,10 +21,15 @@ public:
 class Scene : public Node {
 public:
     static Scene* create();
+    /// A scene with a `PhysicsWorld`: bodies of nodes running in it simulate there.
+    static Scene* createWithPhysics();
 
     /// Takes ownership of the scene's physics world (or drops it with null).
+    /// Bodies of nodes already running here join a new world only when they next enter.
     void setPhysics(std::unique_ptr<ScenePhysics> physics);
     [[nodiscard]] ScenePhysics* getPhysics() const { return m_physics.get(); }
+    /// The physics world when the scene's physics is one; null otherwise.
+    [[nodiscard]] PhysicsWorld* getPhysicsWorld() const { return m_physicsWorld; }
     /// Steps the physics world, if there is one.
     virtual void stepPhysics(float dt);
 
@@ -33,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<ScenePhysics> m_physics;
+    PhysicsWorld* m_physicsWorld = nullptr;
 };
 
 }  // namespace eng
