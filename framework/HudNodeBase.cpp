@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "framework/GameLayerBase.h"
-#include "snakes/JoypadNode.h"
+#include "framework/JoypadNode.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "framework/JoypadNode.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
-#include "snakes/JoypadNode.h"
 #include "snakes/LocalPlayerNode.h"
 
 namespace {

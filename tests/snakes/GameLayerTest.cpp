@@ -6,11 +6,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Button.h"
+#include "framework/JoypadNode.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "snakes/GameLayer.h"
-#include "snakes/JoypadNode.h"
 #include "snakes/PinNode.h"
 #include "snakes/SnakeSceneSupport.h"
 
