@@ -129,6 +129,11 @@ void GameLayer::createGame() {
     m_gameNode->updatePlayerToObserve();
 }
 
+int GameLayer::getDiamondsThisGame() const {
+    const LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    return user ? user->getDiamondsThisGame() : 0;
+}
+
 void GameLayer::setStaticMode(bool isStatic) {
     if (m_gameNode) m_gameNode->setStaticCamera(isStatic);
 }

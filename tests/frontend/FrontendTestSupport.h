@@ -82,6 +82,8 @@ class FakeLayer : public GameLayerBase {
 public:
     static FakeLayer* create() { return eng::createAutoreleased<FakeLayer>(); }
 
+    [[nodiscard]] bool isSnakeMode() const override { return false; }
+    [[nodiscard]] int getDiamondsThisGame() const override { return diamondsThisGame; }
     void setStaticMode(bool /*isStatic*/) override {}
     void play() override {
         ++plays;
@@ -101,6 +103,7 @@ public:
 
     int plays = 0;
     int spectates = 0;
+    int diamondsThisGame = 0;
 };
 
 /// A display that counts the calls the settings panel makes.

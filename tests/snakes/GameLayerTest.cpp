@@ -72,6 +72,22 @@ TEST(GameLayerTest, PlayStartsAGameUnderTheNickname) {
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
 }
 
+TEST(GameLayerTest, TheSharedScreensSeeTheSnakeModeAndTheUsersDiamondsOfTheGame) {
+    SnakeScene s;
+    EXPECT_TRUE(s.layer->isSnakeMode());
+    s.user()->setDiamondsThisGame(4);
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 4);
+    s.layer->play();
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 0);
+
+    // Without its world a layer has no user, and nothing collected.
+    auto* bare = new GameLayer();
+    const eng::RefPtr<GameLayer> held(bare);
+    bare->release();
+    EXPECT_TRUE(held->isSnakeMode());
+    EXPECT_EQ(held->getDiamondsThisGame(), 0);
+}
+
 TEST(GameLayerTest, ADoubleTapFiresHyperspeedOnceOnlyWhileTheActionButtonIsOff) {
     struct Case {
         bool actionButton;
