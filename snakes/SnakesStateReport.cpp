@@ -3,6 +3,7 @@
 #include "engine/scene/Label.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
+#include "framework/HudNodeBase.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
@@ -12,7 +13,6 @@
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
 #include "snakes/HeadBallNode.h"
-#include "snakes/HudNode.h"
 #include "snakes/LocalPlayerNode.h"
 
 namespace {
@@ -70,8 +70,8 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
 
     eng::ValueVector rows;
-    if (const auto* snakeHud = dynamic_cast<const HudNode*>(hud)) {
-        for (const eng::Label* row : snakeHud->getRowLabels()) rows.emplace_back(row->getString());
+    if (hud) {
+        for (const eng::Label* row : hud->getRowLabels()) rows.emplace_back(row->getString());
     }
     game["leaderboard"] = std::move(rows);
 

@@ -125,6 +125,7 @@ public:
     void updateActionButtonColor() override {}
     void resetScore() override {}
     void updateLeaderboard() override {}
+    void buttonActionHandler(eng::Ref*, eng::ui::TouchEventType) override {}
 
     int tutorialHides = 0;
     int visibilityUpdates = 0;
