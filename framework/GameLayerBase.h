@@ -54,6 +54,13 @@ public:
     [[nodiscard]] double getLastTouchTime() const { return m_lastTouchTime; }
     void setLastTouchTime(double seconds) { m_lastTouchTime = seconds; }
 
+    /// The shared screens pick their half of the catalogue (skins, worlds,
+    /// GUI colour) by the mode they run in.
+    [[nodiscard]] virtual bool isSnakeMode() const = 0;
+    /// The diamonds the user's player collected in the current game, which
+    /// the game-over panel pays out; 0 without a player.
+    [[nodiscard]] virtual int getDiamondsThisGame() const = 0;
+
     /// Tells the world whether it runs without a game of the user's.
     virtual void setStaticMode(bool isStatic) = 0;
     virtual void play();

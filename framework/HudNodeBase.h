@@ -4,7 +4,10 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/RefVector.h"
+#include "engine/core/Value.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/UiTypes.h"
 
 namespace eng {
 class Label;
@@ -17,15 +20,28 @@ class Button;
 class GameLayerBase;
 class JoypadNode;
 
-/// What the heads-up displays of both modes share: the score, the estimated
-/// global rank with its arrow, the diamond counter, the (hidden) countdown,
-/// the switch between playing and spectating, and re-tinting on a world-skin
-/// change. The concrete display creates every element and lays it out.
+/// The heads-up display both modes lay out alike: score, rank with its
+/// arrow, diamonds, a ten-row leaderboard that folds, the action button with
+/// its hint, the settings button, the (hidden) countdown strip, the joystick,
+/// and a landscape layout that follows the host's orientation reports while
+/// auto rotation is on. Also the switch between playing and spectating and
+/// re-tinting on a world-skin change.
+///
+/// A mode's display calls `layOut` from its `init` and supplies what differs:
+/// the action button's touch handler, the hint's text, which players fill the
+/// leaderboard and in what order, and the action button's look.
+///
+/// It covers the visible area above the banner strip; its local origin is
+/// the bottom-left corner of that area.
 class HudNodeBase : public eng::Node {
 public:
     /// 2015-06-05 18:00:00 UTC: the countdown's fixed target.
     static constexpr int kNextUpdateMoment = 1433527200;
     static constexpr float kBannerStripRatio = 50.0f / 320.0f;
+    static constexpr int kLeaderboardRows = 10;
+    static constexpr float kRotateSeconds = 0.25f;
+    /// The user's row on the leaderboard.
+    static constexpr eng::RGB8 kUserRowColor{7, 52, 255};
 
     /// Adds to the score and shows it (unless spectating).
     void addScore(long long points);
@@ -41,15 +57,35 @@ public:
     void increaseDiamondCount(eng::Ref* sender);
     void handleWorldSkinChange(eng::Ref* sender);
 
-    virtual void moveActionButton(bool left) = 0;
-    virtual void showActionTutorial() = 0;
-    virtual void hideActionTutorial() = 0;
+    /// Puts the action button in the corner of the side `left` names (when it
+    /// changes sides) and the settings button out of its way.
+    virtual void moveActionButton(bool left);
+    /// The hint pulses until it is hidden.
+    virtual void showActionTutorial();
+    virtual void hideActionTutorial();
     virtual void updateActionButtonVisibility() = 0;
     virtual void updateActionButtonColor() = 0;
     virtual void resetScore() = 0;
     virtual void updateLeaderboard() = 0;
     virtual void startSpectateMode();
     void stopSpectateMode();
+
+    /// Bottom left; bottom right instead while the action button sits on the
+    /// left in a game with the button on. Landscape places shift by the
+    /// display's overhang.
+    [[nodiscard]] eng::Point2 getSettingsButtonPosition() const;
+    void updateSettingsButtonPosition();
+
+    void buttonLeaderboardHandler(eng::Ref* sender, eng::ui::TouchEventType type);
+    /// What the mode does while its action button is held.
+    virtual void buttonActionHandler(eng::Ref* sender, eng::ui::TouchEventType type) = 0;
+    void buttonAudioHandler(eng::Ref* sender, eng::ui::TouchEventType type);
+
+    /// Observer of "orientationChanged"; `parameters` is the host's map.
+    void orientationChanged(const eng::ValueMap& parameters);
+    /// Turns the display (and the settings panel) and moves every element to
+    /// its place for the orientation.
+    virtual void updateUIRotation(bool rotated);
 
     [[nodiscard]] long long getScore() const { return m_score; }
     [[nodiscard]] bool isSpectating() const { return m_spectating; }
@@ -71,11 +107,33 @@ public:
     [[nodiscard]] eng::Node* getLeaderboardExpanded() const { return m_leaderboardExpanded.get(); }
     [[nodiscard]] eng::Sprite* getLeaderboardBackground() const { return m_leaderboardBackground.get(); }
     [[nodiscard]] eng::RGB8 getGuiColor() const { return m_guiColor; }
+    [[nodiscard]] const eng::RefVector<eng::Label>& getRowLabels() const { return m_rowLabels; }
+    [[nodiscard]] float getDisplayHeight() const { return m_displayHeight; }
+    [[nodiscard]] float getVisibleWidth() const { return m_visibleWidth; }
 
     HudNodeBase();
     ~HudNodeBase() override;
 
 protected:
+    /// Creates and places every element, wires the buttons and the observers
+    /// ("orientationChanged", "didChangeWorldSkin", "increaseDiamonds"), puts
+    /// the joystick on `layer` and adds the display to `parent` hidden.
+    bool layOut(eng::Node* parent, GameLayerBase* layer, const std::string& tutorialText);
+
+    /// Where the score label goes for the orientation.
+    [[nodiscard]] virtual eng::Point2 scoreLabelRotationTarget(bool rotated) const;
+
+    /// Row `index` names a player, in the user's colour for the user's own;
+    /// a name too long for the panel is drawn smaller.
+    void setLeaderboardRow(int index, const std::string& name, bool isUser);
+    void clearLeaderboardRow(int index);
+
+    [[nodiscard]] bool isPlaying() const;
+    /// Whether the action button belongs on screen: in a game, with the
+    /// "action_button_enabled" preference on.
+    [[nodiscard]] bool shouldShowActionButton() const;
+    [[nodiscard]] eng::Point2 actionButtonPosition(bool left, bool rotated) const;
+
     /// The text the score label shows now.
     [[nodiscard]] std::string scoreText() const;
 
@@ -106,4 +164,11 @@ protected:
     long long m_score = 0;
     eng::RGB8 m_guiColor{0, 0, 0};
     float m_guiOpacity = 255.0f;
+    eng::RefVector<eng::Label> m_rowLabels;
+    eng::RefPtr<eng::Sprite> m_timerStrip;
+    eng::RefPtr<eng::Node> m_leaderboardButton;
+
+private:
+    /// Which mode's world skin gives the GUI colour.
+    [[nodiscard]] bool isSnakeWorld() const;
 };

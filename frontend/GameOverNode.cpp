@@ -13,12 +13,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "framework/GameLayerBase.h"
 #include "frontend/HomeGui.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
-#include "snakes/GameLayer.h"
-#include "snakes/GameNode.h"
-#include "snakes/LocalPlayerNode.h"
 
 namespace {
 
@@ -156,11 +154,8 @@ bool GameOverNode::init(HomeGui* home) {
 }
 
 int GameOverNode::getEarnedDiamonds() const {
-    if (!m_home || !m_home->isSinuorSelected()) return 0;  // the cells player does not exist yet
-    const auto* layer = dynamic_cast<const GameLayer*>(m_home->getOwner());
-    const GameNode* world = layer ? layer->getGameNode() : nullptr;
-    const LocalPlayerNode* user = world ? world->getLocalPlayer() : nullptr;
-    return user ? user->getDiamondsThisGame() : 0;
+    const GameLayerBase* owner = m_home ? m_home->getOwner() : nullptr;
+    return owner ? owner->getDiamondsThisGame() : 0;
 }
 
 void GameOverNode::reset() {

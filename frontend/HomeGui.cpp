@@ -22,7 +22,6 @@
 #include "framework/GameLayerBase.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
-#include "snakes/GameLayer.h"
 
 namespace {
 
@@ -103,7 +102,7 @@ HomeGui::~HomeGui() { eng::NotificationCenter::getInstance()->removeAllObservers
 
 bool HomeGui::init(GameLayerBase* owner) {
     m_owner = owner;
-    m_snakeSelected = dynamic_cast<GameLayer*>(owner) != nullptr;
+    m_snakeSelected = owner != nullptr && owner->isSnakeMode();
 
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSkinIconsAtlas);
     const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();

@@ -13,7 +13,6 @@
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
-#include "snakes/GameLayer.h"
 
 namespace {
 
@@ -156,7 +155,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
     return true;
 }
 
-bool SettingsNode::isSnakeMode() const { return dynamic_cast<GameLayer*>(m_owner) != nullptr; }
+bool SettingsNode::isSnakeMode() const { return m_owner != nullptr && m_owner->isSnakeMode(); }
 
 void SettingsNode::showUp(bool animated) {
     if (m_shown) return;

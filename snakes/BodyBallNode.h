@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/UniformGrid.h"
 #include "snakes/BallNode.h"
-#include "snakes/UniformGrid.h"
 
 /// A body segment: follows the segment in front of it (its leader) at the
 /// spacing the snake's radius and skin give, and wears entry

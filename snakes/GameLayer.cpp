@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "framework/JoypadNode.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
@@ -23,7 +24,6 @@
 #include "host/ZentrikFWHelper.h"
 #include "snakes/GameNode.h"
 #include "snakes/HudNode.h"
-#include "snakes/JoypadNode.h"
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/SnakesStateReport.h"
 
@@ -127,6 +127,11 @@ void GameLayer::createGame() {
         m_gameNode->spawnStartingEnemiesIfNeeded(kStartingEnemies);
     }
     m_gameNode->updatePlayerToObserve();
+}
+
+int GameLayer::getDiamondsThisGame() const {
+    const LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    return user ? user->getDiamondsThisGame() : 0;
 }
 
 void GameLayer::setStaticMode(bool isStatic) {

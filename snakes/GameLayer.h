@@ -29,6 +29,9 @@ public:
     static eng::Scene* createScene();
     static GameLayer* create();
 
+    [[nodiscard]] bool isSnakeMode() const override { return true; }
+    [[nodiscard]] int getDiamondsThisGame() const override;
+
     void startGame() override;
     /// The world calls it when the user's snake died.
     void gameIsOver();

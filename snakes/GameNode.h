@@ -7,8 +7,8 @@
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameNodeBase.h"
+#include "framework/UniformGrid.h"
 #include "snakes/SegmentGrid.h"
-#include "snakes/UniformGrid.h"
 
 class BodyBallNode;
 class DiamondSystem;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "framework/DiamondNode.h"
 #include "framework/GameLayerBase.h"
 #include "snakes/BodyBallNode.h"
-#include "snakes/DiamondNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/PinNode.h"
 #include "snakes/PlayerNode.h"

@@ -3,7 +3,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "snakes/UniformGrid.h"
+#include "framework/UniformGrid.h"
 
 class GameLayer;
 

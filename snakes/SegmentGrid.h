@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snakes/UniformGrid.h"
+#include "framework/UniformGrid.h"
 
 class BodyBallNode;
 class PlayerNode;

@@ -1,18 +1,18 @@
 #include "snakes/SnakesStateReport.h"
 
 #include "engine/scene/Label.h"
+#include "framework/DiamondNode.h"
+#include "framework/DiamondSystem.h"
+#include "framework/HudNodeBase.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 #include "snakes/BodyBallNode.h"
-#include "snakes/DiamondNode.h"
-#include "snakes/DiamondSystem.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
 #include "snakes/HeadBallNode.h"
-#include "snakes/HudNode.h"
 #include "snakes/LocalPlayerNode.h"
 
 namespace {
@@ -70,8 +70,8 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
 
     eng::ValueVector rows;
-    if (const auto* snakeHud = dynamic_cast<const HudNode*>(hud)) {
-        for (const eng::Label* row : snakeHud->getRowLabels()) rows.emplace_back(row->getString());
+    if (hud) {
+        for (const eng::Label* row : hud->getRowLabels()) rows.emplace_back(row->getString());
     }
     game["leaderboard"] = std::move(rows);
 

@@ -14,6 +14,8 @@ namespace {
 /// The shared half alone: no screens, no world.
 class BareLayer : public GameLayerBase {
 public:
+    [[nodiscard]] bool isSnakeMode() const override { return false; }
+    [[nodiscard]] int getDiamondsThisGame() const override { return 0; }
     void setStaticMode(bool) override {}
     void startGame() override {}
     void onTouchMoved(eng::Touch*, eng::Event*) override {}

@@ -33,6 +33,7 @@ public:
         m_lastGlobalRank = 0;
     }
     void updateLeaderboard() override {}
+    void buttonActionHandler(eng::Ref*, eng::ui::TouchEventType) override {}
 };
 
 class HudNodeBaseTest : public ::testing::Test {

@@ -82,6 +82,8 @@ class FakeLayer : public GameLayerBase {
 public:
     static FakeLayer* create() { return eng::createAutoreleased<FakeLayer>(); }
 
+    [[nodiscard]] bool isSnakeMode() const override { return false; }
+    [[nodiscard]] int getDiamondsThisGame() const override { return diamondsThisGame; }
     void setStaticMode(bool /*isStatic*/) override {}
     void play() override {
         ++plays;
@@ -101,6 +103,7 @@ public:
 
     int plays = 0;
     int spectates = 0;
+    int diamondsThisGame = 0;
 };
 
 /// A display that counts the calls the settings panel makes.
@@ -122,6 +125,7 @@ public:
     void updateActionButtonColor() override {}
     void resetScore() override {}
     void updateLeaderboard() override {}
+    void buttonActionHandler(eng::Ref*, eng::ui::TouchEventType) override {}
 
     int tutorialHides = 0;
     int visibilityUpdates = 0;

@@ -108,6 +108,26 @@ TEST_F(GameOverNodeTest, CountUpTakesAboutASecondWhateverTheTarget) {
     }
 }
 
+TEST_F(GameOverNodeTest, TheCountIsWhatTheOwningLayerReportsWhateverItsMode) {
+    eng::RefPtr<FakeLayer> other(FakeLayer::create());
+    other->diamondsThisGame = 3;
+    eng::RefPtr<HomeGui> otherHome(HomeGui::create(other.get()));
+    ASSERT_TRUE(otherHome);
+    ASSERT_FALSE(otherHome->isSinuorSelected());
+    eng::RefPtr<GameOverNode> otherPanel(GameOverNode::createWithHomeGui(otherHome.get()));
+    ASSERT_TRUE(otherPanel);
+    scene()->addChild(otherPanel.get());
+    otherPanel->updateCounter();
+    std::vector<std::string> shown{otherPanel->getCountLabel()->getString()};
+    for (int frame = 0; frame < 90; ++frame) {
+        step();
+        if (otherPanel->getCountLabel()->getString() != shown.back())
+            shown.push_back(otherPanel->getCountLabel()->getString());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"+0", "+1", "+2", "+3"}));
+    otherPanel->removeFromParent();
+}
+
 TEST_F(GameOverNodeTest, RewardPaysTheGameOnceMoreAndCountsToDouble) {
     GameSaveData::getInstance()->setDiamonds(7);
     owner->setEarned(5);

@@ -6,11 +6,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Button.h"
+#include "framework/JoypadNode.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "snakes/GameLayer.h"
-#include "snakes/JoypadNode.h"
 #include "snakes/PinNode.h"
 #include "snakes/SnakeSceneSupport.h"
 
@@ -70,6 +70,22 @@ TEST(GameLayerTest, PlayStartsAGameUnderTheNickname) {
 
     s.step(10);
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
+}
+
+TEST(GameLayerTest, TheSharedScreensSeeTheSnakeModeAndTheUsersDiamondsOfTheGame) {
+    SnakeScene s;
+    EXPECT_TRUE(s.layer->isSnakeMode());
+    s.user()->setDiamondsThisGame(4);
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 4);
+    s.layer->play();
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 0);
+
+    // Without its world a layer has no user, and nothing collected.
+    auto* bare = new GameLayer();
+    const eng::RefPtr<GameLayer> held(bare);
+    bare->release();
+    EXPECT_TRUE(held->isSnakeMode());
+    EXPECT_EQ(held->getDiamondsThisGame(), 0);
 }
 
 TEST(GameLayerTest, ADoubleTapFiresHyperspeedOnceOnlyWhileTheActionButtonIsOff) {

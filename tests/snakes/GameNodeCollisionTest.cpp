@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SnakesTestSupport.h"
-#include "snakes/DiamondNode.h"
-#include "snakes/DiamondSystem.h"
+#include "framework/DiamondNode.h"
+#include "framework/DiamondSystem.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "SnakesTestSupport.h"
-#include "snakes/DiamondSystem.h"
+#include "framework/DiamondSystem.h"
 #include "snakes/GameNode.h"
 
 namespace {

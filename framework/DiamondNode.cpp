@@ -1,9 +1,9 @@
-#include "snakes/DiamondNode.h"
+#include "framework/DiamondNode.h"
 
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Spawn.h"
-#include "snakes/DiamondSystem.h"
+#include "framework/DiamondSystem.h"
 
 DiamondNode* DiamondNode::createWithPosition(eng::Point2 position) {
     return createWithPositionAndScale(position, 1.0f);

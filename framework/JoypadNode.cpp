@@ -1,4 +1,4 @@
-#include "snakes/JoypadNode.h"
+#include "framework/JoypadNode.h"
 
 JoypadNode* JoypadNode::createWithNode(eng::Node* parent) {
     return eng::createAutoreleased<JoypadNode>(parent);

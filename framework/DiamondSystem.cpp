@@ -1,9 +1,9 @@
-#include "snakes/DiamondSystem.h"
+#include "framework/DiamondSystem.h"
 
 #include <algorithm>
 
 #include "engine/core/SharedRandom.h"
-#include "snakes/DiamondNode.h"
+#include "framework/DiamondNode.h"
 
 namespace {
 // A crowded box must not hang the game: after this many refused candidates

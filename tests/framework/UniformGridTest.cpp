@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "snakes/UniformGrid.h"
+#include "framework/UniformGrid.h"
 
 namespace {
 

@@ -22,9 +22,9 @@ struct GridNoExtra {};
 /// A uniform grid of square cells over the world, holding non-owning pointers
 /// with a copy of each item's position and, optionally, of data that never
 /// changes while the item is in the grid (`Extra`), so that queries can test
-/// entries without touching the items. The near-object queries of the snake
-/// world read only the cells around a head, so a refresh costs what is near
-/// rather than what is in the world. Items outside the world fall into the
+/// entries without touching the items. A world's near-object queries read
+/// only the cells around a player, so a refresh costs what is near rather
+/// than what is in the world. Items outside the world fall into the
 /// border cells.
 ///
 /// `T` provides `GridSlot& gridSlot()`. Whoever inserts an item erases it

@@ -2,8 +2,8 @@
 
 #include "engine/scene/Sprite.h"
 
-/// A collectable diamond of the snake world: grows into view when placed and,
-/// once collected, flies into the snake that took it before it goes.
+/// A collectable diamond of the arena: grows into view when placed and, once
+/// collected, flies into the player that took it before it goes.
 class DiamondNode : public eng::Sprite {
 public:
     static constexpr float kArrivalDistance = 11.25f;

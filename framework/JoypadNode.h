@@ -10,7 +10,7 @@ class JoypadNode : public eng::Node {
 public:
     static constexpr float kMaxKnobTravel = 28.0f;
 
-    /// Added to `parent`; the snake display passes the game layer, so
+    /// Added to `parent`; the displays pass the game layer, so
     /// positions are touch locations.
     static JoypadNode* createWithNode(eng::Node* parent);
 
