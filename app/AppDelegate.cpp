@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "host/RemoteParams.h"
 #include "persistence/GameSaveData.h"
+#include "cells/GameLayerCells.h"
 #include "snakes/GameLayer.h"
 
 namespace {
@@ -61,7 +62,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         audio->playEffect(effect, false, 0.0f);
     }
 
-    eng::Scene* scene = GameLayer::createScene();
+    // The host may ask for the cells mode first; the snakes mode otherwise.
+    eng::Scene* scene =
+        getLaunchOption("mode") == "cells" ? GameLayerCells::createScene() : GameLayer::createScene();
     if (!scene) return false;
     director->runWithScene(scene);
 

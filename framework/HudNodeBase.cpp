@@ -87,11 +87,6 @@ bool HudNodeBase::isPlaying() const {
     return m_gameLayer && m_gameLayer->getState() == GameLayerBase::kStatePlaying;
 }
 
-bool HudNodeBase::isSnakeWorld() const {
-    // A display without a layer cannot ask; it takes the default mode's.
-    return m_gameLayer == nullptr || m_gameLayer->isSnakeMode();
-}
-
 bool HudNodeBase::shouldShowActionButton() const {
     return isPlaying() && eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
 }
@@ -119,7 +114,7 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
 
     m_gameLayer = layer;
     GameData* data = GameData::getInstance();
-    m_guiColor = data->getActiveGuiColor(isSnakeWorld());
+    m_guiColor = data->getActiveGuiColor(true);
     m_guiOpacity = data->getGuiOpacity();
     const auto guiOpacity = static_cast<std::uint8_t>(m_guiOpacity);
 
@@ -331,7 +326,7 @@ void HudNodeBase::increaseDiamondCount(eng::Ref* /*sender*/) { increaseDiamondCo
 
 void HudNodeBase::handleWorldSkinChange(eng::Ref* /*sender*/) {
     GameData* data = GameData::getInstance();
-    m_guiColor = data->getActiveGuiColor(isSnakeWorld());
+    m_guiColor = data->getActiveGuiColor(true);
     m_guiOpacity = data->getGuiOpacity();
     const auto opacity = static_cast<std::uint8_t>(m_guiOpacity);
     tint(m_scoreLabel.get(), m_guiColor, opacity);

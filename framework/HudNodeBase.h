@@ -169,6 +169,4 @@ protected:
     eng::RefPtr<eng::Node> m_leaderboardButton;
 
 private:
-    /// Which mode's world skin gives the GUI colour.
-    [[nodiscard]] bool isSnakeWorld() const;
 };

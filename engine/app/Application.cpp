@@ -12,6 +12,11 @@ Application* Application::getInstance() { return g_current; }
 
 Application::Application() { g_current = this; }
 
+std::string Application::getLaunchOption(const std::string& key) const {
+    const auto found = m_launchOptions.find(key);
+    return found == m_launchOptions.end() ? std::string() : found->second;
+}
+
 Application::~Application() {
     if (g_current == this) g_current = nullptr;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 namespace eng {
 
 /// Bit depths of the drawing surface the application asks for.
@@ -37,9 +40,17 @@ public:
     /// Asked before the drawing surface exists.
     [[nodiscard]] virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
 
+    /// What the host was asked to start with (for example the first mode),
+    /// set before `applicationDidFinishLaunching`. Empty when not given.
+    void setLaunchOption(const std::string& key, const std::string& value) { m_launchOptions[key] = value; }
+    [[nodiscard]] std::string getLaunchOption(const std::string& key) const;
+
 protected:
     /// Becomes the current application (the newest one wins).
     Application();
+
+private:
+    std::map<std::string, std::string> m_launchOptions;
 };
 
 }  // namespace eng

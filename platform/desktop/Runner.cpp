@@ -125,6 +125,7 @@ bool Runner::setUp() {
     director->setFrameSize({static_cast<float>(m_width), static_cast<float>(m_height)});
 
     if (!m_options.demo) m_application.reset(eng::arenaNativeEntry());
+    if (m_application) m_application->setLaunchOption("mode", m_options.mode);
     if (!m_application) m_application = std::make_unique<DemoApplication>();
     // SDL's renderer clips with scissor rectangles and keeps its own GL
     // context, so the bit depths asked for need no set-up of their own.

@@ -58,7 +58,8 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
 
         const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
-                                option == "--state-out" || option == "--host-log";
+                                option == "--state-out" || option == "--host-log" ||
+                                option == "--mode";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
@@ -98,6 +99,11 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.scriptFile = value;
         } else if (option == "--state-out") {
             options.stateOut = value;
+        } else if (option == "--mode") {
+            if (value != "snakes" && value != "cells") {
+                return fail("--mode: " + quoted(value) + " is not snakes or cells");
+            }
+            options.mode = value;
         } else {
             options.hostLog = value;
         }
@@ -132,6 +138,7 @@ std::string runnerHelpText() {
            "(repeatable)\n"
            "  --state-out FILE      at the end, write the state dump\n"
            "  --host-log FILE       append every host message, both directions, as one JSON line each\n"
+           "  --mode snakes|cells   the first scene (default snakes)\n"
            "  --demo                show the built-in demo scene instead of the game\n"
            "  --help                this text\n"
            "\n"

@@ -37,6 +37,8 @@ struct RunnerOptions {
     std::vector<ShotRequest> shots;
     std::string stateOut;
     std::string hostLog;
+    /// The first scene: "snakes" (default) or "cells".
+    std::string mode = "snakes";
 
     /// The frame limit that applies: --frames, else the headless default, else none.
     [[nodiscard]] std::optional<std::uint64_t> frameLimit() const;

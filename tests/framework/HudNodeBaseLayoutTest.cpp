@@ -198,22 +198,18 @@ TEST_F(HudNodeBaseLayoutTest, TheActionButtonBelongsOnScreenInAGameWithThePrefer
     }
 }
 
-TEST_F(HudNodeBaseLayoutTest, TheGuiColourComesFromTheWorldOfTheLayersMode) {
+TEST_F(HudNodeBaseLayoutTest, BothModesTakeTheGuiColourOfTheSnakeWorld) {
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", true);
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg004", false);
     GameData* data = GameData::getInstance();
-    // The catalogue is read once per process; one read by an earlier test in
-    // the same process may give both worlds one colour.
-    if (data->getActiveGuiColor(true) == data->getActiveGuiColor(false))
-        GTEST_SKIP() << "the catalogue in this process gives both worlds one colour";
     for (const bool snakes : {true, false}) {
         layer->snakeMode = snakes;
         layOut();
-        EXPECT_EQ(hud->getGuiColor(), data->getActiveGuiColor(snakes)) << snakes;
-        EXPECT_EQ(hud->getScoreLabel()->getColor(), data->getActiveGuiColor(snakes)) << snakes;
+        EXPECT_EQ(hud->getGuiColor(), data->getActiveGuiColor(true)) << snakes;
+        EXPECT_EQ(hud->getScoreLabel()->getColor(), data->getActiveGuiColor(true)) << snakes;
         hud->getSettingsButton()->setColor({1, 2, 3});
         eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
-        EXPECT_EQ(hud->getSettingsButton()->getColor(), data->getActiveGuiColor(snakes)) << snakes;
+        EXPECT_EQ(hud->getSettingsButton()->getColor(), data->getActiveGuiColor(true)) << snakes;
         hud->removeFromParent();
     }
 }

@@ -1,0 +1,101 @@
+#include "cells/CellsStateReport.h"
+
+#include "cells/BallNodeCells.h"
+#include "cells/BumperNodeCells.h"
+#include "cells/EnemyPlayerNodeCells.h"
+#include "cells/GameLayerCells.h"
+#include "cells/GameNodeCells.h"
+#include "cells/LocalPlayerNodeCells.h"
+#include "engine/ui/Button.h"
+#include "framework/DiamondNode.h"
+#include "framework/DiamondSystem.h"
+#include "framework/HudNodeBase.h"
+#include "framework/ShellStateReport.h"
+#include "frontend/GameOverNode.h"
+
+namespace {
+
+eng::Value pair(eng::Point2 p) { return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)}); }
+
+eng::Value describeCells(const PlayerNodeCells& player) {
+    eng::ValueVector cells;
+    cells.reserve(player.getCells().size());
+    for (const BallNodeCells* cell : player.getCells()) {
+        eng::ValueMap entry;
+        entry["x"] = cell->getPositionX();
+        entry["y"] = cell->getPositionY();
+        entry["mass"] = cell->getMass();
+        entry["radius"] = cell->getRadius();
+        entry["merge_countdown"] = cell->getMergeCountdown();
+        entry["body_enabled"] = cell->isPhysicsBodyEnabled();
+        cells.emplace_back(std::move(entry));
+    }
+    return eng::Value(std::move(cells));
+}
+
+eng::Value describePlayer(const LocalPlayerNodeCells& user) {
+    eng::ValueMap player;
+    player["name"] = user.getName();
+    player["total_mass"] = user.getTotalMass();
+    player["visible"] = user.isVisible();
+    player["diamonds_this_game"] = user.getDiamondsThisGame();
+    player["target"] = pair(user.getTargetPoint());
+    player["cells"] = describeCells(user);
+    return eng::Value(std::move(player));
+}
+
+eng::Value describeEnemy(const EnemyPlayerNodeCells& enemy) {
+    eng::ValueMap entry;
+    entry["name"] = enemy.getName();
+    entry["total_mass"] = enemy.getTotalMass();
+    entry["cells"] = describeCells(enemy);
+    return eng::Value(std::move(entry));
+}
+
+}  // namespace
+
+eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
+    eng::ValueMap game = ShellStateReport::describe(layer, layer.getGameOverNode());
+    game["mode"] = "cells";
+
+    eng::ValueMap button;
+    const eng::ui::Button* split = layer.getHudNode() ? layer.getHudNode()->getActionButton() : nullptr;
+    button["visible"] = split != nullptr && split->isVisible();
+    button["x"] = split ? split->getPositionX() : 0.0f;
+    button["y"] = split ? split->getPositionY() : 0.0f;
+    game["split_button"] = std::move(button);
+
+    const GameNodeCells* world = layer.getGameNode();
+    if (!world) return eng::Value(std::move(game));
+
+    if (const LocalPlayerNodeCells* user = world->getLocalPlayer()) game["player"] = describePlayer(*user);
+
+    eng::ValueVector enemies;
+    enemies.reserve(world->getEnemies().size());
+    for (const EnemyPlayerNodeCells* enemy : world->getEnemies()) enemies.push_back(describeEnemy(*enemy));
+    game["enemies"] = std::move(enemies);
+
+    game["pellets"] = static_cast<int>(world->getPins().size());
+
+    eng::ValueVector bumpers;
+    for (const BumperNodeCells* bumper : world->getBumpers()) {
+        eng::ValueMap entry;
+        entry["x"] = bumper->getPositionX();
+        entry["y"] = bumper->getPositionY();
+        bumpers.emplace_back(std::move(entry));
+    }
+    game["bumpers"] = std::move(bumpers);
+
+    eng::ValueVector diamonds;
+    if (const DiamondSystem* system = world->getDiamondSystem()) {
+        for (const DiamondNode* diamond : system->getDiamonds()) diamonds.push_back(pair(diamond->getPosition()));
+    }
+    game["diamonds"] = std::move(diamonds);
+
+    eng::ValueMap camera;
+    camera["scale"] = world->getScale();
+    camera["x"] = world->getPositionX();
+    camera["y"] = world->getPositionY();
+    game["camera"] = std::move(camera);
+    return eng::Value(std::move(game));
+}

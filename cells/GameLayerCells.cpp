@@ -1,0 +1,306 @@
+#include "cells/GameLayerCells.h"
+
+#include "cells/CellsStateReport.h"
+#include "cells/GameNodeCells.h"
+#include "cells/HudNodeCells.h"
+#include "cells/LocalPlayerNodeCells.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
+#include "engine/automation/StateReport.h"
+#include "engine/core/Clock.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/UserDefault.h"
+#include "engine/input/Touch.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "framework/JoypadNode.h"
+#include "frontend/GameOverNode.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
+#include "host/ZentrikFWHelper.h"
+
+namespace {
+
+constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
+constexpr const char* kAnalyticsCategory = "GAME CELLS";
+constexpr float kGameOverFadeSeconds = 1.0f;
+constexpr float kGameOverDim = 102.0f;
+constexpr float kActionButtonBandLow = 0.8f;
+constexpr float kActionButtonBandHigh = 1.2f;
+
+// The layer whose report the runner's dump shows: the one that entered the
+// running scene last. Cleared when it leaves.
+GameLayerCells* g_reportingLayer = nullptr;
+
+bool actionButtonEnabled() {
+    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
+}
+
+}  // namespace
+
+eng::Scene* GameLayerCells::createScene() {
+    eng::Scene* scene = eng::Scene::createWithPhysics();
+    if (!scene) return nullptr;
+    if (eng::PhysicsWorld* physics = scene->getPhysicsWorld()) physics->setGravity({0.0f, 0.0f});
+    if (GameLayerCells* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+GameLayerCells* GameLayerCells::create() { return eng::createAutoreleased<GameLayerCells>(); }
+
+GameLayerCells::GameLayerCells() = default;
+
+GameLayerCells::~GameLayerCells() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+}
+
+bool GameLayerCells::init() {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("tp_cells.plist");
+    // The settings panel's backdrop frame lives in the snakes atlas; a game
+    // started in this mode has not loaded it yet.
+    frames->addSpriteFramesWithFile("tp_snakes.plist");
+    if (!GameLayerBase::init()) return false;
+
+    // The world registers itself with this layer while it is built; a world
+    // that failed to build is gone again.
+    if (!GameNodeCells::createWithNodeGameLayer(this, this)) m_gameNode = nullptr;
+    if (m_gameNode) m_gameNode->getLocalPlayer()->setRandomPosition(0);
+
+    addChild(createAndGetNoClickAreaNode());
+    createGame();
+
+    m_hudNode = HudNodeCells::createWithNodeGameLayer(this, this);
+
+    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
+    if (m_settings) {
+        addChild(m_settings.get(), 100);
+        m_settings->hide(false);
+    }
+
+    if (m_home) m_home->setCurrentPlayMode(false);
+    hideHudNode();
+
+    m_gameOverNode = GameOverNode::createWithHomeGui(m_home.get());
+    if (m_gameOverNode) {
+        const eng::Size2 size = getContentSize();
+        m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
+        m_gameOverNode->setVisible(false);
+        addChild(m_gameOverNode.get(), 1000);
+    }
+
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, kGameOverBackToHome);
+    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
+    return true;
+}
+
+void GameLayerCells::onEnter() {
+    GameLayerBase::onEnter();
+    g_reportingLayer = this;
+    eng::StateReport::setGameReporter([] {
+        return g_reportingLayer ? CellsStateReport::describe(*g_reportingLayer) : eng::Value(eng::ValueMap{});
+    });
+}
+
+void GameLayerCells::onExit() {
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+    GameLayerBase::onExit();
+}
+
+void GameLayerCells::createGame() {
+    if (!m_gameNode) return;
+    m_gameNode->reset();
+    m_gameNode->spawnPins(kStartingPins, false);
+    m_gameNode->spawnBumpers(kStartingBumpers, false);
+    m_gameNode->spawnStartingEnemies(kStartingEnemies);
+    m_gameNode->updatePlayerToObserve();
+}
+
+void GameLayerCells::setStaticMode(bool isStatic) {
+    if (m_gameNode) m_gameNode->setStaticMode(isStatic);
+}
+
+int GameLayerCells::getDiamondsThisGame() const {
+    return m_gameNode && m_gameNode->getLocalPlayer() ? m_gameNode->getLocalPlayer()->getDiamondsThisGame() : 0;
+}
+
+void GameLayerCells::startGame() {
+    if (m_hudNode) {
+        m_hudNode->resetScore();
+        m_hudNode->stopSpectateMode();
+    }
+    setStaticMode(false);
+    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
+    loadInterstitialIfNeeded();
+
+    LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (user) {
+        if (m_home) user->setName(m_home->getNickname());
+        user->setDiamondsThisGame(0);
+        user->reset();
+        user->setRandomPosition(0);
+        user->show();
+        m_gameNode->updatePlayerToObserve(user);
+        m_gameNode->updateScale();
+        m_gameNode->updateNearObjectsForPlayer(user);
+        m_gameNode->updatePinsVisibility();
+    }
+    setState(kStatePlaying);
+
+    if (m_hudNode) {
+        m_hudNode->updateActionButtonVisibility();
+        m_hudNode->updateActionButtonColor();
+    }
+    showHudNode();
+    if (m_gameOverNode) m_gameOverNode->reset();
+}
+
+void GameLayerCells::gameIsOver() {
+    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Over");
+    setStaticMode(true);
+    displayInterstitialIfNeeded();
+
+    if (m_hudNode) {
+        if (eng::ui::Button* settings = m_hudNode->getSettingsButton()) settings->setVisible(true);
+        m_hudNode->hideActionTutorial();
+    }
+    if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
+    if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
+
+    setState(kStateHome);
+    if (m_hudNode) m_hudNode->updateActionButtonVisibility();
+    hideHudNode();
+    hideSettings(true);
+
+    if (m_gameOverNode) {
+        m_gameOverNode->setOpacity(0);
+        m_gameOverNode->setVisible(true);
+        m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
+        m_gameOverNode->updateCounter();
+    }
+    applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
+}
+
+void GameLayerCells::applyGameOverLayer(float opacity, float duration) {
+    if (!m_gameOverLayer) {
+        const eng::Director* director = eng::Director::getInstance();
+        const eng::Size2 visible = director->getVisibleSize();
+        const eng::Point2 origin = director->getVisibleOrigin();
+        m_gameOverLayer =
+            eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
+        if (!m_gameOverLayer) return;
+        m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
+                                     origin.y + visible.height / 2.0f - visible.height * 1.5f);
+        m_gameOverLayer->setOpacity(0);
+        addChild(m_gameOverLayer.get(), 999);
+    }
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->setVisible(true);
+    m_gameOverLayer->runAction(eng::FadeTo::create(duration, static_cast<std::uint8_t>(opacity)));
+}
+
+void GameLayerCells::hideGameOverLayer(float duration) {
+    if (!m_gameOverLayer) return;
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->runAction(eng::Sequence::create({eng::FadeOut::create(duration), eng::Hide::create()}));
+}
+
+void GameLayerCells::restoreGameOpacity(eng::Ref* /*sender*/) {
+    const eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (running && getParent() == running) hideGameOverLayer(kGameOverFadeSeconds);
+}
+
+bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
+    LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (!user) return false;
+    const eng::Point2 location = touch->getLocation();
+
+    if (m_joypadEnabled) {
+        JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+        if (joypad && touch->getId() == joypad->getTag()) {
+            joypad->touchMovedWithPosition(location);
+            const eng::Point2 direction = joypad->getDirection();
+            if (direction.x != 0.0f || direction.y != 0.0f) user->setTargetPoint(direction * kJoypadTargetDistance);
+        }
+    } else {
+        // The camera keeps the player at the centre of the screen.
+        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+        user->setTargetPoint(location - eng::Point2{visible.width * 0.5f, visible.height * 0.5f});
+    }
+
+    if (!touchBegan) return false;
+    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds || actionButtonEnabled()) return false;
+
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    if (!preferences->getBoolForKey("splitTutorialShown", false)) {
+        preferences->setBoolForKey("splitTutorialShown", true);
+        preferences->flush();
+        if (m_gameNode) m_gameNode->setSplitTutorialPending(false);
+        if (m_hudNode) m_hudNode->hideActionTutorial();
+    }
+    user->split();
+    if (m_hudNode) m_hudNode->updateActionButtonColor();
+    return true;
+}
+
+bool GameLayerCells::onTouchBegan(eng::Touch* touch, eng::Event* event) {
+    GameLayerBase::onTouchBegan(touch, event);
+    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (m_state != kStatePlaying) return true;
+    if (m_hudNode && m_hudNode->isSpectating()) return true;
+
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (m_joypadEnabled && joypad && !joypad->isActive()) {
+        const eng::Point2 location = touch->getLocation();
+        joypad->activateWithPosition(location);
+        joypad->setTag(touch->getId());
+
+        // A thumb well to one side puts the split button under the other hand.
+        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+        const bool rotated = m_hudNode->isRotated();
+        const float half = (rotated ? visible.height : visible.width) * 0.5f;
+        const float coordinate = rotated ? location.y : location.x;
+        const bool nearSide = rotated ? coordinate > half : coordinate < half;
+        if (coordinate < half * kActionButtonBandLow || coordinate > half * kActionButtonBandHigh) {
+            m_hudNode->moveActionButton(!nearSide);
+        }
+    }
+
+    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
+    return true;
+}
+
+void GameLayerCells::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
+    if (m_state == kStatePlaying) calcDistance(touch, false);
+}
+
+void GameLayerCells::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerCells::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerCells::touchFinished(eng::Touch* touch) {
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (joypad && touch->getId() == joypad->getTag()) joypad->deactivate();
+}
+
+void GameLayerCells::update(float dt) {
+    if (m_state == kStateLeaving) return;
+    if (m_gameNode) m_gameNode->update(dt);
+    if (m_hudNode) m_hudNode->updateTimerLabel();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/RefPtr.h"
+#include "framework/GameLayerBase.h"
+
+namespace eng {
+class LayerColor;
+class Scene;
+}  // namespace eng
+
+class GameNodeCells;
+class GameOverNode;
+
+/// The root of the cells scene: builds the world, the display, the settings
+/// and game-over panels, keeps a live arena running behind the home screen,
+/// turns touches into a steering vector (directly or through the joystick),
+/// splits the user's cells on a double tap while the split button is off,
+/// steps the world once per frame and runs the game-over sequence.
+class GameLayerCells : public GameLayerBase {
+public:
+    static constexpr double kDoubleTapSeconds = 0.2;
+    static constexpr float kJoypadTargetDistance = 200.0f;
+    static constexpr int kStartingEnemies = 30;
+    static constexpr int kStartingPins = 1000;
+    static constexpr int kStartingBumpers = 6;
+
+    /// A physics scene without gravity holding one initialised cells layer
+    /// (none if it failed).
+    static eng::Scene* createScene();
+    static GameLayerCells* create();
+
+    void startGame() override;
+    /// The world calls it when the user's last cell was eaten.
+    void gameIsOver();
+    void setStaticMode(bool isStatic) override;
+    /// Builds the world's population: the only place that does.
+    void createGame();
+    /// Steers the user's player from `touch`; true when it split the player.
+    bool calcDistance(eng::Touch* touch, bool touchBegan);
+
+    void applyGameOverLayer(float opacity, float duration);
+    void hideGameOverLayer(float duration);
+    void restoreGameOpacity(eng::Ref* sender);
+
+    [[nodiscard]] bool isSnakeMode() const override { return false; }
+    [[nodiscard]] int getDiamondsThisGame() const override;
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    void update(float dt) override;
+
+    void onEnter() override;
+    void onExit() override;
+
+    [[nodiscard]] GameNodeCells* getGameNode() const { return m_gameNode; }
+    /// The world registers itself while it is being built, so that its cells
+    /// and pellets can reach it through the layer from the start.
+    void setGameNode(GameNodeCells* world) { m_gameNode = world; }
+    [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
+    [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
+
+    bool init();
+
+    GameLayerCells();
+    ~GameLayerCells() override;
+
+private:
+    void touchFinished(eng::Touch* touch);
+
+    GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
+    eng::RefPtr<eng::LayerColor> m_gameOverLayer;
+    eng::RefPtr<GameOverNode> m_gameOverNode;
+};

@@ -1,0 +1,586 @@
+#include "cells/GameNodeCells.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/GlobalLeaderboardManager.h"
+#include "cells/BallNodeCells.h"
+#include "cells/BumperNodeCells.h"
+#include "cells/CellsMath.h"
+#include "cells/EnemyPlayerNodeCells.h"
+#include "cells/GameLayerCells.h"
+#include "cells/HudNodeCells.h"
+#include "cells/LocalPlayerNodeCells.h"
+#include "cells/PinNodeCells.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/SharedRandom.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "framework/DiamondNode.h"
+#include "framework/DiamondSystem.h"
+#include "persistence/GameSaveData.h"
+
+namespace {
+
+constexpr int kDiamondCapacity = 4;
+constexpr int kStartingDiamonds = 4;
+constexpr int kCollisionPeriod = 3;
+constexpr int kVisibilityPeriod = 60;
+constexpr int kRankPeriod = 300;
+constexpr int kMaxScorePeriod = 1800;
+constexpr float kNearPlayerReach = 750.0f;
+constexpr float kNearDiamondReach = 500.0f;
+constexpr float kPinReachFrames = 500.0f;
+constexpr float kCullMargin = 500.0f;
+constexpr float kBumperReach = 25.0f;
+constexpr float kBumpKick = 10.0f;
+constexpr float kBounceHearing = 0.2f;
+constexpr float kBounceVolume = 0.4f;
+// Cells cross a few grid cells at most per search; pellets are looked up
+// within about 500 units.
+constexpr float kCellGridSize = 250.0f;
+constexpr float kPinGridSize = 125.0f;
+
+constexpr eng::RGB8 kPalette[12] = {
+    {249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
+    {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7},
+};
+
+bool actionButtonEnabled() {
+    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
+}
+
+}  // namespace
+
+GameNodeCells* GameNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+    return eng::createAutoreleased<GameNodeCells>(parent, layer);
+}
+
+GameNodeCells::GameNodeCells() {
+    m_worldWidth = CellsMath::kWorldWidth;
+    m_worldHeight = CellsMath::kWorldHeight;
+    m_snakeMode = false;
+}
+
+GameNodeCells::~GameNodeCells() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    // Pellets hold themselves until removed, and the cells' near lists retain
+    // other players: removing everything gives all of it back.
+    removePins();
+    removeEnemies();
+    if (m_localPlayer) m_localPlayer->remove();
+    m_cellGrid.clear();
+    m_pinGrid.clear();
+}
+
+float GameNodeCells::referenceSpeed() {
+    static const float speed = CellsMath::speedForMassDirection(10.0, {1.0f, 0.0f}).length();
+    return speed;
+}
+
+bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+    m_layer = layer;
+    // Cells and pellets reach the world through the layer from their creation on.
+    if (layer) layer->setGameNode(this);
+    m_worldDiagonal = eng::Point2{m_worldWidth, m_worldHeight}.length();
+    m_cellGrid.configure(m_worldWidth, m_worldHeight, kCellGridSize);
+    m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinGridSize);
+
+    initGrid();
+
+    m_pinRimBatch = eng::SpriteBatchNode::create("tp_cells.png", 29);
+    m_pinBodyBatch = eng::SpriteBatchNode::create("tp_cells.png", 29);
+    for (eng::SpriteBatchNode* batch : {m_pinRimBatch.get(), m_pinBodyBatch.get()}) {
+        if (!batch) continue;
+        batch->setPosition(0.0f, 0.0f);
+        addChild(batch, 0, kBatchTag);
+    }
+
+    m_diamondSystem = DiamondSystem::createWithLimits(kDiamondCapacity, 600.0f, 900.0f, 2400.0f, 3600.0f);
+    if (m_diamondSystem) {
+        m_diamondSystem->setPosition(0.0f, 0.0f);
+        m_diamondSystem->addMultipleDiamondsRandomly(kStartingDiamonds, kDiamondScale);
+        addChild(m_diamondSystem.get());
+    }
+
+    m_bumpersNode = eng::Node::create();
+    addChild(m_bumpersNode.get());
+    m_playersNode = eng::Node::create();
+    addChild(m_playersNode.get());
+
+    m_localPlayer = LocalPlayerNodeCells::createWithNodeGameLayer(m_playersNode.get(), layer);
+    if (!m_localPlayer) return false;
+    m_localPlayer->setPassOrder(~0ULL);
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    m_localPlayer->setPosition(visible.width / 2.0f, visible.height / 2.0f);
+    m_localPlayer->hide();
+
+    m_splitTutorialPending = !eng::UserDefault::getInstance()->getBoolForKey("splitTutorialShown", false);
+
+    if (parent) parent->addChild(this);
+    setScale(kInitialScale);
+
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, "didChangeWorldSkin");
+    center->addObserver(this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    return true;
+}
+
+// ---- frame step -----------------------------------------------------------------
+
+void GameNodeCells::update(float dt) {
+    // The physics step moved the bodies' cells after the last frame.
+    resyncCellGrid();
+
+    m_localPlayer->update(dt);
+    updateScale();
+    checkBumperCollisions();
+    updatePosition();
+    if (m_frameCounter % kCollisionPeriod == 0) {
+        checkCollisions();
+        if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->updateLeaderboard();
+    }
+    for (EnemyPlayerNodeCells* enemy : m_enemies.snapshot()) enemy->update(dt);
+
+    if (--m_spawnCountdown <= 0) {
+        m_spawnCountdown = kEnemySpawnInterval;
+        if (static_cast<int>(m_enemies.size()) < m_maxEnemies) spawnEnemy(0);
+    }
+    if (m_frameCounter % kVisibilityPeriod == 0) updatePinsVisibility();
+    if (m_frameCounter % kRankPeriod == 0 && isPlaying()) {
+        GlobalLeaderboardManager::getInstance()->updateMaxScore();
+        if (HudNodeBase* hud = m_layer->getHudNode()) hud->updateGlobalRankLabel();
+    }
+    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
+    ++m_frameCounter;
+}
+
+void GameNodeCells::resyncCellGrid() {
+    double maxRadius = 0.0;
+    const auto resync = [&](const PlayerNodeCells* player) {
+        for (BallNodeCells* cell : player->getCells()) {
+            m_cellGrid.move(cell, cell->getPosition());
+            maxRadius = std::max(maxRadius, cell->getRadius());
+        }
+    };
+    for (const EnemyPlayerNodeCells* enemy : m_enemies) resync(enemy);
+    if (m_localPlayer) resync(m_localPlayer.get());
+    m_maxCellRadius = maxRadius;
+}
+
+// ---- camera ---------------------------------------------------------------------
+
+void GameNodeCells::updateScale() {
+    // Without a player to follow the camera holds still.
+    if (m_staticMode || !m_observedPlayer) return;
+    m_targetScale = CellsMath::zoomTarget(m_observedPlayer->getMaxDistanceBetweenCenter());
+    setScale(CellsMath::zoomStep(getScale(), m_targetScale));
+}
+
+void GameNodeCells::updatePosition() {
+    if (m_staticMode || !m_observedPlayer) return;
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Point2 observed = m_observedPlayer->getPosition();
+    const float scale = getScale();
+    setPosition(visible.width / 2.0f - observed.x * scale, visible.height / 2.0f - observed.y * scale);
+}
+
+void GameNodeCells::updatePlayerToObserve(PlayerNodeCells* player) { m_observedPlayer = player; }
+
+void GameNodeCells::updatePlayerToObserve() {
+    std::vector<PlayerNodeCells*> players = takingPart();
+    std::stable_sort(players.begin(), players.end(),
+                     [](const PlayerNodeCells* a, const PlayerNodeCells* b) { return HudNodeCells::compareScores(a, b); });
+    if (!players.empty()) m_observedPlayer = players.front();
+}
+
+// ---- population -----------------------------------------------------------------
+
+void GameNodeCells::spawnEnemy(int extraMass) {
+    EnemyPlayerNodeCells* enemy = EnemyPlayerNodeCells::createWithNodeGameLayer(m_playersNode.get(), m_layer);
+    if (!enemy) return;
+    enemy->setPassOrder(m_nextPassOrder++);
+    enemy->setRandomPosition(0);
+    if (!enemy->getCells().empty()) enemy->getCells().front()->addMass(static_cast<double>(extraMass), false);
+    m_enemies.pushBack(enemy);
+}
+
+void GameNodeCells::spawnStartingEnemies(int total) {
+    const int heavy = eng::randomInt(3, 5);
+    for (int i = 0; i < heavy; ++i) spawnEnemy(eng::randomInt(1000, 2000));
+    for (int i = heavy; i < total; ++i) spawnEnemy(eng::randomInt(0, 600));
+}
+
+void GameNodeCells::spawnPins(int count, bool tellCells) {
+    eng::RefVector<PinNodeCells> fresh;
+    fresh.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        ++m_pinSerial;
+        const double u = eng::randomReal(0.0, 1.0);
+        const double v = eng::randomReal(0.0, 1.0);
+        const eng::Point2 position{static_cast<float>(u * static_cast<double>(m_worldWidth)),
+                                   static_cast<float>(v * static_cast<double>(m_worldHeight))};
+        PinNodeCells* pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
+        if (!pin) continue;
+        pin->setInWorld(true);
+        m_pinGrid.insert(pin, position);
+        fresh.pushBack(pin);
+    }
+    for (PinNodeCells* pin : fresh) m_pins.pushBack(pin);
+    if (!tellCells || fresh.empty()) return;
+    for (EnemyPlayerNodeCells* enemy : m_enemies) {
+        for (BallNodeCells* cell : enemy->getCells()) cell->addNearPins(fresh);
+    }
+    for (BallNodeCells* cell : m_localPlayer->getCells()) cell->addNearPins(fresh);
+}
+
+void GameNodeCells::spawnBumpers(int count, bool tellCells) {
+    for (int i = 0; i < count; ++i) {
+        const double u = eng::randomReal(0.0, 1.0);
+        const double v = eng::randomReal(0.0, 1.0);
+        BumperNodeCells* bumper = BumperNodeCells::createWithNodeGameLayer(m_bumpersNode.get(), m_layer);
+        if (!bumper) continue;
+        bumper->setPosition(static_cast<float>(u * static_cast<double>(m_worldWidth)),
+                            static_cast<float>(v * static_cast<double>(m_worldHeight)));
+        bumper->setInWorld(true);
+        m_bumpers.pushBack(bumper);
+    }
+    if (count <= 0 || !tellCells) return;
+    for (EnemyPlayerNodeCells* enemy : m_enemies) {
+        for (BallNodeCells* cell : enemy->getCells()) cell->setNearBumpers(m_bumpers);
+    }
+    for (BallNodeCells* cell : m_localPlayer->getCells()) cell->setNearBumpers(m_bumpers);
+}
+
+void GameNodeCells::removePins() {
+    for (PinNodeCells* pin : m_pins) {
+        m_pinGrid.erase(pin);
+        pin->setInWorld(false);
+        pin->remove();
+    }
+    m_pins.clear();
+}
+
+void GameNodeCells::removeEnemies() {
+    const std::vector<EnemyPlayerNodeCells*> enemies = m_enemies.snapshot();
+    for (EnemyPlayerNodeCells* enemy : enemies) {
+        if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
+        enemy->remove();
+    }
+    m_enemies.clear();
+}
+
+void GameNodeCells::removeBumpers() {
+    for (BumperNodeCells* bumper : m_bumpers) {
+        bumper->setInWorld(false);
+        bumper->remove();
+    }
+    m_bumpers.clear();
+}
+
+void GameNodeCells::reset() {
+    m_spawnCountdown = 0;
+    m_localPlayer->reset();
+    removePins();
+    removeEnemies();
+    if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->resetScore();
+}
+
+eng::RGB8 GameNodeCells::getRandomColor() { return kPalette[eng::randomInt(1, 12) - 1]; }
+
+void GameNodeCells::enemyLeaves(EnemyPlayerNodeCells* enemy) {
+    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
+    eng::RefPtr<EnemyPlayerNodeCells> keep(enemy);
+    enemy->remove();
+    m_enemies.eraseObject(enemy);
+}
+
+// ---- grid bookkeeping -------------------------------------------------------------
+
+void GameNodeCells::cellAdded(BallNodeCells* cell) {
+    m_cellGrid.insert(cell, cell->getPosition());
+    noteCellRadius(cell->getRadius());
+}
+
+void GameNodeCells::cellMoved(BallNodeCells* cell) { m_cellGrid.move(cell, cell->getPosition()); }
+
+void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
+
+// ---- participants -----------------------------------------------------------------
+
+bool GameNodeCells::isPlaying() const { return m_layer && m_layer->getState() == GameLayerBase::kStatePlaying; }
+
+bool GameNodeCells::takesPart(const PlayerNodeCells* player) const {
+    return player != m_localPlayer.get() || isPlaying();
+}
+
+std::vector<PlayerNodeCells*> GameNodeCells::takingPart() const {
+    std::vector<PlayerNodeCells*> players(m_enemies.begin(), m_enemies.end());
+    if (isPlaying() && m_localPlayer) players.push_back(m_localPlayer.get());
+    return players;
+}
+
+void GameNodeCells::playEffect(const char* file, float volume) const {
+    if (m_layer && m_layer->isAudioOn()) eng::AudioEngine::getInstance()->playEffect(file, false, volume);
+}
+
+// ---- neighbourhoods ---------------------------------------------------------------
+
+void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
+    if (!player) return;
+    ++m_counters.searches;
+    const float ref = referenceSpeed();
+    std::vector<DiamondNode*> diamonds;
+    if (m_diamondSystem) diamonds = m_diamondSystem->getDiamonds();
+
+    for (BallNodeCells* cell : player->getCells()) {
+        const eng::Point2 c = cell->getPosition();
+        const auto radius = static_cast<float>(cell->getRadius());
+
+        // Players with a cell within reach, listed once per such cell, in pass
+        // order and each player's cell order: the order a full scan gives.
+        m_nearCellScratch.clear();
+        const float box = radius + kNearPlayerReach + static_cast<float>(m_maxCellRadius);
+        m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box, [&](const auto& entry) {
+            ++m_counters.candidates;
+            BallNodeCells* other = entry.item;
+            PlayerNodeCells* owner = other->getPlayer();
+            if (!owner || owner == player || !takesPart(owner)) return;
+            if (other->getPosition().distance(c) < static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
+                m_nearCellScratch.push_back({owner->getPassOrder(), other->getSequence(), owner});
+            }
+        });
+        std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), [](const NearCell& a, const NearCell& b) {
+            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+        });
+        eng::RefVector<PlayerNodeCells> nearPlayers;
+        nearPlayers.reserve(m_nearCellScratch.size());
+        for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
+
+        // Pellets within what the cell can cover in 500 frames at its speed.
+        const float reach = cell->getSpeed().length() * kPinReachFrames / ref + radius;
+        const float reachSquared = reach * reach;
+        m_nearPinScratch.clear();
+        m_pinGrid.forEachInBox(c.x - reach, c.y - reach, c.x + reach, c.y + reach, [&](const auto& entry) {
+            ++m_counters.candidates;
+            if (entry.item->getPosition().distanceSquared(c) < reachSquared) m_nearPinScratch.push_back(entry.item);
+        });
+        std::sort(m_nearPinScratch.begin(), m_nearPinScratch.end(),
+                  [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
+        for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
+
+        eng::RefVector<DiamondNode> nearDiamonds;
+        for (DiamondNode* diamond : diamonds) {
+            if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
+        }
+        m_counters.nearEntries += nearPlayers.size() + m_nearPinScratch.size() + nearDiamonds.size();
+        cell->setNearPlayers(std::move(nearPlayers));
+        cell->setNearBumpers(m_bumpers);
+        cell->setNearDiamonds(std::move(nearDiamonds));
+    }
+}
+
+void GameNodeCells::updatePinsVisibility() {
+    const float ref = referenceSpeed();
+    const float margin = m_observedPlayer ? m_observedPlayer->getMaxSpeed().length() / ref * kCullMargin : 0.0f;
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Point2 at = getPosition();
+    const float scale = getScale();
+    const float left = -at.x / scale - margin;
+    const float right = (visible.width - at.x) / scale + margin;
+    const float bottom = -at.y / scale - margin;
+    const float top = (visible.height - at.y) / scale + margin;
+    const auto inside = [&](eng::Point2 p) { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; };
+
+    for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
+    if (m_diamondSystem) {
+        for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) diamond->setVisible(inside(diamond->getPosition()));
+    }
+    for (EnemyPlayerNodeCells* enemy : m_enemies) {
+        const bool several = enemy->getCells().size() >= 2;
+        for (BallNodeCells* cell : enemy->getCells()) {
+            const eng::Point2 p = cell->getPosition();
+            const auto r = static_cast<float>(cell->getRadius());
+            const bool hidden = left - kCullMargin > p.x + r || p.x - r > right + kCullMargin ||
+                                bottom - kCullMargin > p.y + r || p.y - r > top + kCullMargin;
+            cell->setVisible(!hidden);
+            if (!hidden && several) cell->enablePhysicsBodyIfPossible();
+        }
+    }
+}
+
+// ---- collisions -------------------------------------------------------------------
+
+BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeCells* eaten) {
+    eater->addMass(eaten->getMass(), false);
+    if (eater->getPlayer() == m_localPlayer.get()) {
+        playEffect("eat.wav", 0.3f);
+        if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) {
+            // The score grows by the size reached, not by the size eaten.
+            hud->addScore(static_cast<long long>(eater->getMass()));
+            hud->updateActionButtonColor();
+        }
+    }
+    return eaten;
+}
+
+void GameNodeCells::userCollectedDiamond() {
+    playEffect("point.wav", 0.3f);
+    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(save->getDiamonds() + 1);
+    save->save(true);
+    m_localPlayer->setDiamondsThisGame(m_localPlayer->getDiamondsThisGame() + 1);
+}
+
+void GameNodeCells::checkCollisions() {
+    const std::vector<PlayerNodeCells*> players = takingPart();
+    LocalPlayerNodeCells* user = m_localPlayer.get();
+    HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
+    eng::RefVector<BallNodeCells> eatenCells;
+    eng::RefVector<PinNodeCells> eatenPins;
+    const auto eat = [&eatenCells](BallNodeCells* cell) {
+        cell->setEaten(true);
+        eatenCells.pushBack(cell);
+    };
+
+    for (PlayerNodeCells* player : players) {
+        for (BallNodeCells* cell : player->getCells().snapshot()) {
+            const auto r = static_cast<float>(cell->getRadius());
+            const eng::Point2 p = cell->getPosition();
+            const double U = cell->getMass();
+            const eng::RefVector<PlayerNodeCells> near = cell->getNearPlayers();
+            const std::size_t n = near.size();
+            for (std::size_t k = 0; k <= n; ++k) {
+                PlayerNodeCells* other = k < n ? near.at(k) : player;
+                // The user's cells take no part while no game runs, even when
+                // an old near list still names the user.
+                if (!takesPart(other)) continue;
+                const bool same = other == player;
+                for (BallNodeCells* o : other->getCells()) {
+                    if (o == cell) continue;
+                    const float t = std::max(static_cast<float>(o->getRadius()), r);
+                    if (!(o->getPosition().distance(p) < t) || cell->isEaten() || o->isEaten()) continue;
+                    const double T = std::trunc(o->getMass());
+                    BallNodeCells* eater = U > T ? cell : o;
+                    BallNodeCells* eaten = U > T ? o : cell;
+                    if (same) {
+                        if (eater->canMerge()) {
+                            eater->addMass(eaten->getMass(), false);
+                            eat(eaten);
+                        }
+                    } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
+                        eat(checkBallCollision(eater, eaten));
+                    }
+                }
+            }
+
+            const float r2 = r * r;
+            for (PinNodeCells* pin : cell->getNearPins()) {
+                if (pin->isEaten() || !pin->isInWorld() || !(pin->getPosition().distanceSquared(p) < r2)) continue;
+                cell->addMass(static_cast<double>(PinNodeCells::getMass()), false);
+                pin->setEaten(true);
+                eatenPins.pushBack(pin);
+                if (player != user) continue;
+                playEffect("point.wav", 0.3f);
+                if (hud) {
+                    hud->addScore(PinNodeCells::getMass());
+                    hud->updateActionButtonColor();
+                    if (m_splitTutorialPending && cell->getMass() >= CellsMath::kMinSplitMass && !actionButtonEnabled()) {
+                        hud->showActionTutorial();
+                    }
+                }
+            }
+        }
+    }
+
+    if (m_diamondSystem) {
+        for (PlayerNodeCells* player : players) {
+            for (BallNodeCells* cell : player->getCells()) {
+                for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {
+                    if (diamond->isBeingCollected()) continue;
+                    const float reach = static_cast<float>(cell->getRadius()) + DiamondSystem::getDiamondRadius(diamond);
+                    if (!(diamond->getPosition().distance(cell->getPosition()) < reach)) continue;
+                    diamond->setTargetPoint(cell->getPosition());
+                    diamond->doRemoveAnimation();
+                    m_diamondSystem->addDiamondRandomly(kDiamondScale);
+                    if (player == user) userCollectedDiamond();
+                }
+            }
+        }
+    }
+
+    for (BallNodeCells* cell : eatenCells) {
+        PlayerNodeCells* owner = cell->getPlayer();
+        if (!owner) continue;
+        if (owner->getCells().size() <= 1) {
+            if (owner == user) {
+                if (!isPlaying()) continue;
+                playEffect("enemy.wav", 1.0f);
+                cell->reset();
+                if (m_gameOverHandler) {
+                    m_gameOverHandler();
+                } else if (m_layer) {
+                    m_layer->gameIsOver();
+                }
+            } else if (auto* enemy = dynamic_cast<EnemyPlayerNodeCells*>(owner)) {
+                enemyLeaves(enemy);
+            }
+        } else {
+            cell->remove();
+        }
+    }
+    for (BallNodeCells* cell : eatenCells) cell->setEaten(false);
+    eatenCells.clear();
+
+    if (eatenPins.empty()) return;
+    for (PinNodeCells* pin : eatenPins) {
+        m_pinGrid.erase(pin);
+        pin->setInWorld(false);
+        pin->setEaten(false);
+        pin->remove();
+    }
+    m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
+    spawnPins(static_cast<int>(eatenPins.size()), true);
+}
+
+void GameNodeCells::checkBumperCollisions() {
+    const float reachExtra = eng::Director::getInstance()->getContentScaleFactor() * kBumperReach;
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const float scale = getScale();
+    const eng::Point2 centre = (eng::Point2{visible.width / 2.0f, visible.height / 2.0f} - getPosition()) / scale;
+    const float hearing = m_worldDiagonal * kBounceHearing;
+    std::vector<BumperNodeCells*> wornOut;
+
+    for (PlayerNodeCells* player : takingPart()) {
+        for (BallNodeCells* cell : player->getCells()) {
+            const eng::Point2 p = cell->getPosition();
+            const float reach = static_cast<float>(cell->getRadius()) + reachExtra;
+            for (BumperNodeCells* bumper : cell->getNearBumpers()) {
+                if (!(bumper->getPosition().distance(p) < reach) || bumper->isWornOut() || !bumper->isInWorld()) {
+                    continue;
+                }
+                const eng::Point2 away = (p - bumper->getPosition()).normalized();
+                const float kick = cell->getBaseSpeed().length() * kBumpKick;
+                const eng::Point2 bump = cell->getDirection() + away * kick;
+                cell->setBumpVelocity(bump);
+                cell->setDirection(bump.normalized(), true);
+                bumper->bump();
+                if (bumper->addHit()) {
+                    bumper->setWornOut(true);
+                    wornOut.push_back(bumper);
+                }
+                const float loudness = 1.0f - p.distance(centre) / hearing;
+                if (loudness > 0.0f) playEffect("bounce.wav", loudness * kBounceVolume);
+            }
+        }
+    }
+    if (wornOut.empty()) return;
+    for (BumperNodeCells* bumper : wornOut) {
+        bumper->setInWorld(false);
+        bumper->remove();
+    }
+    m_bumpers.eraseIf([](const BumperNodeCells* bumper) { return !bumper->isInWorld(); });
+    spawnBumpers(static_cast<int>(wornOut.size()), true);
+}

@@ -1,0 +1,139 @@
+#include "cells/PlayerNodeCells.h"
+
+#include <algorithm>
+
+#include "cells/BallNodeCells.h"
+#include "cells/CellsMath.h"
+#include "cells/GameLayerCells.h"
+#include "cells/GameNodeCells.h"
+#include "engine/core/SharedRandom.h"
+#include "framework/Utils.h"
+
+namespace {
+constexpr int kRefreshMin = 25;
+constexpr int kRefreshMax = 50;
+constexpr float kBorderShade = 0.1f;
+}  // namespace
+
+PlayerNodeCells* PlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+    return eng::createAutoreleased<PlayerNodeCells>(parent, layer);
+}
+
+PlayerNodeCells::~PlayerNodeCells() = default;
+
+bool PlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+    m_layer = layer;
+    if (layer) m_groupId = layer->takeNextObjectId();
+    BallNodeCells* first = BallNodeCells::createWithNodePlayerGameLayer(parent, this, layer);
+    if (!first) return false;
+    m_cells.pushBack(first);
+    if (GameNodeCells* world = getGameNode()) world->cellAdded(first);
+    if (parent) parent->addChild(this);
+    return true;
+}
+
+void PlayerNodeCells::addCell(BallNodeCells* cell) { m_cells.pushBack(cell); }
+
+void PlayerNodeCells::removeCell(BallNodeCells* cell) { m_cells.eraseObject(cell); }
+
+GameNodeCells* PlayerNodeCells::getGameNode() const { return m_layer ? m_layer->getGameNode() : nullptr; }
+
+void PlayerNodeCells::update(float dt) {
+    if (--m_neighbourhoodCountdown <= 0) {
+        m_neighbourhoodCountdown = eng::randomInt(kRefreshMin, kRefreshMax);
+        updateNearObjects();
+    }
+    if (m_cells.empty()) return;
+    for (BallNodeCells* cell : m_cells.snapshot()) cell->update(dt);
+    const float weight = 1.0f / static_cast<float>(m_cells.size());
+    eng::Point2 centre;
+    for (const BallNodeCells* cell : m_cells) centre += cell->getPosition() * weight;
+    setPosition(centre);
+}
+
+double PlayerNodeCells::getTotalMass() const {
+    double total = 0.0;
+    for (const BallNodeCells* cell : m_cells) total += cell->getMass();
+    return total;
+}
+
+double PlayerNodeCells::getMaxDistanceBetweenCenter() const {
+    if (m_cells.empty()) return 0.0;
+    float spread = static_cast<float>(m_cells.front()->getRadius());
+    for (const BallNodeCells* cell : m_cells) {
+        spread = std::max(spread, cell->getOffsetFromPlayer().length() + static_cast<float>(cell->getRadius()));
+    }
+    return static_cast<double>(spread);
+}
+
+eng::Point2 PlayerNodeCells::getMaxSpeed() {
+    eng::Point2 speed;
+    for (BallNodeCells* cell : m_cells) {
+        const eng::Point2 s = cell->getSpeed();
+        if (s.x != 0.0f || s.y != 0.0f) speed = s;
+    }
+    return speed;
+}
+
+eng::Point2 PlayerNodeCells::getSpeedForMassDirection(double mass, eng::Point2 direction) {
+    return CellsMath::speedForMassDirection(mass, direction);
+}
+
+void PlayerNodeCells::split() {
+    for (BallNodeCells* cell : m_cells.snapshot()) cell->split();
+}
+
+void PlayerNodeCells::setFillColor(float red, float green, float blue) {
+    m_fillColor[0] = red;
+    m_fillColor[1] = green;
+    m_fillColor[2] = blue;
+    m_fillColor[3] = 1.0f;
+    m_borderColor[0] = std::max(0.0f, red - kBorderShade);
+    m_borderColor[1] = std::max(0.0f, green - kBorderShade);
+    m_borderColor[2] = std::max(0.0f, blue - kBorderShade);
+    m_borderColor[3] = 1.0f;
+}
+
+void PlayerNodeCells::setFillColor(eng::RGB8 color) {
+    setFillColor(static_cast<float>(color.r) / 255.0f, static_cast<float>(color.g) / 255.0f,
+                 static_cast<float>(color.b) / 255.0f);
+}
+
+void PlayerNodeCells::setRandomColor() {
+    const Json::Value& colors = m_skin["colors"];
+    if (colors.isArray() && !colors.empty()) {
+        const int last = static_cast<int>(colors.size()) - 1;
+        const Json::Value& rgb = colors[static_cast<Json::ArrayIndex>(Utils::getRandInRange(0, last))]["color"];
+        const auto channel = [&rgb](Json::ArrayIndex i) {
+            return rgb.isArray() && rgb.size() > i && rgb[i].isNumeric() ? static_cast<float>(rgb[i].asDouble()) : 0.0f;
+        };
+        setFillColor(channel(0) / 255.0f, channel(1) / 255.0f, channel(2) / 255.0f);
+    } else {
+        setFillColor(GameNodeCells::getRandomColor());
+    }
+}
+
+void PlayerNodeCells::setRandomPosition(int /*attempt*/) {
+    if (m_cells.size() != 1) return;
+    const double u = eng::randomReal(0.0, 1.0);
+    const double v = eng::randomReal(0.0, 1.0);
+    const eng::Point2 position{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)};
+    m_cells.front()->moveTo(position);
+    setPosition(position);
+}
+
+void PlayerNodeCells::setName(const std::string& name) {
+    m_playerName = name;
+    for (BallNodeCells* cell : m_cells) cell->updateNameLabel();
+}
+
+void PlayerNodeCells::updateNearObjects() {
+    for (BallNodeCells* cell : m_cells) cell->clearNearObjects();
+    if (GameNodeCells* world = getGameNode()) world->updateNearObjectsForPlayer(this);
+}
+
+void PlayerNodeCells::remove() {
+    for (BallNodeCells* cell : m_cells.snapshot()) cell->remove();
+    m_cells.clear();
+    removeFromParent();
+}
