@@ -1,13 +1,9 @@
 #include "snakes/SnakesStateReport.h"
 
-#include "engine/scene/Label.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
-#include "framework/HudNodeBase.h"
+#include "framework/ShellStateReport.h"
 #include "frontend/GameOverNode.h"
-#include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
-#include "persistence/GameSaveData.h"
 #include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
@@ -56,24 +52,8 @@ eng::Value describeEnemy(const EnemyPlayerNode& enemy) {
 }  // namespace
 
 eng::Value SnakesStateReport::describe(const GameLayer& layer) {
-    eng::ValueMap game;
+    eng::ValueMap game = ShellStateReport::describe(layer, layer.getGameOverNode());
     game["mode"] = "snakes";
-    game["state"] = layer.getState();
-
-    const HudNodeBase* hud = layer.getHudNode();
-    game["score"] = static_cast<double>(hud ? hud->getScore() : 0);
-    game["spectating"] = hud != nullptr && hud->isSpectating();
-    game["hud_shown"] = hud != nullptr && hud->isVisible();
-    game["home_shown"] = layer.getHomeGui() != nullptr && layer.getHomeGui()->isShown();
-    game["settings_shown"] = layer.getSettingsNode() != nullptr && layer.getSettingsNode()->isShown();
-    game["game_over_shown"] = layer.getGameOverNode() != nullptr && layer.getGameOverNode()->isVisible();
-    game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
-
-    eng::ValueVector rows;
-    if (hud) {
-        for (const eng::Label* row : hud->getRowLabels()) rows.emplace_back(row->getString());
-    }
-    game["leaderboard"] = std::move(rows);
 
     const GameNode* world = layer.getGameNode();
     if (!world) return eng::Value(std::move(game));
