@@ -4,12 +4,7 @@
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeIn.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/FadeTo.h"
-#include "engine/actions/Hide.h"
-#include "engine/actions/Sequence.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
@@ -17,7 +12,6 @@
 #include "engine/input/Touch.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -33,16 +27,10 @@ constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME CELLS";
 constexpr float kGameOverFadeSeconds = 1.0f;
 constexpr float kGameOverDim = 102.0f;
-constexpr float kActionButtonBandLow = 0.8f;
-constexpr float kActionButtonBandHigh = 1.2f;
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
 GameLayerCells* g_reportingLayer = nullptr;
-
-bool actionButtonEnabled() {
-    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
-}
 
 }  // namespace
 
@@ -197,55 +185,13 @@ void GameLayerCells::gameIsOver() {
     applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
 }
 
-void GameLayerCells::applyGameOverLayer(float opacity, float duration) {
-    if (!m_gameOverLayer) {
-        const eng::Director* director = eng::Director::getInstance();
-        const eng::Size2 visible = director->getVisibleSize();
-        const eng::Point2 origin = director->getVisibleOrigin();
-        m_gameOverLayer =
-            eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
-        if (!m_gameOverLayer) return;
-        m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
-                                     origin.y + visible.height / 2.0f - visible.height * 1.5f);
-        m_gameOverLayer->setOpacity(0);
-        addChild(m_gameOverLayer.get(), 999);
-    }
-    m_gameOverLayer->stopAllActions();
-    m_gameOverLayer->setVisible(true);
-    m_gameOverLayer->runAction(eng::FadeTo::create(duration, static_cast<std::uint8_t>(opacity)));
-}
-
-void GameLayerCells::hideGameOverLayer(float duration) {
-    if (!m_gameOverLayer) return;
-    m_gameOverLayer->stopAllActions();
-    m_gameOverLayer->runAction(eng::Sequence::create({eng::FadeOut::create(duration), eng::Hide::create()}));
-}
-
-void GameLayerCells::restoreGameOpacity(eng::Ref* /*sender*/) {
-    const eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (running && getParent() == running) hideGameOverLayer(kGameOverFadeSeconds);
-}
-
 bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
     LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (!user) return false;
-    const eng::Point2 location = touch->getLocation();
-
-    if (m_joypadEnabled) {
-        JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-        if (joypad && touch->getId() == joypad->getTag()) {
-            joypad->touchMovedWithPosition(location);
-            const eng::Point2 direction = joypad->getDirection();
-            if (direction.x != 0.0f || direction.y != 0.0f) user->setTargetPoint(direction * kJoypadTargetDistance);
-        }
-    } else {
-        // The camera keeps the player at the centre of the screen.
-        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-        user->setTargetPoint(location - eng::Point2{visible.width * 0.5f, visible.height * 0.5f});
-    }
+    if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
 
     if (!touchBegan) return false;
-    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds || actionButtonEnabled()) return false;
+    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds || isActionButtonEnabled()) return false;
 
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     if (!preferences->getBoolForKey("splitTutorialShown", false)) {
@@ -265,23 +211,7 @@ bool GameLayerCells::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (m_state != kStatePlaying) return true;
     if (m_hudNode && m_hudNode->isSpectating()) return true;
 
-    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-    if (m_joypadEnabled && joypad && !joypad->isActive()) {
-        const eng::Point2 location = touch->getLocation();
-        joypad->activateWithPosition(location);
-        joypad->setTag(touch->getId());
-
-        // A thumb well to one side puts the split button under the other hand.
-        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-        const bool rotated = m_hudNode->isRotated();
-        const float half = (rotated ? visible.height : visible.width) * 0.5f;
-        const float coordinate = rotated ? location.y : location.x;
-        const bool nearSide = rotated ? coordinate > half : coordinate < half;
-        if (coordinate < half * kActionButtonBandLow || coordinate > half * kActionButtonBandHigh) {
-            m_hudNode->moveActionButton(!nearSide);
-        }
-    }
-
+    activateJoypadWithTouch(touch);
     m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
     return true;
 }

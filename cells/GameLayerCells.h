@@ -4,7 +4,6 @@
 #include "framework/GameLayerBase.h"
 
 namespace eng {
-class LayerColor;
 class Scene;
 }  // namespace eng
 
@@ -18,8 +17,6 @@ class GameOverNode;
 /// steps the world once per frame and runs the game-over sequence.
 class GameLayerCells : public GameLayerBase {
 public:
-    static constexpr double kDoubleTapSeconds = 0.2;
-    static constexpr float kJoypadTargetDistance = 200.0f;
     static constexpr int kStartingEnemies = 30;
     static constexpr int kStartingPins = 1000;
     static constexpr int kStartingBumpers = 6;
@@ -38,9 +35,6 @@ public:
     /// Steers the user's player from `touch`; true when it split the player.
     bool calcDistance(eng::Touch* touch, bool touchBegan);
 
-    void applyGameOverLayer(float opacity, float duration);
-    void hideGameOverLayer(float duration);
-    void restoreGameOpacity(eng::Ref* sender);
 
     [[nodiscard]] bool isSnakeMode() const override { return false; }
     [[nodiscard]] int getDiamondsThisGame() const override;
@@ -58,7 +52,6 @@ public:
     /// The world registers itself while it is being built, so that its cells
     /// and pellets can reach it through the layer from the start.
     void setGameNode(GameNodeCells* world) { m_gameNode = world; }
-    [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
     [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
     bool init();
@@ -70,6 +63,5 @@ private:
     void touchFinished(eng::Touch* touch);
 
     GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
-    eng::RefPtr<eng::LayerColor> m_gameOverLayer;
     eng::RefPtr<GameOverNode> m_gameOverNode;
 };

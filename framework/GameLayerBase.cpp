@@ -1,15 +1,22 @@
 #include "framework/GameLayerBase.h"
 
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/Hide.h"
+#include "engine/actions/Sequence.h"
 #include "engine/core/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/TextField.h"
 #include "framework/HudNodeBase.h"
+#include "framework/JoypadNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/ZentrikFWHelper.h"
@@ -23,6 +30,10 @@ constexpr std::uint8_t kStripOpacity = 80;
 constexpr std::uint8_t kGridOpacity = 50;
 constexpr std::uint8_t kSettingsVeilOpacity = 228;
 constexpr float kSettingsVeilSeconds = 0.4f;
+constexpr float kGameOverFadeSeconds = 1.0f;
+constexpr int kGameOverLayerZ = 999;
+constexpr float kActionButtonBandLow = 0.8f;
+constexpr float kActionButtonBandHigh = 1.2f;
 
 }  // namespace
 
@@ -195,4 +206,68 @@ void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
         return;
     }
     ZentrikFWHelper::current()->backButtonPressed();
+}
+
+bool GameLayerBase::isActionButtonEnabled() {
+    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
+}
+
+void GameLayerBase::applyGameOverLayer(float opacity, float duration) {
+    if (!m_gameOverLayer) {
+        const eng::Director* director = eng::Director::getInstance();
+        const eng::Size2 visible = director->getVisibleSize();
+        const eng::Point2 origin = director->getVisibleOrigin();
+        m_gameOverLayer =
+            eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
+        if (!m_gameOverLayer) return;
+        m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
+                                     origin.y + visible.height / 2.0f - visible.height * 1.5f);
+        m_gameOverLayer->setOpacity(0);
+        addChild(m_gameOverLayer.get(), kGameOverLayerZ);
+    }
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->setVisible(true);
+    m_gameOverLayer->runAction(eng::FadeTo::create(duration, static_cast<std::uint8_t>(opacity)));
+}
+
+void GameLayerBase::hideGameOverLayer(float duration) {
+    if (!m_gameOverLayer) return;
+    m_gameOverLayer->stopAllActions();
+    m_gameOverLayer->runAction(eng::Sequence::create({eng::FadeOut::create(duration), eng::Hide::create()}));
+}
+
+void GameLayerBase::restoreGameOpacity(eng::Ref* /*sender*/) {
+    const eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (running && getParent() == running) hideGameOverLayer(kGameOverFadeSeconds);
+}
+
+void GameLayerBase::activateJoypadWithTouch(eng::Touch* touch) {
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (!m_joypadEnabled || !joypad || joypad->isActive()) return;
+    const eng::Point2 location = touch->getLocation();
+    joypad->activateWithPosition(location);
+    joypad->setTag(touch->getId());
+
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const bool rotated = m_hudNode->isRotated();
+    const float coordinate = rotated ? location.y : location.x;
+    const float half = (rotated ? visible.height : visible.width) * 0.5f;
+    const bool nearSide = rotated ? coordinate > half : coordinate < half;
+    if (coordinate < half * kActionButtonBandLow || coordinate > half * kActionButtonBandHigh) {
+        m_hudNode->moveActionButton(!nearSide);
+    }
+}
+
+std::optional<eng::Point2> GameLayerBase::steeringTargetForTouch(eng::Touch* touch) {
+    const eng::Point2 location = touch->getLocation();
+    if (!m_joypadEnabled) {
+        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+        return location - eng::Point2{visible.width * 0.5f, visible.height * 0.5f};
+    }
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    if (!joypad || touch->getId() != joypad->getTag()) return std::nullopt;
+    joypad->touchMovedWithPosition(location);
+    const eng::Point2 direction = joypad->getDirection();
+    if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
+    return direction * kJoypadTargetDistance;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
@@ -9,6 +11,7 @@ namespace eng {
 class Event;
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
+class LayerColor;
 class Touch;
 }  // namespace eng
 
@@ -85,6 +88,16 @@ public:
     /// The translucent strip over the dead area; the derived layer adds it.
     [[nodiscard]] eng::Node* createAndGetNoClickAreaNode();
 
+    /// The dark layer behind the game-over panel: made on the first game over,
+    /// then faded to `opacity` (of 255) over `duration` seconds each time.
+    void applyGameOverLayer(float opacity, float duration);
+    void hideGameOverLayer(float duration);
+    /// Observer of "GAME_OVER_BACK_TO_HOME": lifts the dark layer, but only
+    /// for the layer of the running scene.
+    void restoreGameOpacity(eng::Ref* sender);
+    /// Null until the first game over.
+    [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
+
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) = 0;
@@ -99,8 +112,24 @@ public:
     ~GameLayerBase() override;
 
 protected:
+    /// Two touches that begin closer together than this are a double tap.
+    static constexpr double kDoubleTapSeconds = 0.2;
+    /// The joystick's direction is scaled to a target this far out.
+    static constexpr float kJoypadTargetDistance = 200.0f;
+
     /// After every change of state; `previous` is the state left.
     virtual void didChangeState(int previous);
+    /// A new touch takes the idle joystick; a thumb well to one side of the
+    /// screen puts the action button under the other hand.
+    void activateJoypadWithTouch(eng::Touch* touch);
+    /// Where `touch` steers the user's player: the joystick's direction for
+    /// the joystick's own touch, or the touch's offset from the screen centre
+    /// (where the camera keeps the player) without a joystick. None when the
+    /// touch does not steer.
+    [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
+    /// The preference "action_button_enabled": with the button off, a double
+    /// tap fires the action.
+    [[nodiscard]] static bool isActionButtonEnabled();
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -110,6 +139,7 @@ protected:
     eng::RefPtr<HomeGui> m_home;
     int m_state = kStateHome;
     double m_lastTouchTime = 0.0;
+    eng::RefPtr<eng::LayerColor> m_gameOverLayer;
 
 private:
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;

@@ -1,18 +1,12 @@
 #include "snakes/GameLayer.h"
 
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeIn.h"
-#include "engine/actions/FadeOut.h"
-#include "engine/actions/FadeTo.h"
-#include "engine/actions/Hide.h"
-#include "engine/actions/Sequence.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -33,16 +27,10 @@ constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME SINUOR";
 constexpr float kGameOverFadeSeconds = 1.0f;
 constexpr float kGameOverDim = 102.0f;
-constexpr float kActionButtonBandLow = 0.8f;
-constexpr float kActionButtonBandHigh = 1.2f;
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
 GameLayer* g_reportingLayer = nullptr;
-
-bool actionButtonEnabled() {
-    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
-}
 
 }  // namespace
 
@@ -201,35 +189,6 @@ void GameLayer::gameIsOver() {
     applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
 }
 
-void GameLayer::applyGameOverLayer(float opacity, float duration) {
-    if (!m_gameOverLayer) {
-        const eng::Director* director = eng::Director::getInstance();
-        const eng::Size2 visible = director->getVisibleSize();
-        const eng::Point2 origin = director->getVisibleOrigin();
-        m_gameOverLayer =
-            eng::LayerColor::create(eng::RGBA8{0, 0, 0, 255}, visible.width * 3.0f, visible.height * 3.0f);
-        if (!m_gameOverLayer) return;
-        m_gameOverLayer->setPosition(origin.x + visible.width / 2.0f - visible.width * 1.5f,
-                                     origin.y + visible.height / 2.0f - visible.height * 1.5f);
-        m_gameOverLayer->setOpacity(0);
-        addChild(m_gameOverLayer.get(), 999);
-    }
-    m_gameOverLayer->stopAllActions();
-    m_gameOverLayer->setVisible(true);
-    m_gameOverLayer->runAction(eng::FadeTo::create(duration, static_cast<std::uint8_t>(opacity)));
-}
-
-void GameLayer::hideGameOverLayer(float duration) {
-    if (!m_gameOverLayer) return;
-    m_gameOverLayer->stopAllActions();
-    m_gameOverLayer->runAction(eng::Sequence::create({eng::FadeOut::create(duration), eng::Hide::create()}));
-}
-
-void GameLayer::restoreGameOpacity(eng::Ref* /*sender*/) {
-    const eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (running && getParent() == running) hideGameOverLayer(kGameOverFadeSeconds);
-}
-
 void GameLayer::registerToDisableRestrictionNotification() {
     auto* center = eng::NotificationCenter::getInstance();
     const std::string& name = RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION;
@@ -251,25 +210,11 @@ void GameLayer::disableAppleRestriction(eng::Ref* /*sender*/) {
 bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
     LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (!user) return false;
-    const eng::Point2 location = touch->getLocation();
-    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-    const eng::Point2 half{visible.width * 0.5f, visible.height * 0.5f};
-
-    if (m_joypadEnabled) {
-        JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-        if (joypad && touch->getId() == joypad->getTag()) {
-            joypad->touchMovedWithPosition(location);
-            const eng::Point2 direction = joypad->getDirection();
-            if (direction.x != 0.0f || direction.y != 0.0f)
-                user->setTargetPoint(direction * kJoypadTargetDistance);
-        }
-    } else {
-        user->setTargetPoint(location - half);
-    }
+    if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
 
     if (!withDoubleTap) return false;
     if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds) return false;
-    if (actionButtonEnabled()) return false;
+    if (isActionButtonEnabled()) return false;
 
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     if (!preferences->getBoolForKey("hyperspeedTutorialShown", false)) {
@@ -289,22 +234,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     if (m_hudNode && m_hudNode->isSpectating()) return true;
     if (m_state != kStatePlaying) return true;
 
-    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-    if (m_joypadEnabled && joypad && !joypad->isActive()) {
-        const eng::Point2 location = touch->getLocation();
-        joypad->activateWithPosition(location);
-        joypad->setTag(touch->getId());
-
-        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-        const bool rotated = m_hudNode->isRotated();
-        const float coordinate = rotated ? location.y : location.x;
-        const float half = (rotated ? visible.height : visible.width) * 0.5f;
-        const bool first = rotated ? coordinate > half : coordinate < half;
-        if (coordinate < half * kActionButtonBandLow || coordinate > half * kActionButtonBandHigh) {
-            m_hudNode->moveActionButton(!first);
-        }
-    }
-
+    activateJoypadWithTouch(touch);
     m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
     return true;
 }
@@ -324,7 +254,7 @@ void GameLayer::touchFinished(eng::Touch* touch) {
     JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
     if (joypad && touch->getId() == joypad->getTag()) {
         joypad->deactivate();
-        if (user->isHyperspeed() && !actionButtonEnabled()) user->stopHyperSpeed();
+        if (user->isHyperspeed() && !isActionButtonEnabled()) user->stopHyperSpeed();
         return;
     }
     if (user->isHyperspeed() && eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true)) {

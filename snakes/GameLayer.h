@@ -4,7 +4,6 @@
 #include "framework/GameLayerBase.h"
 
 namespace eng {
-class LayerColor;
 class Scene;
 }  // namespace eng
 
@@ -18,10 +17,6 @@ class GameOverNode;
 /// the game-over sequence.
 class GameLayer : public GameLayerBase {
 public:
-    /// Two touches that begin closer together than this are a double tap.
-    static constexpr double kDoubleTapSeconds = 0.2;
-    /// The joystick's direction is scaled to a target this far from the head.
-    static constexpr float kJoypadTargetDistance = 200.0f;
     static constexpr int kStartingEnemies = 20;
     static constexpr int kStartingPins = 1000;
 
@@ -41,9 +36,6 @@ public:
     /// Steers the user's snake from `touch`; true when it fired hyperspeed.
     bool calcDistance(eng::Touch* touch, bool withDoubleTap);
 
-    void applyGameOverLayer(float opacity, float duration);
-    void hideGameOverLayer(float duration);
-    void restoreGameOpacity(eng::Ref* sender);
 
     void registerToDisableRestrictionNotification();
     void unregisterToDisableRestrictionNotification();
@@ -62,7 +54,6 @@ public:
     /// The world registers itself while it is being built, so that its
     /// snakes and pellets can reach it through the layer from the start.
     void setGameNode(GameNode* world) { m_gameNode = world; }
-    [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
     [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
     bool init();
@@ -74,6 +65,5 @@ private:
     void touchFinished(eng::Touch* touch);
 
     GameNode* m_gameNode = nullptr;  // not retained: a child of this layer
-    eng::RefPtr<eng::LayerColor> m_gameOverLayer;
     eng::RefPtr<GameOverNode> m_gameOverNode;
 };
