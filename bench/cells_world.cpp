@@ -1,0 +1,196 @@
+// The cells world's frame step, physics included, at the full population (30
+// starting computer players topped up to 50, 1000 pellets, 6 bumpers, 4
+// diamonds, the user playing) and with 3 and 10 times the computer players.
+// Each iteration is one world step plus the engine's frame work that belongs
+// to it (actions, the physics step, pool drain).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "cells/BallNodeCells.h"
+#include "cells/EnemyPlayerNodeCells.h"
+#include "cells/GameLayerCells.h"
+#include "cells/GameNodeCells.h"
+#include "cells/LocalPlayerNodeCells.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/RandomSources.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/UserDefault.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+/// Data in a temporary folder; the built art and content.
+class BenchEnvironment {
+public:
+    BenchEnvironment() {
+        static std::atomic<unsigned> counter{0};
+        m_dir = std::filesystem::temp_directory_path() /
+                ("arena_bench_cells_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(m_dir / "data");
+        auto* files = eng::FileUtils::getInstance();
+        files->setWritablePath((m_dir / "data").string() + "/");
+        files->setSearchPaths({std::string(ARENA_RESOURCE_DIR) + "/"});
+        eng::UserDefault::reset();
+        eng::Director* director = eng::Director::getInstance();
+        director->setFrameSize({540.0f, 960.0f});
+        director->setDesignResolutionSize(284.4f, 505.6f);
+        director->setContentScaleFactor(2.5f);
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_cells.plist");
+        eng::seedRandomSources(1);
+    }
+    ~BenchEnvironment() {
+        eng::Director::getInstance()->reset();
+        eng::AutoreleasePool::instance().drain();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    BenchEnvironment(const BenchEnvironment&) = delete;
+    BenchEnvironment& operator=(const BenchEnvironment&) = delete;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kMeasuredFrames = 600;
+constexpr int kTopUpFrames = 30;
+
+/// A running physics scene with a bare cells layer (no screens around the
+/// world), the layer in the playing state.
+struct Arena {
+    eng::RefPtr<eng::Scene> scene;
+    GameLayerCells* layer = nullptr;  // owned by the scene
+    eng::RefPtr<GameNodeCells> world;
+    int frame = 0;
+
+    explicit Arena(int scale) {
+        scene = eng::Scene::createWithPhysics();
+        auto* bare = new GameLayerCells();
+        scene->addChild(bare);
+        bare->release();
+        layer = bare;
+        eng::Director* director = eng::Director::getInstance();
+        director->runWithScene(scene.get());
+        director->mainLoop(kDt);
+
+        world = GameNodeCells::createWithNodeGameLayer(layer, layer);
+        world->setMaxEnemies(50 * scale);
+        // What the game layer's createGame does.
+        world->reset();
+        world->spawnPins(1000, false);
+        world->spawnBumpers(6, false);
+        world->spawnStartingEnemies(30 * scale);
+        world->updatePlayerToObserve();
+        // The periodic spawning tops the arena up to its cap (50 at scale 1);
+        // crowded arenas lose players faster than one every 90 frames comes,
+        // so they are filled directly.
+        topUp();
+
+        layer->setState(GameLayerBase::kStatePlaying);
+        world->setGameOverHandler([this] { startUser(); });
+        startUser();
+        for (int i = 0; i < 60; ++i) step();
+    }
+
+    /// The rules eat a crowd faster than one player every 90 frames replaces
+    /// it; the measured arena is kept at its cap instead, so that the figures
+    /// belong to the population they are reported for.
+    void topUp() {
+        while (static_cast<int>(world->getEnemies().size()) < world->getMaxEnemies()) world->spawnEnemy(0);
+    }
+
+    void startUser() {
+        LocalPlayerNodeCells* user = world->getLocalPlayer();
+        user->reset();
+        user->setRandomPosition(0);
+        user->show();
+        world->setStaticMode(false);
+        world->updatePlayerToObserve(user);
+        world->updateNearObjectsForPlayer(user);
+    }
+
+    void step() {
+        // The user sweeps round in a slow circle and splits now and then.
+        LocalPlayerNodeCells* user = world->getLocalPlayer();
+        const float angle = static_cast<float>(frame) * 0.01f;
+        user->setTargetPoint({std::cos(angle) * 100.0f, std::sin(angle) * 100.0f});
+        if (frame % 240 == 0) user->split();
+        world->update(kDt);
+        eng::Director::getInstance()->mainLoop(kDt);
+        ++frame;
+    }
+};
+
+/// One iteration: a fresh arena (not timed), then ten seconds of play.
+/// "frame" is the time per world step; "players" the computer players and
+/// "cells" every cell, averaged over the measured frames.
+void BM_CellsWorldStep(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    BenchEnvironment env;
+
+    double playerFrames = 0.0;
+    double cellFrames = 0.0;
+    double bodyFrames = 0.0;
+    double nearPlayerFrames = 0.0;
+    double nearPelletFrames = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto arena = std::make_unique<Arena>(scale);
+        state.ResumeTiming();
+        for (int frame = 0; frame < kMeasuredFrames; ++frame) {
+            if (frame % kTopUpFrames == 0) {
+                state.PauseTiming();
+                arena->topUp();
+                state.ResumeTiming();
+            }
+            arena->step();
+            const auto& enemies = arena->world->getEnemies();
+            playerFrames += static_cast<double>(enemies.size());
+            for (const EnemyPlayerNodeCells* enemy : enemies) {
+                for (const BallNodeCells* cell : enemy->getCells()) {
+                    cellFrames += 1.0;
+                    bodyFrames += cell->isPhysicsBodyEnabled() ? 1.0 : 0.0;
+                    nearPlayerFrames += static_cast<double>(cell->getNearPlayers().size());
+                    nearPelletFrames += static_cast<double>(cell->getNearPins().size());
+                }
+            }
+        }
+        state.PauseTiming();
+        arena->world->reset();
+        arena.reset();
+        eng::Director::getInstance()->reset();
+        eng::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations()) * kMeasuredFrames;
+    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["players"] = playerFrames / frames;
+    state.counters["cells"] = cellFrames / frames;
+    state.counters["bodies_on"] = bodyFrames / frames;
+    // What the collision pass and the AI walk: the near lists of all cells.
+    state.counters["near_players"] = nearPlayerFrames / frames;
+    state.counters["near_pellets"] = nearPelletFrames / frames;
+    // Time per player and per near-list entry and frame: the first may rise
+    // with the crowd, as each cell has more around it; the second should not.
+    state.counters["per_player"] =
+        benchmark::Counter(playerFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_near_entry"] = benchmark::Counter(nearPlayerFrames + nearPelletFrames,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_CellsWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
+
+BENCHMARK_MAIN();
