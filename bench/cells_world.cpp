@@ -5,20 +5,16 @@
 // to it (actions, the physics step, pool drain).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <string>
+#include <memory>
 
+#include "BenchFolder.h"
 #include "cells/BallNodeCells.h"
 #include "cells/EnemyPlayerNodeCells.h"
 #include "cells/GameLayerCells.h"
 #include "cells/GameNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/RandomSources.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/UserDefault.h"
@@ -33,14 +29,7 @@ namespace {
 /// Data in a temporary folder; the built art and content.
 class BenchEnvironment {
 public:
-    BenchEnvironment() {
-        static std::atomic<unsigned> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("arena_bench_cells_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(m_dir / "data");
-        auto* files = eng::FileUtils::getInstance();
-        files->setWritablePath((m_dir / "data").string() + "/");
-        files->setSearchPaths({std::string(ARENA_RESOURCE_DIR) + "/"});
+    BenchEnvironment() : m_folder("cells") {
         eng::UserDefault::reset();
         eng::Director* director = eng::Director::getInstance();
         director->setFrameSize({540.0f, 960.0f});
@@ -52,14 +41,12 @@ public:
     ~BenchEnvironment() {
         eng::Director::getInstance()->reset();
         eng::AutoreleasePool::instance().drain();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
     }
     BenchEnvironment(const BenchEnvironment&) = delete;
     BenchEnvironment& operator=(const BenchEnvironment&) = delete;
 
 private:
-    std::filesystem::path m_dir;
+    BenchFolder m_folder;
 };
 
 constexpr float kDt = 1.0f / 60.0f;

@@ -4,15 +4,11 @@
 // frame work that belongs to it (pellet and diamond flights, pool drain).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "catalogue/GameData.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/RandomSources.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/UserDefault.h"
@@ -37,33 +33,19 @@ constexpr const char* kSnakeSkins = R"({
 /// Data and resources in a temporary folder; the built atlas when there is one.
 class BenchEnvironment {
 public:
-    BenchEnvironment() {
-        static std::atomic<unsigned> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("arena_bench_snakes_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "res");
-        auto* files = eng::FileUtils::getInstance();
-        files->setWritablePath((m_dir / "data").string() + "/");
-        files->setSearchPaths({(m_dir / "res").string() + "/", std::string(ARENA_RESOURCE_DIR) + "/"});
-        [[maybe_unused]] bool ok =
-            files->writeStringToFile(kSnakeSkins, (m_dir / "res" / "snake_skins.json").string());
-        ok = files->writeStringToFile(R"(["Alpha", "Beta", "Gamma"])",
-                                      (m_dir / "res" / "name_list.json").string());
+    BenchEnvironment() : m_folder("snakes") {
+        m_folder.writeResource("snake_skins.json", kSnakeSkins);
+        m_folder.writeResource("name_list.json", R"(["Alpha", "Beta", "Gamma"])");
         eng::UserDefault::reset();
         eng::Director::getInstance()->setContentScaleFactor(2.5f);
         eng::seedRandomSources(1);
     }
-    ~BenchEnvironment() {
-        eng::AutoreleasePool::instance().drain();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
+    ~BenchEnvironment() { eng::AutoreleasePool::instance().drain(); }
     BenchEnvironment(const BenchEnvironment&) = delete;
     BenchEnvironment& operator=(const BenchEnvironment&) = delete;
 
 private:
-    std::filesystem::path m_dir;
+    BenchFolder m_folder;
 };
 
 void stepFrame(GameNode* world) {
