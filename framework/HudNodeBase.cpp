@@ -43,6 +43,7 @@ constexpr float kActionButtonY = 40.0f;
 constexpr float kTutorialScale = 0.8f;
 constexpr float kTutorialPulseLow = 0.7f;
 constexpr float kTutorialPulseSeconds = 0.3f;
+constexpr int kTutorialPulseTag = 7301;
 const eng::RGB8 kPureRed{255, 0, 0};
 
 eng::Label* makeLabel(const std::string& text, eng::Point2 position, eng::Point2 anchor, float scale) {
@@ -375,9 +376,12 @@ void HudNodeBase::buttonAudioHandler(eng::Ref* /*sender*/, eng::ui::TouchEventTy
 void HudNodeBase::showActionTutorial() {
     if (!m_actionTutorialLabel) return;
     m_actionTutorialLabel->setVisible(true);
-    m_actionTutorialLabel->runAction(eng::RepeatForever::create(
+    // Shown again with every pellet eaten while it is due: one pulse is enough.
+    if (m_actionTutorialLabel->getActionByTag(kTutorialPulseTag)) return;
+    eng::Action* pulse = m_actionTutorialLabel->runAction(eng::RepeatForever::create(
         eng::Sequence::create({eng::ScaleTo::create(kTutorialPulseSeconds, kTutorialScale),
                                eng::ScaleTo::create(kTutorialPulseSeconds, kTutorialPulseLow)})));
+    if (pulse) pulse->setTag(kTutorialPulseTag);
 }
 
 void HudNodeBase::hideActionTutorial() {

@@ -167,6 +167,20 @@ TEST_F(HudNodeBaseLayoutTest, TheDisplayIsLaidOutHiddenOnItsLayerWithTheModesHin
     EXPECT_NEAR(hud->convertToWorldSpace({}).y, banner, 1e-3f);
 }
 
+TEST_F(HudNodeBaseLayoutTest, TheHintPulsesOnceHoweverOftenItIsShown) {
+    layOut();
+    eng::Label* hint = hud->getActionTutorialLabel();
+    // Every pellet eaten while the hint is due shows it again.
+    for (int i = 0; i < 50; ++i) hud->showActionTutorial();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 1u);
+    hud->hideActionTutorial();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 0u);
+    hud->showActionTutorial();
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 1u);
+}
+
 TEST_F(HudNodeBaseLayoutTest, TheActionButtonsTouchesGoToTheMode) {
     layOut();
     layer->play();
