@@ -1,5 +1,7 @@
 #include "cells/GameLayerCells.h"
 
+#include <utility>
+
 #include "cells/CellsStateReport.h"
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
@@ -48,6 +50,10 @@ GameLayerCells::GameLayerCells() = default;
 
 GameLayerCells::~GameLayerCells() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    // The world's cells reach back through this layer while they are torn
+    // down: the world goes while the layer is still whole, and no cell finds
+    // it through the layer any more.
+    if (GameNodeCells* world = std::exchange(m_gameNode, nullptr)) removeChild(world);
     if (g_reportingLayer == this) {
         g_reportingLayer = nullptr;
         eng::StateReport::setGameReporter({});

@@ -65,13 +65,14 @@ GameNodeCells::GameNodeCells() {
 
 GameNodeCells::~GameNodeCells() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    // The grids point at cells and pellets that the removals below free.
+    m_cellGrid.clear();
+    m_pinGrid.clear();
     // Pellets hold themselves until removed, and the cells' near lists retain
     // other players: removing everything gives all of it back.
     removePins();
     removeEnemies();
     if (m_localPlayer) m_localPlayer->remove();
-    m_cellGrid.clear();
-    m_pinGrid.clear();
 }
 
 float GameNodeCells::referenceSpeed() {
