@@ -66,12 +66,22 @@ GameNodeCells::GameNodeCells() {
 GameNodeCells::~GameNodeCells() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     // Pellets hold themselves until removed, and the cells' near lists retain
-    // other players: removing everything gives all of it back.
+    // other players, whose cells name them back. The world goes with its
+    // layer, which is already destroyed by then: nothing here may reach a
+    // cell operation that asks the layer for the world.
     removePins();
-    removeEnemies();
-    if (m_localPlayer) m_localPlayer->remove();
+    forgetAllNeighbours();
     m_cellGrid.clear();
     m_pinGrid.clear();
+}
+
+void GameNodeCells::forgetAllNeighbours() {
+    for (const EnemyPlayerNodeCells* enemy : m_enemies) {
+        for (BallNodeCells* cell : enemy->getCells()) cell->clearNearObjects();
+    }
+    if (m_localPlayer) {
+        for (BallNodeCells* cell : m_localPlayer->getCells()) cell->clearNearObjects();
+    }
 }
 
 float GameNodeCells::referenceSpeed() {
@@ -154,6 +164,8 @@ void GameNodeCells::update(float dt) {
     }
     if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
     ++m_frameCounter;
+    // The physics step comes next and moves cells behind the lookup's back.
+    m_cellGridStale = true;
 }
 
 void GameNodeCells::resyncCellGrid() {
@@ -167,6 +179,7 @@ void GameNodeCells::resyncCellGrid() {
     for (const EnemyPlayerNodeCells* enemy : m_enemies) resync(enemy);
     if (m_localPlayer) resync(m_localPlayer.get());
     m_maxCellRadius = maxRadius;
+    m_cellGridStale = false;
 }
 
 // ---- camera ---------------------------------------------------------------------
@@ -329,6 +342,9 @@ void GameNodeCells::playEffect(const char* file, float volume) const {
 
 void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (!player) return;
+    // A search between frames (the start of a game) comes after the physics
+    // step moved cells.
+    if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
     std::vector<DiamondNode*> diamonds;
