@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellsSceneSupport.h"
 #include "CellsWorldSupport.h"
 #include "cells/CellsMath.h"
 #include "engine/physics/PhysicsBody.h"
@@ -426,6 +427,25 @@ TEST_F(BallNodeCellsTest, BorderZonesAreTheOuterTenthOfEachSide) {
         EXPECT_EQ(cell->isNearBottomBorder(), c.bottom) << c.at.x << "," << c.at.y;
         EXPECT_EQ(cell->isNearTopBorder(), c.top) << c.at.x << "," << c.at.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BallNodeCellsSceneTest, ANewCellsNameTakesTheDisplaysAngleAtOnce) {
+    cells_test::CellsScene scene({{"auto_orientation_enabled", eng::Value(true)}});
+    scene.layer->play();
+    scene.hud()->orientationChanged({{"orientation", eng::Value(3)}});
+    scene.step(30);
+    ASSERT_EQ(scene.hud()->getRotationAngle(), 90);
+    BallNodeCells* cell = scene.user()->getCells().front();
+    EXPECT_FLOAT_EQ(cell->getNameLabel()->getRotation(), 90.0f);
+    cell->setMass(100.0);
+    cell->setDirection({1.0f, 0.0f}, true);
+    scene.user()->split();
+    ASSERT_EQ(scene.user()->getCells().size(), 2u);
+    EXPECT_FLOAT_EQ(scene.user()->getCells().back()->getNameLabel()->getRotation(), 90.0f);
 }
 
 }  // namespace
