@@ -9,7 +9,6 @@
 #include "cells/GameNodeCells.h"
 #include "cells/PinNodeCells.h"
 #include "cells/PlayerNodeCells.h"
-#include "engine/actions/RotateTo.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Director.h"
@@ -69,8 +68,10 @@ bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCel
     if (!m_nameLabel) m_nameLabel = eng::Label::create();
     m_nameLabel->setAnchorPoint({0.5f, 0.5f});
     addChild(m_nameLabel.get(), kNameLabelZ);
+    // At once: a label left for the next action step would show upright for
+    // a frame on a turned display.
     if (const HudNodeBase* hud = layer ? layer->getHudNode() : nullptr) {
-        m_nameLabel->runAction(eng::RotateTo::create(0.0f, static_cast<float>(hud->getRotationAngle())));
+        m_nameLabel->setRotation(static_cast<float>(hud->getRotationAngle()));
     }
 
     updateRadiusForCurrentMass();

@@ -123,7 +123,8 @@ void EnemyPlayerNodeCells::makeDecision() {
                     if (Mo > M * kDangerRatio) factor = kThreatFactor;
                 } else if (M > Mo * kDangerRatio) {
                     factor = kPreyFactor;
-                    const auto q = static_cast<float>(1.0 / (static_cast<double>(M / Mo) * 0.5));
+                    const auto q =
+                        static_cast<float>(1.0 / (static_cast<double>(M) / static_cast<double>(Mo) * 0.5));
                     const bool halfStillWins =
                         static_cast<double>(M) * 0.5 > static_cast<double>(Mo) * kSplitRatio;
                     if (halfStillWins && gap < kSplitReach && q > best) {

@@ -69,10 +69,20 @@ GameNodeCells::~GameNodeCells() {
     m_cellGrid.clear();
     m_pinGrid.clear();
     // Pellets hold themselves until removed, and the cells' near lists retain
-    // other players: removing everything gives all of it back.
+    // other players, whose cells name them back. A world may go after its
+    // layer is already gone: nothing here may reach a cell operation that asks
+    // the layer for the world.
     removePins();
-    removeEnemies();
-    if (m_localPlayer) m_localPlayer->remove();
+    forgetAllNeighbours();
+}
+
+void GameNodeCells::forgetAllNeighbours() {
+    for (const EnemyPlayerNodeCells* enemy : m_enemies) {
+        for (BallNodeCells* cell : enemy->getCells()) cell->clearNearObjects();
+    }
+    if (m_localPlayer) {
+        for (BallNodeCells* cell : m_localPlayer->getCells()) cell->clearNearObjects();
+    }
 }
 
 float GameNodeCells::referenceSpeed() {
@@ -155,6 +165,8 @@ void GameNodeCells::update(float dt) {
     }
     if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
     ++m_frameCounter;
+    // The physics step comes next and moves cells behind the lookup's back.
+    m_cellGridStale = true;
 }
 
 void GameNodeCells::resyncCellGrid() {
@@ -168,6 +180,7 @@ void GameNodeCells::resyncCellGrid() {
     for (const EnemyPlayerNodeCells* enemy : m_enemies) resync(enemy);
     if (m_localPlayer) resync(m_localPlayer.get());
     m_maxCellRadius = maxRadius;
+    m_cellGridStale = false;
 }
 
 // ---- camera ---------------------------------------------------------------------
@@ -330,6 +343,9 @@ void GameNodeCells::playEffect(const char* file, float volume) const {
 
 void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (!player) return;
+    // A search between frames (the start of a game) comes after the physics
+    // step moved cells.
+    if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
     std::vector<DiamondNode*> diamonds;

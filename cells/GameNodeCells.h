@@ -158,6 +158,9 @@ private:
     unsigned long long m_nextPassOrder = 0;
     unsigned long long m_nextCellSequence = 0;
     double m_maxCellRadius = 0.0;
+    // Set from the end of a frame step, when the physics may move cells
+    // without the lookup knowing, until the next resync.
+    bool m_cellGridStale = false;
     UniformGrid<BallNodeCells> m_cellGrid;
     UniformGrid<PinNodeCells> m_pinGrid;
     Counters m_counters;
