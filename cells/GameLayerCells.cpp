@@ -154,6 +154,13 @@ void GameLayerCells::startGame() {
     if (m_hudNode) {
         m_hudNode->updateActionButtonVisibility();
         m_hudNode->updateActionButtonColor();
+        // The button was placed for the one-pixel image it was made with; its
+        // split image is much wider and would stick out over the screen's
+        // edge. Moving it away and back places it for its real size, on its
+        // side and in the current orientation.
+        const bool left = m_hudNode->isActionButtonOnLeft();
+        m_hudNode->moveActionButton(!left);
+        m_hudNode->moveActionButton(left);
     }
     showHudNode();
     if (m_gameOverNode) m_gameOverNode->reset();
