@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
@@ -157,6 +158,41 @@ TEST(GameLayerCellsTest, TheNextGameStartsFromOneCellOfMassTenWhateverTheLastOne
     // The world lives on between games.
     EXPECT_EQ(s.world()->getPins().size(), 1000u);
     EXPECT_EQ(s.world()->getBumpers().size(), 6u);
+}
+
+TEST(GameLayerCellsTest, EachGameDressesTheUserInTheActiveSkinAndColour) {
+    CellsScene s;
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setActiveSkin("skin002_cell", false);
+    save->setActiveSkinColor({200, 100, 0}, false);
+    s.layer->play();
+    EXPECT_EQ(s.user()->getSkin()["core"]["image"].asString(), "skin002_cell_core.png");
+    const float* fill = s.user()->getFillColor();
+    const float* border = s.user()->getBorderColor();
+    EXPECT_FLOAT_EQ(fill[0], 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(fill[1], 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(fill[2], 0.0f);
+    EXPECT_FLOAT_EQ(fill[3], 1.0f);
+    EXPECT_FLOAT_EQ(border[0], 200.0f / 255.0f - 0.1f);
+    EXPECT_FLOAT_EQ(border[1], 100.0f / 255.0f - 0.1f);
+    EXPECT_FLOAT_EQ(border[2], 0.0f);
+    const BallNodeCells* cell = s.user()->getCells().front();
+    ASSERT_NE(cell->getCoreSprite(), nullptr);
+    EXPECT_EQ(cell->getCoreSprite()->getColor(), (eng::RGB8{200, 100, 0}));
+
+    // A random colour is one of the skin's own.
+    save->setActiveSkinRandomColor(true, false);
+    s.layer->gameIsOver();
+    s.layer->play();
+    const Json::Value& colors = s.user()->getSkin()["colors"];
+    bool listed = false;
+    for (const Json::Value& entry : colors) {
+        const Json::Value& rgb = entry["color"];
+        listed = listed || (s.user()->getFillColor()[0] == rgb[0].asFloat() / 255.0f &&
+                            s.user()->getFillColor()[1] == rgb[1].asFloat() / 255.0f &&
+                            s.user()->getFillColor()[2] == rgb[2].asFloat() / 255.0f);
+    }
+    EXPECT_TRUE(listed);
 }
 
 TEST(GameLayerCellsTest, TheUserStartsClearOfEveryComputerCell) {
