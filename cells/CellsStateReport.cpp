@@ -71,7 +71,8 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     button["left"] = hud != nullptr && hud->isActionButtonOnLeft();
     // Lit: some cell of the user's is heavy enough to split.
     const eng::SpriteFrame* lit = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png");
-    button["lit"] = split != nullptr && lit != nullptr && split->getRendererNormal()->isFrameDisplayed(lit);
+    button["lit"] = split != nullptr && lit != nullptr && split->getRendererNormal() != nullptr &&
+                    split->getRendererNormal()->isFrameDisplayed(lit);
     button["x"] = split ? split->getPositionX() : 0.0f;
     button["y"] = split ? split->getPositionY() : 0.0f;
     game["split_button"] = std::move(button);

@@ -146,6 +146,10 @@ void GameLayerCells::startGame() {
         user->show();
         m_gameNode->updatePlayerToObserve(user);
         m_gameNode->updateScale();
+        // The camera still stands where the home screen left it; the culling
+        // below measures the screen from it and would hide the user's
+        // surroundings, computer cells included, until its next run a second later.
+        m_gameNode->updatePosition();
         m_gameNode->updateNearObjectsForPlayer(user);
         m_gameNode->updatePinsVisibility();
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,34 @@ TEST(GameLayerCellsTest, PlayStartsAGameUnderTheNicknameWithOneFreshCell) {
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
     // The display's nickname reaches every cell's label.
     EXPECT_EQ(s.user()->getCells().front()->getNameLabel()->getString(), "Blob");
+}
+
+TEST(GameLayerCellsTest, WhatSurroundsTheUserIsShownFromTheFirstFrameOfAGame) {
+    CellsScene s;
+    // Far from where the home screen's camera stands.
+    s.layer->play();
+    const eng::Point2 user = s.user()->getPosition();
+    ASSERT_GT(user.distance(eng::Point2{}), 1000.0f);
+    // The world units the screen shows around the user, at the zoom of the start.
+    const float scale = s.world()->getScale();
+    const float halfWidth = cells_test::kDesignWidth / 2.0f / scale;
+    const float halfHeight = cells_test::kDesignHeight / 2.0f / scale;
+    const auto onScreen = [&](eng::Point2 p) {
+        return std::abs(p.x - user.x) < halfWidth && std::abs(p.y - user.y) < halfHeight;
+    };
+    int shown = 0;
+    for (const PinNodeCells* pin : s.world()->getPins()) {
+        if (!onScreen(pin->getPosition())) continue;
+        EXPECT_TRUE(pin->getBody()->isVisible());
+        EXPECT_TRUE(pin->getRim()->isVisible());
+        ++shown;
+    }
+    EXPECT_GT(shown, 5);
+    for (const EnemyPlayerNodeCells* enemy : s.world()->getEnemies()) {
+        for (const BallNodeCells* cell : enemy->getCells()) {
+            if (onScreen(cell->getPosition())) EXPECT_TRUE(cell->isVisible()) << enemy->getName();
+        }
+    }
 }
 
 TEST(GameLayerCellsTest, TheNextGameStartsFromOneCellOfMassTenWhateverTheLastOneLeft) {
