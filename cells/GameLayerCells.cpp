@@ -52,6 +52,13 @@ GameLayerCells::~GameLayerCells() {
         g_reportingLayer = nullptr;
         eng::StateReport::setGameReporter({});
     }
+    // Taking the world down removes its cells and pellets, which reach the
+    // world through this layer: it must go while the layer is still whole,
+    // not later with the base's children.
+    if (m_gameNode) {
+        m_gameNode->removeFromParent();
+        m_gameNode = nullptr;
+    }
 }
 
 bool GameLayerCells::init() {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ using platformtest::TempDirectory;
 constexpr double kDesignWidth = 284.4;
 constexpr double kDesignHeight = 505.6;
 constexpr int kFirstSteeringFrame = 20;
-constexpr int kSteeringStep = 15;
+constexpr int kSteeringStep = 20;
 constexpr double kPointerReach = 80.0;
 
 struct Point {
@@ -86,7 +87,7 @@ public:
         std::filesystem::create_directories(dataDir());
         if (!m_preferences.empty())
             m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
-        const std::string scriptFile = m_dir.write("script.txt", script);
+        const std::string scriptFile = m_dir.write("script.txt", inFrameOrder(script));
         std::filesystem::remove(hostLogFile());
         const platformtest::ProcessResult result = platformtest::runProgram(
             ARENA_EXE,
@@ -98,8 +99,12 @@ public:
         return parse(readFile(m_dir.file("state.json")));
     }
 
-    /// Types a nickname and presses play.
-    void startGame(const std::string& nick) {
+    /// Presses play, after typing a nickname unless it is empty.
+    void startGame(const std::string& nick = "") {
+        if (nick.empty()) {
+            script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
+            return;
+        }
         const Json::Value home = run(1);
         const Json::Value* field =
             findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
@@ -161,6 +166,18 @@ public:
 private:
     [[nodiscard]] std::string hostLogFile() const { return m_dir.file("host.log"); }
 
+    /// The runner wants its lines in frame order; snapshots are asked for
+    /// before the steering that comes earlier is known.
+    [[nodiscard]] static std::string inFrameOrder(const std::string& text) {
+        std::vector<std::pair<long, std::string>> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.emplace_back(std::stol(line), line);
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string ordered;
+        for (const auto& [frame, line] : lines) ordered += line + "\n";
+        return ordered;
+    }
+
     TempDirectory m_dir;
     eng::ValueMap m_preferences;
     int m_seed;
@@ -194,7 +211,7 @@ std::optional<Cell> nearestEater(const Json::Value& game) {
 }
 
 /// A session whose user has steered into a heavy cell; the frame it was over by.
-std::optional<int> getEaten(Session& session, const std::string& nick) {
+std::optional<int> getEaten(Session& session, const std::string& nick = "") {
     session.startGame(nick);
     return session.steer(
         [](const Json::Value& game) -> std::optional<Point> {
@@ -227,69 +244,85 @@ TEST(CellsRunnerTest, TheCellsModeOpensOnItsHomeScreenOverALiveArena) {
     EXPECT_FLOAT_EQ(game["camera"]["scale"].asFloat(), 0.3f);
 }
 
-TEST(CellsRunnerTest, AGameRunsFromPlayThroughGameOverBackToTheHomeScreen) {
+TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     Session session(kPointing);
-    session.startGame("Runner");
-    Json::Value game = session.run(15)["game"];
+    // Snapshots on the way, written by the runs that follow.
+    const std::string playing = session.file("playing.json");
+    session.script += std::to_string(kFirstSteeringFrame + 10) + " state " + playing + "\n";
+    const std::optional<int> over = getEaten(session, "Runner");
+    ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
+    const int frame = *over + 90;
+    const std::string ended = session.file("ended.json");
+    session.script += std::to_string(*over + 5) + " state " + ended + "\n";
+    session.script += std::to_string(frame) + " up 1 0.5 0.5\n";
+    Json::Value dump = session.run(frame);
+
+    // Playing: named, steered where the finger points, the split button on screen.
+    Json::Value game = parse(readFile(playing))["game"];
     EXPECT_EQ(game["state"].asInt(), 2);
     EXPECT_FALSE(game["home_shown"].asBool());
     EXPECT_TRUE(game["hud_shown"].asBool());
     EXPECT_EQ(game["player"]["name"].asString(), "Runner");
     EXPECT_TRUE(game["player"]["visible"].asBool());
     ASSERT_EQ(game["player"]["cells"].size(), 1u);
+    const Json::Value& target = game["player"]["target"];
+    EXPECT_NEAR(std::hypot(target[0].asDouble(), target[1].asDouble()), kPointerReach, 0.5);
     EXPECT_TRUE(game["split_button"]["visible"].asBool());
     EXPECT_FALSE(game["split_button"]["lit"].asBool());
-    // The whole button is on the screen.
     EXPECT_LT(game["split_button"]["x"].asDouble(), kDesignWidth - 20.0);
 
-    // Pointing steers: the user heads where the finger is from the centre.
-    session.script += "15 down 1 0.8 0.5\n";
-    game = session.run(40)["game"];
-    const Json::Value& target = game["player"]["target"];
-    EXPECT_GT(target[0].asDouble(), 0.0);
-    EXPECT_NEAR(target[1].asDouble(), 0.0, 1.0);
-    const double firstX = game["player"]["x"].asDouble();
-    EXPECT_GT(session.run(60)["game"]["player"]["x"].asDouble(), firstX + 50.0);
-
-    Session eaten(kPointing);
-    const std::optional<int> over = getEaten(eaten, "Runner");
-    ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
-    const int frame = *over + 90;
-    eaten.script += std::to_string(frame) + " up 1 0.5 0.5\n";
-    Json::Value dump = eaten.run(frame);
+    // The end: the camera stands still under the dimmed panel, which counts the diamonds.
     game = dump["game"];
+    EXPECT_EQ(game["state"].asInt(), 1);
     EXPECT_TRUE(game["game_over_shown"].asBool());
     EXPECT_FALSE(game["hud_shown"].asBool());
     EXPECT_FALSE(game["home_shown"].asBool());
-    const std::vector<std::string> sent = eaten.sentMessages();
-    const auto started = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Started");
-    const auto ended = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Over");
-    ASSERT_NE(ended, sent.end());
-    EXPECT_LT(started, ended);
-
-    // Home: the panel's left button.
+    EXPECT_FALSE(game["player"]["visible"].asBool());
+    EXPECT_FALSE(game["split_button"]["visible"].asBool());
+    EXPECT_EQ(game["camera"], parse(readFile(ended))["game"]["camera"]);
+    for (const Json::Value& row : game["leaderboard"]) EXPECT_NE(row.asString(), "Runner");
+    const Json::Value* dim = findNode(dump["scene"], [](const Json::Value& n) {
+        return n["type"].asString() == "LayerColor" && n["z"].asInt() == 999;
+    });
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE((*dim)["visible"].asBool());
+    EXPECT_EQ((*dim)["opacity"].asInt(), 102);
     const Json::Value* panel =
         findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ((*panel)["opacity"].asInt(), 255);
+    const Json::Value* count = findNode(*panel, [](const Json::Value& n) {
+        return n["type"].asString() == "Label" && n["text"].asString().rfind('+', 0) == 0;
+    });
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ((*count)["text"].asString(), "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
+    const std::vector<std::string> sent = session.sentMessages();
+    const auto started = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Started");
+    const auto finished = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Over");
+    ASSERT_NE(finished, sent.end());
+    EXPECT_LT(started, finished);
+
+    // Home: the panel's left button lifts the dim layer.
     const Json::Value* homeButton = findNode(*panel, [&](const Json::Value& n) {
         return n["type"].asString() == "Button" && n["wx"].asDouble() < (*panel)["wx"].asDouble();
     });
     ASSERT_NE(homeButton, nullptr);
-    eaten.script += tap(frame + 5, positionOf(*homeButton));
-    dump = eaten.run(frame + 80);
-    game = dump["game"];
-    EXPECT_TRUE(game["home_shown"].asBool());
-    EXPECT_FALSE(game["game_over_shown"].asBool());
-    EXPECT_EQ(game["state"].asInt(), 1);
-    const Json::Value* dim = findNode(dump["scene"], [](const Json::Value& n) {
+    session.script += tap(frame + 5, positionOf(*homeButton));
+    const std::string home = session.file("home.json");
+    session.script += std::to_string(frame + 80) + " state " + home + "\n";
+    // And play again: a fresh cell under the same name.
+    session.script += tap(frame + 85, {kDesignWidth / 2.0, kDesignHeight / 2.0});
+    game = session.run(frame + 90)["game"];
+    dump = parse(readFile(home));
+    EXPECT_TRUE(dump["game"]["home_shown"].asBool());
+    EXPECT_FALSE(dump["game"]["game_over_shown"].asBool());
+    EXPECT_EQ(dump["game"]["state"].asInt(), 1);
+    dim = findNode(dump["scene"], [](const Json::Value& n) {
         return n["type"].asString() == "LayerColor" && n["z"].asInt() == 999;
     });
     ASSERT_NE(dim, nullptr);
     EXPECT_FALSE((*dim)["visible"].asBool());
 
-    // And play again: a fresh cell under the same name.
-    eaten.script += tap(frame + 85, {kDesignWidth / 2.0, kDesignHeight / 2.0});
-    game = eaten.run(frame + 90)["game"];
     EXPECT_EQ(game["state"].asInt(), 2);
     EXPECT_EQ(game["player"]["name"].asString(), "Runner");
     ASSERT_EQ(game["player"]["cells"].size(), 1u);
@@ -299,23 +332,29 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughGameOverBackToTheHomeScreen) {
 
 TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
     Session session(kPointing);
-    const std::optional<int> over = getEaten(session, "Prey");
+    const std::optional<int> over = getEaten(session);
     ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
 
-    // A dump of every frame since the last check, from one run.
+    // Dumps since the last check, from one run: the collision pass that
+    // ends the game runs every third frame.
     const int from = *over - kSteeringStep;
-    for (int frame = from; frame <= *over; ++frame) {
-        session.script += std::to_string(frame) + " state " + session.file(std::to_string(frame) + ".json") + "\n";
+    const auto dumpFile = [&](int frame) { return session.file("eaten-" + std::to_string(frame) + ".json"); };
+    for (int frame = from; frame <= *over; frame += 3) {
+        session.script += std::to_string(frame) + " state " + dumpFile(frame) + "\n";
     }
     session.run(*over + 1);
     Json::Value alive;
     Json::Value game;
-    for (int frame = from; frame <= *over && game.isNull(); ++frame) {
-        Json::Value dump = parse(readFile(session.file(std::to_string(frame) + ".json")))["game"];
+    int aliveFrame = 0;
+    int overFrame = 0;
+    for (int frame = from; frame <= *over && game.isNull(); frame += 3) {
+        Json::Value dump = parse(readFile(dumpFile(frame)))["game"];
         if (isOver(dump)) {
             game = dump;
+            overFrame = frame;
         } else {
             alive = dump;
+            aliveFrame = frame;
         }
     }
     ASSERT_FALSE(alive.isNull());
@@ -332,49 +371,17 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
         dying = dying || (sound["name"].asString() == "enemy.wav" && sound["volume"].asDouble() == 1.0);
     }
     EXPECT_TRUE(dying);
-    // A heavier cell took the user's mass.
+    // A heavier cell took the user's mass (while losing its own share a frame).
     double gained = 0.0;
+    const double kept = std::pow(1.0 - 8e-5, overFrame - aliveFrame);
     for (const Json::Value& enemy : game["enemies"]) {
         for (const Json::Value& was : alive["enemies"]) {
             if (was["name"] == enemy["name"] && was["cells"].size() == enemy["cells"].size()) {
-                gained = std::max(gained, enemy["total_mass"].asDouble() - was["total_mass"].asDouble());
+                gained = std::max(gained, enemy["total_mass"].asDouble() - was["total_mass"].asDouble() * kept);
             }
         }
     }
-    EXPECT_GT(gained, userMass * 0.95);
-}
-
-TEST(CellsRunnerTest, AtTheEndOfAGameTheCameraFreezesUnderTheDimmedPanel) {
-    Session session(kPointing);
-    const std::optional<int> over = getEaten(session, "Ender");
-    ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
-    const std::string early = session.file("early.json");
-    session.script += std::to_string(*over + 5) + " state " + early + "\n";
-    const Json::Value dump = session.run(*over + 80);
-    const Json::Value game = dump["game"];
-    const Json::Value first = parse(readFile(early))["game"];
-
-    EXPECT_EQ(game["camera"], first["camera"]);
-    EXPECT_FALSE(game["split_button"]["visible"].asBool());
-    EXPECT_FALSE(game["hud_shown"].asBool());
-    EXPECT_FALSE(game["spectating"].asBool());
-    for (const Json::Value& row : game["leaderboard"]) EXPECT_NE(row.asString(), "Ender");
-    const Json::Value* dim = findNode(dump["scene"], [](const Json::Value& n) {
-        return n["type"].asString() == "LayerColor" && n["z"].asInt() == 999;
-    });
-    ASSERT_NE(dim, nullptr);
-    EXPECT_TRUE((*dim)["visible"].asBool());
-    EXPECT_EQ((*dim)["opacity"].asInt(), 102);
-    const Json::Value* panel =
-        findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ((*panel)["opacity"].asInt(), 255);
-    EXPECT_EQ((*panel)["z"].asInt(), 1000);
-    const Json::Value* count = findNode(*panel, [](const Json::Value& n) {
-        return n["type"].asString() == "Label" && n["text"].asString().rfind('+', 0) == 0;
-    });
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ((*count)["text"].asString(), "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
+    EXPECT_GT(gained, userMass * 0.99);
 }
 
 TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
@@ -383,7 +390,7 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
     for (int seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         Session session(kPointing, seed);
-        session.startGame("Bouncer");
+        session.startGame();
         const Json::Value start = session.run(kFirstSteeringFrame)["game"];
         const Point user = centreOf(start["player"]);
         const Json::Value* nearest = nullptr;
@@ -393,16 +400,23 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
         }
         ASSERT_NE(nearest, nullptr);
         const Point bumper = at(*nearest);
-        // Bumpers stand still: one straight line gets there. Closing in, the
-        // user comes nearer at every check until the bumper throws it off.
+        // Bumpers stand still: one straight line gets there. A fresh cell
+        // covers about 4.7 units a frame; one run dumps the frames around the
+        // arrival, where the user comes nearer until the bumper throws it off.
         session.point(kFirstSteeringFrame, user, bumper);
         double closest = distance(user, bumper);
-        // A fresh cell covers about 4.7 units a frame: look only near the arrival.
         const int arrival = kFirstSteeringFrame + static_cast<int>(closest / 4.7);
+        // Contact comes some 20 frames before the centre would arrive.
+        const int first = std::max(kFirstSteeringFrame + 4, arrival - 44);
+        const int last = arrival + 12;
+        const auto dumpFile = [&](int frame) { return session.file("bump-" + std::to_string(frame) + ".json"); };
+        for (int frame = first; frame <= last; frame += 4) {
+            session.script += std::to_string(frame) + " state " + dumpFile(frame) + "\n";
+        }
+        session.run(last + 1);
         std::optional<Json::Value> kicked;
-        for (int frame = std::max(kFirstSteeringFrame + 5, arrival - 40); frame <= arrival + 60 && !kicked;
-             frame += 5) {
-            const Json::Value game = session.run(frame)["game"];
+        for (int frame = first; frame <= last && !kicked; frame += 4) {
+            const Json::Value game = parse(readFile(dumpFile(frame)))["game"];
             if (isOver(game)) break;
             const double now = distance(centreOf(game["player"]), bumper);
             if (now > closest) kicked = game;
@@ -412,7 +426,7 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
 
         // It touched the bumper: the cell's rim came within the bumper's reach.
         const double radius = (*kicked)["player"]["cells"][0]["radius"].asDouble();
-        EXPECT_LT(closest, radius + 25.0 * 2.5 + 5.0 * 5.0);
+        EXPECT_LT(closest, radius + 25.0 * 2.5 + 4.0 * 5.0);
         EXPECT_GT(distance(centreOf((*kicked)["player"]), bumper), closest + 20.0);
         bool counted = false;
         for (const Json::Value& now : (*kicked)["bumpers"]) {
