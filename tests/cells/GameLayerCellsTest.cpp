@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "cells/BallNodeCells.h"
-#include "cells/BumperNodeCells.h"
 #include "cells/CellsSceneSupport.h"
 #include "cells/EnemyPlayerNodeCells.h"
 #include "cells/PinNodeCells.h"
-#include "engine/core/BoxedValue.h"
 #include "engine/core/RandomSources.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -161,7 +159,9 @@ TEST(GameLayerCellsTest, WhatSurroundsTheUserIsShownFromTheFirstFrameOfAGame) {
     EXPECT_GT(shown, 5);
     for (const EnemyPlayerNodeCells* enemy : s.world()->getEnemies()) {
         for (const BallNodeCells* cell : enemy->getCells()) {
-            if (onScreen(cell->getPosition())) EXPECT_TRUE(cell->isVisible()) << enemy->getName();
+            if (onScreen(cell->getPosition())) {
+                EXPECT_TRUE(cell->isVisible()) << enemy->getName();
+            }
         }
     }
 }
