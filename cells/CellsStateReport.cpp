@@ -6,6 +6,9 @@
 #include "cells/GameLayerCells.h"
 #include "cells/GameNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
+#include "cells/PinNodeCells.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
@@ -36,6 +39,9 @@ eng::Value describeCells(const PlayerNodeCells& player) {
 eng::Value describePlayer(const LocalPlayerNodeCells& user) {
     eng::ValueMap player;
     player["name"] = user.getName();
+    // The centroid of the cells, where the camera keeps the user.
+    player["x"] = user.getPositionX();
+    player["y"] = user.getPositionY();
     player["total_mass"] = user.getTotalMass();
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
@@ -59,8 +65,14 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     game["mode"] = "cells";
 
     eng::ValueMap button;
-    const eng::ui::Button* split = layer.getHudNode() ? layer.getHudNode()->getActionButton() : nullptr;
+    const HudNodeBase* hud = layer.getHudNode();
+    const eng::ui::Button* split = hud ? hud->getActionButton() : nullptr;
     button["visible"] = split != nullptr && split->isVisible();
+    button["left"] = hud != nullptr && hud->isActionButtonOnLeft();
+    // Lit: some cell of the user's is heavy enough to split.
+    const eng::SpriteFrame* lit = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png");
+    button["lit"] = split != nullptr && lit != nullptr && split->getRendererNormal() != nullptr &&
+                    split->getRendererNormal()->isFrameDisplayed(lit);
     button["x"] = split ? split->getPositionX() : 0.0f;
     button["y"] = split ? split->getPositionY() : 0.0f;
     game["split_button"] = std::move(button);
@@ -76,12 +88,18 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     game["enemies"] = std::move(enemies);
 
     game["pellets"] = static_cast<int>(world->getPins().size());
+    // Where they are, so that a script can steer the user to them.
+    eng::ValueVector pellets;
+    pellets.reserve(world->getPins().size());
+    for (const PinNodeCells* pin : world->getPins()) pellets.push_back(pair(pin->getPosition()));
+    game["pellet_positions"] = std::move(pellets);
 
     eng::ValueVector bumpers;
     for (const BumperNodeCells* bumper : world->getBumpers()) {
         eng::ValueMap entry;
         entry["x"] = bumper->getPositionX();
         entry["y"] = bumper->getPositionY();
+        entry["hits"] = bumper->getHitCount();
         bumpers.emplace_back(std::move(entry));
     }
     game["bumpers"] = std::move(bumpers);

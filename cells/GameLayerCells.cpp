@@ -58,6 +58,13 @@ GameLayerCells::~GameLayerCells() {
         g_reportingLayer = nullptr;
         eng::StateReport::setGameReporter({});
     }
+    // Taking the world down removes its cells and pellets, which reach the
+    // world through this layer: it must go while the layer is still whole,
+    // not later with the base's children.
+    if (m_gameNode) {
+        m_gameNode->removeFromParent();
+        m_gameNode = nullptr;
+    }
 }
 
 bool GameLayerCells::init() {
@@ -152,6 +159,10 @@ void GameLayerCells::startGame() {
         user->show();
         m_gameNode->updatePlayerToObserve(user);
         m_gameNode->updateScale();
+        // The camera still stands where the home screen left it; the culling
+        // below measures the screen from it and would hide the user's
+        // surroundings, computer cells included, until its next run a second later.
+        m_gameNode->updatePosition();
         m_gameNode->updateNearObjectsForPlayer(user);
         m_gameNode->updatePinsVisibility();
     }
@@ -160,6 +171,13 @@ void GameLayerCells::startGame() {
     if (m_hudNode) {
         m_hudNode->updateActionButtonVisibility();
         m_hudNode->updateActionButtonColor();
+        // The button was placed for the one-pixel image it was made with; its
+        // split image is much wider and would stick out over the screen's
+        // edge. Moving it away and back places it for its real size, on its
+        // side and in the current orientation.
+        const bool left = m_hudNode->isActionButtonOnLeft();
+        m_hudNode->moveActionButton(!left);
+        m_hudNode->moveActionButton(left);
     }
     showHudNode();
     if (m_gameOverNode) m_gameOverNode->reset();

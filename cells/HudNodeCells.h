@@ -15,6 +15,8 @@ public:
     /// Lays the display out, adds it to `parent` hidden, or gives null.
     static HudNodeCells* createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer);
 
+    /// Starts the hint's pulse, unless it already pulses.
+    void showActionTutorial() override;
     void updateActionButtonVisibility() override;
     void updateActionButtonColor() override;
     void resetScore() override;

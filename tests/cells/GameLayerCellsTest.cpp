@@ -1,0 +1,603 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cells/BallNodeCells.h"
+#include "cells/CellsSceneSupport.h"
+#include "cells/EnemyPlayerNodeCells.h"
+#include "cells/PinNodeCells.h"
+#include "engine/core/RandomSources.h"
+#include "engine/core/SharedRandom.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
+#include "framework/JoypadNode.h"
+#include "frontend/GameOverNode.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SettingsNode.h"
+
+namespace {
+
+using cells_test::CellsScene;
+
+const eng::ValueMap kPointingAndDoubleTap{{"joypad_enabled", eng::Value(false)},
+                                          {"action_button_enabled", eng::Value(false)}};
+
+eng::Point2 middle() { return {cells_test::kDesignWidth / 2.0f, cells_test::kDesignHeight / 2.0f}; }
+
+void expectNear(eng::Point2 actual, eng::Point2 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+void begin(CellsScene& s, int id, eng::Point2 at) {
+    s.layer->onTouchBegan(CellsScene::touchAt(id, at).get(), nullptr);
+}
+
+/// Gives the player's only cell `mass` at once (a reset cell is drawn at
+/// radius 0 until its mass changes).
+void weigh(PlayerNodeCells* player, double mass) {
+    BallNodeCells* cell = player->getCells().front();
+    cell->addMass(mass - cell->getMass(), true);
+}
+
+/// Puts the user's cells over pellet `index` of the world and lets a
+/// collision pass run on fresh neighbour lists.
+void eatPelletAt(CellsScene& s, std::size_t index) {
+    const eng::Point2 at = s.world()->getPins().at(index)->getPosition();
+    for (BallNodeCells* cell : s.user()->getCells()) cell->moveTo(at);
+    s.user()->setPosition(at);
+    s.user()->updateNearObjects();
+    s.world()->checkCollisions();
+}
+
+std::size_t visibleCells(const PlayerNodeCells& player) {
+    const auto& cells = player.getCells();
+    return static_cast<std::size_t>(
+        std::count_if(cells.begin(), cells.end(), [](const BallNodeCells* cell) { return cell->isVisible(); }));
+}
+
+TEST(GameLayerCellsTest, TheHomeScreenRunsALiveArenaWithEveryScreenInItsPlace) {
+    CellsScene s;
+    ASSERT_NE(s.layer, nullptr);
+    EXPECT_FALSE(s.layer->isSnakeMode());
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+    EXPECT_EQ(s.world()->getEnemies().size(), 30u);
+    EXPECT_EQ(s.world()->getPins().size(), 1000u);
+    EXPECT_EQ(s.world()->getBumpers().size(), 6u);
+    EXPECT_TRUE(s.world()->isStaticMode());
+    EXPECT_FALSE(s.user()->isVisible());
+    EXPECT_EQ(s.user()->getName(), "You");
+    ASSERT_NE(s.scene->getPhysicsWorld(), nullptr);
+    EXPECT_EQ(s.scene->getPhysicsWorld()->getGravity(), (eng::Point2{0.0f, 0.0f}));
+
+    // The camera starts on the heaviest computer player.
+    const auto& enemies = s.world()->getEnemies();
+    const auto heaviest = std::max_element(enemies.begin(), enemies.end(), [](const auto* a, const auto* b) {
+        return a->getTotalMass() < b->getTotalMass();
+    });
+    EXPECT_EQ(s.world()->getObservedPlayer(), *heaviest);
+
+    EXPECT_TRUE(s.layer->getHomeGui()->isShown());
+    EXPECT_EQ(s.layer->getHomeGui()->getLocalZOrder(), 50);
+    EXPECT_EQ(s.layer->getHomeGui()->getCurrentPlayMode(), HomeGui::kPlayModeCells);
+    EXPECT_FALSE(s.layer->getHudNode()->isVisible());
+    EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
+    EXPECT_EQ(s.layer->getSettingsNode()->getLocalZOrder(), 100);
+    EXPECT_FALSE(s.layer->getGameOverNode()->isVisible());
+    EXPECT_EQ(s.layer->getGameOverNode()->getLocalZOrder(), 1000);
+    EXPECT_EQ(s.layer->getGameOverLayer(), nullptr);
+
+    // The settings panel's backdrop comes from the snakes atlas.
+    EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("pin.png"), nullptr);
+    EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png"), nullptr);
+
+    const auto& children = s.layer->getChildren();
+    const auto at = [&](const eng::Node* node) { return std::find(children.begin(), children.end(), node); };
+    ASSERT_NE(at(s.layer->getNoClickAreaNode()), children.end());
+    EXPECT_LT(at(s.world()), at(s.layer->getNoClickAreaNode()));
+    EXPECT_EQ(s.world()->getLocalZOrder(), 0);
+    EXPECT_EQ(s.layer->getNoClickAreaNode()->getLocalZOrder(), 0);
+}
+
+TEST(GameLayerCellsTest, PlayStartsAGameUnderTheNicknameWithOneFreshCell) {
+    CellsScene s;
+    s.layer->getHomeGui()->getNicknameField()->setString("Blob");
+    s.user()->setDiamondsThisGame(5);
+    s.layer->play();
+
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
+    EXPECT_FALSE(s.layer->getHomeGui()->isShown());
+    EXPECT_TRUE(s.layer->getHudNode()->isVisible());
+    EXPECT_FALSE(s.hud()->isSpectating());
+    EXPECT_FALSE(s.world()->isStaticMode());
+    EXPECT_EQ(s.user()->getName(), "Blob");
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 0);
+    EXPECT_TRUE(s.user()->isVisible());
+    ASSERT_EQ(s.user()->getCells().size(), 1u);
+    EXPECT_EQ(visibleCells(*s.user()), 1u);
+    EXPECT_EQ(s.user()->getCells().front()->getMass(), 10.0);
+    EXPECT_EQ(s.world()->getObservedPlayer(), s.user());
+    // A fresh cell has no spread: the camera aims at its closest zoom.
+    EXPECT_DOUBLE_EQ(s.world()->getTargetScale(), 0.5);
+    EXPECT_TRUE(s.hud()->getActionButton()->isVisible());
+    EXPECT_EQ(s.countSent(R"("action":"Game Started","category":"GAME CELLS")"), 1);
+
+    s.step(10);
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
+    // The display's nickname reaches every cell's label.
+    EXPECT_EQ(s.user()->getCells().front()->getNameLabel()->getString(), "Blob");
+}
+
+TEST(GameLayerCellsTest, WhatSurroundsTheUserIsShownFromTheFirstFrameOfAGame) {
+    CellsScene s;
+    // Far from where the home screen's camera stands.
+    s.layer->play();
+    const eng::Point2 user = s.user()->getPosition();
+    ASSERT_GT(user.distance(eng::Point2{}), 1000.0f);
+    // The world units the screen shows around the user, at the zoom of the start.
+    const float scale = s.world()->getScale();
+    const float halfWidth = cells_test::kDesignWidth / 2.0f / scale;
+    const float halfHeight = cells_test::kDesignHeight / 2.0f / scale;
+    const auto onScreen = [&](eng::Point2 p) {
+        return std::abs(p.x - user.x) < halfWidth && std::abs(p.y - user.y) < halfHeight;
+    };
+    int shown = 0;
+    for (const PinNodeCells* pin : s.world()->getPins()) {
+        if (!onScreen(pin->getPosition())) continue;
+        EXPECT_TRUE(pin->getBody()->isVisible());
+        EXPECT_TRUE(pin->getRim()->isVisible());
+        ++shown;
+    }
+    EXPECT_GT(shown, 5);
+    for (const EnemyPlayerNodeCells* enemy : s.world()->getEnemies()) {
+        for (const BallNodeCells* cell : enemy->getCells()) {
+            if (onScreen(cell->getPosition())) {
+                EXPECT_TRUE(cell->isVisible()) << enemy->getName();
+            }
+        }
+    }
+}
+
+TEST(GameLayerCellsTest, TheNextGameStartsFromOneCellOfMassTenWhateverTheLastOneLeft) {
+    CellsScene s;
+    s.layer->play();
+    weigh(s.user(), 200.0);
+    s.user()->split();
+    s.user()->split();
+    ASSERT_EQ(s.user()->getCells().size(), 4u);
+    s.hud()->addScore(40);
+    s.user()->setDiamondsThisGame(2);
+    s.layer->gameIsOver();
+
+    s.layer->play();
+    ASSERT_EQ(s.user()->getCells().size(), 1u);
+    EXPECT_EQ(s.user()->getTotalMass(), 10.0);
+    EXPECT_EQ(s.hud()->getScore(), 0);
+    EXPECT_EQ(s.layer->getDiamondsThisGame(), 0);
+    EXPECT_TRUE(s.user()->isVisible());
+    EXPECT_EQ(visibleCells(*s.user()), 1u);
+    // The world lives on between games.
+    EXPECT_EQ(s.world()->getPins().size(), 1000u);
+    EXPECT_EQ(s.world()->getBumpers().size(), 6u);
+}
+
+TEST(GameLayerCellsTest, EachGameDressesTheUserInTheActiveSkinAndColour) {
+    CellsScene s;
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setActiveSkin("skin002_cell", false);
+    save->setActiveSkinColor({200, 100, 0}, false);
+    s.layer->play();
+    EXPECT_EQ(s.user()->getSkin()["core"]["image"].asString(), "skin002_cell_core.png");
+    const float* fill = s.user()->getFillColor();
+    const float* border = s.user()->getBorderColor();
+    EXPECT_FLOAT_EQ(fill[0], 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(fill[1], 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(fill[2], 0.0f);
+    EXPECT_FLOAT_EQ(fill[3], 1.0f);
+    EXPECT_FLOAT_EQ(border[0], 200.0f / 255.0f - 0.1f);
+    EXPECT_FLOAT_EQ(border[1], 100.0f / 255.0f - 0.1f);
+    EXPECT_FLOAT_EQ(border[2], 0.0f);
+    const BallNodeCells* cell = s.user()->getCells().front();
+    ASSERT_NE(cell->getCoreSprite(), nullptr);
+    EXPECT_EQ(cell->getCoreSprite()->getColor(), (eng::RGB8{200, 100, 0}));
+
+    // A random colour is one of the skin's own.
+    save->setActiveSkinRandomColor(true, false);
+    s.layer->gameIsOver();
+    s.layer->play();
+    const Json::Value& colors = s.user()->getSkin()["colors"];
+    bool listed = false;
+    for (const Json::Value& entry : colors) {
+        const Json::Value& rgb = entry["color"];
+        listed = listed || (s.user()->getFillColor()[0] == rgb[0].asFloat() / 255.0f &&
+                            s.user()->getFillColor()[1] == rgb[1].asFloat() / 255.0f &&
+                            s.user()->getFillColor()[2] == rgb[2].asFloat() / 255.0f);
+    }
+    EXPECT_TRUE(listed);
+}
+
+TEST(GameLayerCellsTest, TheUserStartsClearOfEveryComputerCell) {
+    CellsScene s;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        s.user()->setRandomPosition(0);
+        const eng::Point2 at = s.user()->getPosition();
+        EXPECT_EQ(s.user()->getCells().front()->getPosition(), at);
+        for (const EnemyPlayerNodeCells* enemy : s.world()->getEnemies()) {
+            for (const BallNodeCells* cell : enemy->getCells()) {
+                EXPECT_GE(static_cast<double>(at.distance(cell->getPosition())), cell->getRadius() + 200.0);
+            }
+        }
+    }
+}
+
+TEST(GameLayerCellsTest, AStartPositionIsDrawnAtMostAHundredAndOneTimes) {
+    CellsScene s;
+    // One computer cell that covers the whole start area: no draw is clear.
+    BallNodeCells* giant = s.world()->getEnemies().front()->getCells().front();
+    giant->moveTo({1500.0f, 2250.0f});
+    giant->setMass(200000.0);
+
+    eng::seedRandomSources(11);
+    s.user()->setRandomPosition(0);
+    const double next = eng::randomReal(0.0, 1.0);
+    const eng::Point2 placed = s.user()->getPosition();
+
+    eng::seedRandomSources(11);
+    double u = 0.0;
+    double v = 0.0;
+    for (int draw = 0; draw < 101; ++draw) {
+        u = eng::randomReal(0.0, 1.0);
+        v = eng::randomReal(0.0, 1.0);
+    }
+    EXPECT_EQ(eng::randomReal(0.0, 1.0), next);
+    // The last draw stays.
+    EXPECT_EQ(placed, (eng::Point2{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)}));
+}
+
+TEST(GameLayerCellsTest, ADoubleTapSplitsOnlyWithinTheIntervalAndWithTheSplitButtonOff) {
+    struct Case {
+        double gap;
+        bool splitButton;
+        bool splits;
+    };
+    for (const Case& c : {Case{0.19, false, true}, Case{0.2, false, false}, Case{0.19, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " button " << c.splitButton);
+        CellsScene s({{"joypad_enabled", eng::Value(false)}, {"action_button_enabled", eng::Value(c.splitButton)}});
+        s.layer->play();
+        weigh(s.user(), 100.0);
+        begin(s, 0, middle() + eng::Point2{30.0f, 0.0f});
+        EXPECT_EQ(s.layer->getLastTouchTime(), eng::Clock::now());
+        s.wait(c.gap);
+        begin(s, 0, middle() + eng::Point2{0.0f, 30.0f});
+        EXPECT_EQ(s.user()->getCells().size(), c.splits ? 2u : 1u);
+        // The second tap steers in every case.
+        expectNear(s.user()->getTargetPoint(), {0.0f, 30.0f});
+        EXPECT_EQ(s.layer->getLastTouchTime(), c.splits ? 0.0 : eng::Clock::now());
+    }
+}
+
+TEST(GameLayerCellsTest, TheTapAfterASplitStartsANewDoubleTap) {
+    CellsScene s(kPointingAndDoubleTap);
+    s.layer->play();
+    weigh(s.user(), 400.0);
+    begin(s, 0, middle());
+    s.wait(0.1);
+    begin(s, 0, middle());
+    ASSERT_EQ(s.user()->getCells().size(), 2u);
+
+    // Both halves could split again, but this tap is the first of a pair.
+    s.wait(0.1);
+    begin(s, 0, middle());
+    EXPECT_EQ(s.user()->getCells().size(), 2u);
+    s.wait(0.1);
+    begin(s, 0, middle());
+    EXPECT_EQ(s.user()->getCells().size(), 4u);
+}
+
+TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAfterIt) {
+    CellsScene s(kPointingAndDoubleTap);
+    // Nobody else in the arena: only the user's own halves meet.
+    s.world()->removeEnemies();
+    s.world()->setMaxEnemies(0);
+    s.layer->play();
+    weigh(s.user(), 100.0);
+    begin(s, 0, middle() + eng::Point2{0.0f, 40.0f});
+    s.step(8);  // the cell turns towards the finger, so the new half lands ahead
+    begin(s, 0, middle() + eng::Point2{0.0f, 40.0f});
+    ASSERT_EQ(s.user()->getCells().size(), 2u);
+    BallNodeCells* stayed = s.user()->getCells().at(0);
+    BallNodeCells* ahead = s.user()->getCells().at(1);
+    EXPECT_EQ(stayed->getMergeCountdown(), 1818);
+    EXPECT_EQ(ahead->getMergeCountdown(), 1818);
+    EXPECT_EQ(stayed->getMergePeriod(), 1818);
+    EXPECT_EQ(ahead->getMergePeriod(), 1800);
+    EXPECT_DOUBLE_EQ(stayed->getMass(), ahead->getMass());
+
+    // The frame of the cycle at which each state was first seen.
+    int stayedOn = 0;
+    int aheadOn = 0;
+    int bothOff = 0;
+    int mayMerge = 0;
+    for (int frame = 1; frame <= 1819; ++frame) {
+        s.step(1);
+        ASSERT_EQ(s.user()->getCells().size(), 2u) << frame;
+        if (!stayedOn && stayed->isPhysicsBodyEnabled()) stayedOn = frame;
+        if (!aheadOn && ahead->isPhysicsBodyEnabled()) aheadOn = frame;
+        if (aheadOn && !bothOff && !stayed->isPhysicsBodyEnabled() && !ahead->isPhysicsBodyEnabled()) bothOff = frame;
+        if (!mayMerge && stayed->canMerge() && ahead->canMerge()) mayMerge = frame;
+        if (aheadOn && !bothOff && frame % 100 == 0) {
+            // The bodies hold the halves apart.
+            EXPECT_GT(stayed->getPosition().distance(ahead->getPosition()),
+                      0.95 * (stayed->getRadius() + ahead->getRadius()))
+                << frame;
+        }
+    }
+    EXPECT_EQ(stayedOn, 21);
+    EXPECT_EQ(aheadOn, 39);
+    EXPECT_EQ(bothOff, 1769);
+    EXPECT_EQ(mayMerge, 1819);
+
+    // Steered across the line between them, the halves drift together and merge.
+    const eng::Point2 apart = ahead->getPosition() - stayed->getPosition();
+    s.user()->setTargetPoint({-apart.y, apart.x});
+    const double total = s.user()->getTotalMass();
+    for (int frame = 0; frame < 900 && s.user()->getCells().size() > 1; ++frame) s.step(1);
+    ASSERT_EQ(s.user()->getCells().size(), 1u);
+    EXPECT_GT(s.user()->getTotalMass(), total * 0.9);
+    EXPECT_FALSE(s.user()->getCells().front()->isPhysicsBodyEnabled());
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
+}
+
+TEST(GameLayerCellsTest, TheFirstSplittingDoubleTapRetiresTheSplitTutorialForGood) {
+    CellsScene s(kPointingAndDoubleTap);
+    ASSERT_TRUE(s.world()->isSplitTutorialPending());
+    s.layer->play();
+    eng::Label* tutorial = s.hud()->getActionTutorialLabel();
+    EXPECT_EQ(tutorial->getString(), "Double tap to split");
+
+    // Eating at 36 or more shows the hint while it is pending.
+    weigh(s.user(), 40.0);
+    eatPelletAt(s, 0);
+    ASSERT_TRUE(tutorial->isVisible());
+
+    begin(s, 0, middle());
+    s.wait(0.1);
+    begin(s, 0, middle());
+    ASSERT_EQ(s.user()->getCells().size(), 2u);
+    EXPECT_FALSE(tutorial->isVisible());
+    EXPECT_EQ(tutorial->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(s.world()->isSplitTutorialPending());
+    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("splitTutorialShown", false));
+    const std::string stored =
+        test_support::ServicesEnvironment::readText(s.services.writable() + eng::UserDefault::kFileName);
+    EXPECT_NE(stored.find("splitTutorialShown\ttrue"), std::string::npos) << stored;
+
+    // Never again, however heavy the user grows.
+    for (BallNodeCells* cell : s.user()->getCells()) cell->addMass(60.0, true);
+    eatPelletAt(s, 1);
+    EXPECT_FALSE(tutorial->isVisible());
+}
+
+TEST(GameLayerCellsTest, TheJoystickPushesTheSplitButtonAwayOutsideTheMiddleBand) {
+    struct Case {
+        bool rotated;
+        float fraction;  // of the width in portrait, of the height turned
+        bool startLeft;
+        bool endLeft;
+    };
+    const Case cases[] = {{false, 0.50f, true, true},  {false, 0.50f, false, false}, {false, 0.39f, true, false},
+                          {false, 0.61f, false, true}, {false, 0.41f, true, true},   {true, 0.39f, false, true},
+                          {true, 0.61f, true, false},  {true, 0.50f, false, false}};
+    CellsScene s({{"auto_orientation_enabled", eng::Value(true)}});
+    s.layer->play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotated " << c.rotated << " at " << c.fraction);
+        if (s.hud()->isRotated() != c.rotated) {
+            s.hud()->orientationChanged({{"orientation", eng::Value(c.rotated ? 3 : 1)}});
+        }
+        s.hud()->moveActionButton(c.startLeft);
+        const eng::Point2 at = c.rotated ? eng::Point2{100.0f, cells_test::kDesignHeight * c.fraction}
+                                         : eng::Point2{cells_test::kDesignWidth * c.fraction, 200.0f};
+        begin(s, 3, at);
+        EXPECT_TRUE(s.hud()->getJoypad()->isActive());
+        EXPECT_EQ(s.hud()->isActionButtonOnLeft(), c.endLeft);
+        s.layer->onTouchEnded(CellsScene::touchAt(3, at).get(), nullptr);
+    }
+}
+
+TEST(GameLayerCellsTest, PointingSteersByTheTouchsOffsetFromTheScreenCentre) {
+    CellsScene s(kPointingAndDoubleTap);
+    s.layer->play();
+    begin(s, 0, middle() + eng::Point2{40.0f, -10.0f});
+    expectNear(s.user()->getTargetPoint(), {40.0f, -10.0f});
+    s.layer->onTouchMoved(CellsScene::touchAt(0, middle() + eng::Point2{-5.0f, 30.0f}).get(), nullptr);
+    expectNear(s.user()->getTargetPoint(), {-5.0f, 30.0f});
+    EXPECT_FALSE(s.hud()->getJoypad()->isActive());
+}
+
+TEST(GameLayerCellsTest, OnlyTheJoysticksOwnTouchSteersAndEndingItLetsGo) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        CellsScene s;
+        s.layer->play();
+        s.user()->setTargetPoint({5.0f, 5.0f});
+        const eng::Point2 start{200.0f, 150.0f};
+        begin(s, 4, start);
+        JoypadNode* joypad = s.hud()->getJoypad();
+        ASSERT_TRUE(joypad->isActive());
+        EXPECT_EQ(joypad->getTag(), 4);
+        // An undeflected knob leaves the target alone.
+        EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{5.0f, 5.0f}));
+
+        s.layer->onTouchMoved(CellsScene::touchAt(4, start + eng::Point2{14.0f, 0.0f}).get(), nullptr);
+        expectNear(s.user()->getTargetPoint(), {100.0f, 0.0f});
+        // A second finger neither steers nor takes the joystick.
+        begin(s, 5, start + eng::Point2{-60.0f, 40.0f});
+        s.layer->onTouchMoved(CellsScene::touchAt(5, start + eng::Point2{-80.0f, 40.0f}).get(), nullptr);
+        expectNear(s.user()->getTargetPoint(), {100.0f, 0.0f});
+        EXPECT_EQ(joypad->getTag(), 4);
+        s.layer->onTouchEnded(CellsScene::touchAt(5, start).get(), nullptr);
+        EXPECT_TRUE(joypad->isActive());
+
+        if (cancel) {
+            s.layer->onTouchCancelled(CellsScene::touchAt(4, start).get(), nullptr);
+        } else {
+            s.layer->onTouchEnded(CellsScene::touchAt(4, start).get(), nullptr);
+        }
+        EXPECT_FALSE(joypad->isActive());
+    }
+}
+
+TEST(GameLayerCellsTest, OffGameTouchesAreTakenButNeverSteer) {
+    CellsScene s(kPointingAndDoubleTap);
+    s.user()->setTargetPoint({1.0f, 2.0f});
+    // On the home screen.
+    EXPECT_TRUE(s.layer->onTouchBegan(CellsScene::touchAt(0, middle() + eng::Point2{50.0f, 0.0f}).get(), nullptr));
+    s.layer->onTouchMoved(CellsScene::touchAt(0, middle() + eng::Point2{-50.0f, 0.0f}).get(), nullptr);
+    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
+
+    // While spectating: the touch returns to the home screen and steers nothing.
+    s.layer->spectate();
+    ASSERT_TRUE(s.hud()->isSpectating());
+    EXPECT_TRUE(s.layer->onTouchBegan(CellsScene::touchAt(0, middle() + eng::Point2{50.0f, 0.0f}).get(), nullptr));
+    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
+    EXPECT_FALSE(s.hud()->isSpectating());
+    EXPECT_TRUE(s.layer->getHomeGui()->isShown());
+    EXPECT_EQ(s.layer->getLastTouchTime(), 0.0);
+}
+
+TEST(GameLayerCellsTest, ATouchInTheDeadStripIsRefusedAndSteersNothing) {
+    CellsScene s(kPointingAndDoubleTap);
+    s.layer->play();
+    s.user()->setTargetPoint({1.0f, 2.0f});
+    const eng::Point2 inStrip{100.0f, GameLayerBase::kNoTouchHeight - 1.0f};
+    EXPECT_FALSE(s.layer->onTouchBegan(CellsScene::touchAt(0, inStrip).get(), nullptr));
+    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
+    EXPECT_EQ(s.layer->getLastTouchTime(), 0.0);
+}
+
+TEST(GameLayerCellsTest, TheUsersLastCellEatenEndsTheGameButASpareCellDoesNot) {
+    CellsScene s;
+    s.layer->play();
+    weigh(s.user(), 100.0);
+    s.user()->split();
+    ASSERT_EQ(s.user()->getCells().size(), 2u);
+    BallNodeCells* spare = s.user()->getCells().back();
+    spare->moveTo(spare->getPosition() + eng::Point2{1000.0f, 0.0f});
+    EnemyPlayerNodeCells* eater = s.world()->getEnemies().front();
+    weigh(eater, 5000.0);
+
+    const auto swallow = [&](BallNodeCells* cell) {
+        eater->getCells().front()->moveTo(cell->getPosition());
+        eater->setPosition(cell->getPosition());
+        eater->updateNearObjects();
+        s.world()->checkCollisions();
+    };
+    swallow(s.user()->getCells().back());
+    EXPECT_EQ(s.user()->getCells().size(), 1u);
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
+
+    swallow(s.user()->getCells().front());
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+    EXPECT_TRUE(s.layer->getGameOverNode()->isVisible());
+    EXPECT_FALSE(s.user()->isVisible());
+    EXPECT_EQ(s.countSent(R"("action":"Game Over","category":"GAME CELLS")"), 1);
+}
+
+TEST(GameLayerCellsTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePanel) {
+    CellsScene s;
+    s.layer->play();
+    weigh(s.user(), 80.0);
+    s.user()->split();
+    begin(s, 0, {200.0f, 150.0f});
+    ASSERT_TRUE(s.hud()->getJoypad()->isActive());
+    s.layer->showSettings(false);
+    s.hud()->getSettingsButton()->setVisible(false);
+    s.hud()->showActionTutorial();
+    s.user()->setDiamondsThisGame(3);
+    s.step(5);
+    s.layer->gameIsOver();
+
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+    EXPECT_TRUE(s.world()->isStaticMode());
+    EXPECT_FALSE(s.user()->isVisible());
+    EXPECT_EQ(visibleCells(*s.user()), 0u);
+    EXPECT_FALSE(s.hud()->getJoypad()->isActive());
+    EXPECT_FALSE(s.layer->getHudNode()->isVisible());
+    EXPECT_FALSE(s.hud()->getActionButton()->isVisible());
+    EXPECT_TRUE(s.hud()->getSettingsButton()->isVisible());
+    EXPECT_FALSE(s.hud()->getActionTutorialLabel()->isVisible());
+    EXPECT_TRUE(s.layer->getGameOverNode()->isVisible());
+    EXPECT_EQ(s.countSent(R"("action":"Game Over","category":"GAME CELLS")"), 1);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("zk_interstitial_counter", 1), 2);
+
+    eng::LayerColor* overlay = s.layer->getGameOverLayer();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getLocalZOrder(), 999);
+    EXPECT_EQ(overlay->getColor(), (eng::RGB8{0, 0, 0}));
+    const eng::Point2 camera = s.world()->getPosition();
+    s.step(61);
+    EXPECT_EQ(overlay->getOpacity(), 102);
+    EXPECT_EQ(s.layer->getGameOverNode()->getOpacity(), 255);
+    EXPECT_EQ(s.world()->getPosition(), camera);
+    EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
+
+    // The panel's home button.
+    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    s.step(61);
+    EXPECT_FALSE(overlay->isVisible());
+    // The panel has counted up to the game's diamonds.
+    EXPECT_EQ(s.layer->getGameOverNode()->getCountLabel()->getString(), "+3");
+
+    // The next game over dims again with the same layer.
+    s.layer->play();
+    s.layer->gameIsOver();
+    EXPECT_EQ(s.layer->getGameOverLayer(), overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    s.step(61);
+    EXPECT_EQ(overlay->getOpacity(), 102);
+}
+
+TEST(GameLayerCellsTest, OnlyTheLayerOfTheRunningSceneLiftsItsDimLayer) {
+    CellsScene s;
+    const eng::RefPtr<GameLayerCells> offstage(GameLayerCells::create());
+    ASSERT_NE(offstage, nullptr);
+    offstage->applyGameOverLayer(102.0f, 0.5f);
+    s.layer->applyGameOverLayer(102.0f, 0.5f);
+
+    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    // Brought on stage afterwards, the other layer still only fades in.
+    s.scene->addChild(offstage.get());
+    s.step(61);
+    EXPECT_FALSE(s.layer->getGameOverLayer()->isVisible());
+    ASSERT_NE(offstage->getGameOverLayer(), nullptr);
+    EXPECT_TRUE(offstage->getGameOverLayer()->isVisible());
+    EXPECT_EQ(offstage->getGameOverLayer()->getOpacity(), 102);
+    offstage->removeFromParent();
+}
+
+TEST(GameLayerCellsTest, TheLeavingStateStopsTheFrameStep) {
+    CellsScene s;
+    s.step(2);
+    const int frames = s.world()->getFrameCounter();
+    s.hud()->getTimerLabel()->setString("untouched");
+    s.layer->setState(GameLayerBase::kStateLeaving);
+    s.step(3);
+    EXPECT_EQ(s.world()->getFrameCounter(), frames);
+    EXPECT_EQ(s.hud()->getTimerLabel()->getString(), "untouched");
+
+    s.layer->setState(GameLayerBase::kStateHome);
+    s.step(1);
+    EXPECT_EQ(s.world()->getFrameCounter(), frames + 1);
+    EXPECT_EQ(s.hud()->getTimerLabel()->getString(), "next update coming soon");
+}
+
+}  // namespace
