@@ -1,5 +1,6 @@
 #include "cells/BallNodeCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -189,7 +190,10 @@ void BallNodeCells::updatePosition() {
         if (v.y > 0.0f) v.y = 0.0f;
         if (m_bumpVelocity.y > 0.0f) m_bumpVelocity.y = 0.0f;
     }
-    moveTo(p + v);
+    // The bodies of a player's own cells can push a centre over the edge
+    // that its own speed may not cross; it comes back to the edge.
+    const eng::Point2 next = p + v;
+    moveTo({std::clamp(next.x, 0.0f, CellsMath::kWorldWidth), std::clamp(next.y, 0.0f, CellsMath::kWorldHeight)});
 
     if (std::fabs(static_cast<double>(m_shapeRadius) - m_radius) > static_cast<double>(kShapeTolerance / getScale())) {
         rebuildShape();

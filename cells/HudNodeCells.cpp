@@ -36,17 +36,6 @@ void HudNodeCells::buttonSplitHandler(eng::Ref* /*sender*/, eng::ui::TouchEventT
     if (LocalPlayerNodeCells* user = world ? world->getLocalPlayer() : nullptr) user->split();
 }
 
-void HudNodeCells::showActionTutorial() {
-    // The collision pass asks again for every pellet the user eats. A second
-    // pulse on top of the first pins the label at its large size, and the
-    // pulses never end: they would pile up for as long as the user eats.
-    if (m_actionTutorialLabel && m_actionTutorialLabel->isVisible() &&
-        m_actionTutorialLabel->getNumberOfRunningActions() > 0) {
-        return;
-    }
-    HudNodeBase::showActionTutorial();
-}
-
 void HudNodeCells::updateActionButtonColor() {
     GameLayerCells* layer = cellsLayer();
     GameNodeCells* world = layer ? layer->getGameNode() : nullptr;

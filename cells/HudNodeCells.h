@@ -16,7 +16,6 @@ public:
     static HudNodeCells* createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer);
 
     /// Starts the hint's pulse, unless it already pulses.
-    void showActionTutorial() override;
     void updateActionButtonVisibility() override;
     void updateActionButtonColor() override;
     void resetScore() override;

@@ -200,6 +200,25 @@ TEST_F(BallNodeCellsTest, WallsStopTheCentreAndTheBumpButNotTheThrow) {
     }
 }
 
+TEST_F(BallNodeCellsTest, ACentrePushedOutOfTheWorldComesBackToItsEdge) {
+    // Its sibling's body can push a cell past a wall that its own speed may
+    // not cross; the next step puts the centre back on the edge.
+    const struct {
+        eng::Point2 position;
+        eng::Point2 direction;
+        eng::Point2 after;
+    } cases[] = {{{-40.0f, 2000.0f}, {0.0f, 1.0f}, {0.0f, 2004.7322f}},
+                 {{3025.0f, 2000.0f}, {1.0f, 0.0f}, {3000.0f, 2000.0f}},
+                 {{1500.0f, -3.0f}, {-1.0f, 0.0f}, {1495.2678f, 0.0f}},
+                 {{1500.0f, 4568.3f}, {0.0f, 1.0f}, {1500.0f, 4500.0f}}};
+    for (const auto& c : cases) {
+        BallNodeCells* cell = cellOf(10.0, c.position, c.direction);
+        cell->updatePosition();
+        EXPECT_NEAR(cell->getPositionX(), c.after.x, 1e-3f) << c.position.x << "," << c.position.y;
+        EXPECT_NEAR(cell->getPositionY(), c.after.y, 1e-3f) << c.position.x << "," << c.position.y;
+    }
+}
+
 TEST_F(BallNodeCellsTest, AFreeCellMovesByItsSpeedOncePerStep) {
     BallNodeCells* cell = cellOf(10.0, {1500.0f, 2000.0f});
     cell->setBumpVelocity({0.0f, 1.0f});

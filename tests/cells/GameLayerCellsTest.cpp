@@ -304,9 +304,11 @@ TEST(GameLayerCellsTest, TheTapAfterASplitStartsANewDoubleTap) {
 
 TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAfterIt) {
     CellsScene s(kPointingAndDoubleTap);
-    // Nobody else in the arena: only the user's own halves meet.
+    // Nobody else in the arena and nothing to eat: only the user's own halves
+    // meet, and the split happens at exactly the mass given.
     s.world()->removeEnemies();
     s.world()->setMaxEnemies(0);
+    s.world()->removePins();
     s.layer->play();
     weigh(s.user(), 100.0);
     begin(s, 0, middle() + eng::Point2{0.0f, 40.0f});
