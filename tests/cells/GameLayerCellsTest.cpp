@@ -329,6 +329,10 @@ TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAf
     int bothOff = 0;
     int mayMerge = 0;
     for (int frame = 1; frame <= 1819; ++frame) {
+        // Round and round in the open: against a wall the halves would be
+        // squeezed together.
+        const float turn = static_cast<float>(frame) * 0.01f;
+        s.user()->setTargetPoint({std::cos(turn) * 100.0f, std::sin(turn) * 100.0f});
         s.step(1);
         ASSERT_EQ(s.user()->getCells().size(), 2u) << frame;
         if (!stayedOn && stayed->isPhysicsBodyEnabled()) stayedOn = frame;

@@ -19,54 +19,25 @@
 
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
-#include "platform/PlatformTestSupport.h"
+#include "platform/ScriptSession.h"
 
 namespace {
 
+using platformtest::findNode;
+using platformtest::fractions;
+using platformtest::kDesignHeight;
+using platformtest::kDesignWidth;
+using platformtest::parse;
+using platformtest::Point;
+using platformtest::positionOf;
 using platformtest::readFile;
+using platformtest::tap;
 using platformtest::TempDirectory;
 
-// The design area of the default 540 x 960 frame.
-constexpr double kDesignWidth = 284.4;
-constexpr double kDesignHeight = 505.6;
 constexpr int kFirstSteeringFrame = 20;
 constexpr int kSteeringStep = 20;
 constexpr double kPointerReach = 80.0;
 
-struct Point {
-    double x;
-    double y;
-};
-
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text.substr(0, 200);
-    return value;
-}
-
-/// The first node in the dump's scene tree (depth first) that `match` accepts.
-const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
-    if (match(node)) return &node;
-    for (const Json::Value& child : node["children"]) {
-        if (const Json::Value* found = findNode(child, match)) return found;
-    }
-    return nullptr;
-}
-
-/// Frame fractions of a design point (origin bottom left), as the script wants them.
-std::string fractions(Point design) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.5f %.5f", design.x / kDesignWidth, 1.0 - design.y / kDesignHeight);
-    return text;
-}
-
-std::string tap(int frame, Point design, int id = 0) {
-    const std::string finger = " " + std::to_string(id) + " " + fractions(design) + "\n";
-    return std::to_string(frame) + " down" + finger + std::to_string(frame + 1) + " up" + finger;
-}
-
-Point positionOf(const Json::Value& node) { return {node["wx"].asDouble(), node["wy"].asDouble()}; }
 Point centreOf(const Json::Value& player) { return {player["x"].asDouble(), player["y"].asDouble()}; }
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -74,30 +45,10 @@ bool isOver(const Json::Value& game) { return game["state"].asInt() == 1; }
 
 /// One scripted session of the cells mode with its own data folder, which
 /// every run starts afresh (only the preferences are put back).
-class Session {
+class Session : public platformtest::ScriptSession {
 public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
-        : m_preferences(std::move(preferences)), m_seed(seed) {}
-
-    std::string script;
-
-    /// Runs `frames` frames of the script so far; the final dump.
-    Json::Value run(int frames) {
-        std::filesystem::remove_all(dataDir());
-        std::filesystem::create_directories(dataDir());
-        if (!m_preferences.empty())
-            m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
-        const std::string scriptFile = m_dir.write("script.txt", inFrameOrder(script));
-        std::filesystem::remove(hostLogFile());
-        const platformtest::ProcessResult result = platformtest::runProgram(
-            ARENA_EXE,
-            {"--headless", "--mode", "cells", "--frames", std::to_string(frames), "--seed", std::to_string(m_seed),
-             "--data-dir", dataDir(), "--script", scriptFile, "--state-out", m_dir.file("state.json"),
-             "--host-log", hostLogFile()},
-            m_dir);
-        EXPECT_EQ(result.status, 0) << result.err;
-        return parse(readFile(m_dir.file("state.json")));
-    }
+        : ScriptSession(std::move(preferences), seed, {"--mode", "cells"}) {}
 
     /// Presses play, after typing a nickname unless it is empty.
     void startGame(const std::string& nick = "") {
@@ -143,44 +94,9 @@ public:
         m_fingerDown = true;
     }
 
-    [[nodiscard]] std::string dataDir() const { return m_dir.file("data"); }
     [[nodiscard]] std::string file(const std::string& name) const { return m_dir.file(name); }
-    /// The names of the messages the game sent, in order.
-    [[nodiscard]] std::vector<std::string> sentMessages() const {
-        std::vector<std::string> names;
-        std::istringstream lines(readFile(hostLogFile()));
-        for (std::string line; std::getline(lines, line);) {
-            const Json::Value entry = parse(line);
-            if (entry["dir"].asString() != "out") continue;
-            const Json::Value envelope = parse(entry["envelope"].asString());
-            std::string name = envelope["calling_method_name"].asString();
-            if (name == "trackEvent") {
-                name += ":" + envelope["calling_method_params"]["category"].asString() + ":" +
-                        envelope["calling_method_params"]["action"].asString();
-            }
-            names.push_back(name);
-        }
-        return names;
-    }
 
 private:
-    [[nodiscard]] std::string hostLogFile() const { return m_dir.file("host.log"); }
-
-    /// The runner wants its lines in frame order; snapshots are asked for
-    /// before the steering that comes earlier is known.
-    [[nodiscard]] static std::string inFrameOrder(const std::string& text) {
-        std::vector<std::pair<long, std::string>> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.emplace_back(std::stol(line), line);
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::string ordered;
-        for (const auto& [frame, line] : lines) ordered += line + "\n";
-        return ordered;
-    }
-
-    TempDirectory m_dir;
-    eng::ValueMap m_preferences;
-    int m_seed;
     bool m_fingerDown = false;
 };
 
@@ -296,7 +212,7 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     });
     ASSERT_NE(count, nullptr);
     EXPECT_EQ((*count)["text"].asString(), "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
-    const std::vector<std::string> sent = session.sentMessages();
+    const std::vector<std::string> sent = session.sentMessages(true);
     const auto started = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Started");
     const auto finished = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Over");
     ASSERT_NE(finished, sent.end());

@@ -23,81 +23,32 @@
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 #include "persistence/GameSaveData.h"
-#include "platform/PlatformTestSupport.h"
+#include "platform/ScriptSession.h"
 
 namespace {
 
+using platformtest::findNode;
+using platformtest::fractions;
+using platformtest::kDesignHeight;
+using platformtest::kDesignWidth;
+using platformtest::parse;
+using platformtest::Point;
+using platformtest::positionOf;
 using platformtest::readFile;
+using platformtest::tap;
 using platformtest::TempDirectory;
 
-// The design area of the default 540 x 960 frame.
-constexpr double kDesignWidth = 284.4;
-constexpr double kDesignHeight = 505.6;
 constexpr int kFirstSteeringFrame = 30;
 constexpr int kSteeringStep = 20;
 constexpr double kPointerReach = 80.0;
 
-struct Point {
-    double x;
-    double y;
-};
-
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text.substr(0, 200);
-    return value;
-}
-
-/// The first node in the dump's scene tree (depth first) that `match` accepts.
-const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
-    if (match(node)) return &node;
-    for (const Json::Value& child : node["children"]) {
-        if (const Json::Value* found = findNode(child, match)) return found;
-    }
-    return nullptr;
-}
-
-/// Frame fractions of a design point (origin bottom left), as the script wants them.
-std::string fractions(Point design) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.5f %.5f", design.x / kDesignWidth, 1.0 - design.y / kDesignHeight);
-    return text;
-}
-
-std::string tap(int frame, Point design) {
-    return std::to_string(frame) + " down 0 " + fractions(design) + "\n" + std::to_string(frame + 1) +
-           " up 0 " + fractions(design) + "\n";
-}
-
-Point positionOf(const Json::Value& node) { return {node["wx"].asDouble(), node["wy"].asDouble()}; }
 
 /// One scripted session of the game with its own data folder, which every
 /// run starts afresh (only the preferences are put back).
-class Session {
+class Session : public platformtest::ScriptSession {
 public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
-        : m_preferences(std::move(preferences)), m_seed(seed) {}
-
-    std::string script;
-
-    /// Runs `frames` frames of the script so far; the final dump.
-    Json::Value run(int frames) {
-        std::filesystem::remove_all(dataDir());
-        std::filesystem::create_directories(dataDir());
-        if (!m_preferences.empty())
-            m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
-        const std::string scriptFile = m_dir.write("script.txt", script);
-        std::filesystem::remove(hostLogFile());
-        platformtest::ProcessResult result =
-            platformtest::runProgram(ARENA_EXE,
-                                     {"--headless", "--frames", std::to_string(frames), "--seed",
-                                      std::to_string(m_seed), "--data-dir", dataDir(), "--script", scriptFile,
-                                      "--state-out", m_dir.file("state.json"), "--host-log", hostLogFile()},
-                                     m_dir);
-        EXPECT_EQ(result.status, 0) << result.err;
-        return parse(readFile(m_dir.file("state.json")));
-    }
+        : ScriptSession(std::move(preferences), seed) {}
 
     /// Types a nickname and presses play.
     void startGame(const std::string& nick) {
@@ -132,30 +83,6 @@ public:
         }
         return std::nullopt;
     }
-
-    [[nodiscard]] std::string dataDir() const { return m_dir.file("data"); }
-    [[nodiscard]] std::string hostLog() const { return readFile(hostLogFile()); }
-    /// The names of the messages the game sent, in order.
-    [[nodiscard]] std::vector<std::string> sentMessages() const {
-        std::vector<std::string> names;
-        std::istringstream lines(hostLog());
-        for (std::string line; std::getline(lines, line);) {
-            const Json::Value entry = parse(line);
-            if (entry["dir"].asString() != "out") continue;
-            const Json::Value envelope = parse(entry["envelope"].asString());
-            std::string name = envelope["calling_method_name"].asString();
-            if (name == "trackEvent") name += ":" + envelope["calling_method_params"]["action"].asString();
-            names.push_back(name);
-        }
-        return names;
-    }
-
-private:
-    [[nodiscard]] std::string hostLogFile() const { return m_dir.file("host.log"); }
-
-    TempDirectory m_dir;
-    eng::ValueMap m_preferences;
-    int m_seed;
 };
 
 std::optional<Point> nearest(const Json::Value& game, const std::vector<Point>& points) {

@@ -1,25 +1,8 @@
 #pragma once
 
-// The whole snake scene as the application builds it, on the built art and
-// content, with a temporary data folder, the virtual clock and a record of
-// every message sent to the host.
+// The whole snake scene as the application builds it (see ModeSceneSupport.h).
 
-#include <string>
-#include <vector>
-
-#include "engine/bridge/MessageBridge.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/Clock.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/NotificationCenter.h"
-#include "engine/core/RandomSources.h"
-#include "engine/core/RefPtr.h"
-#include "engine/core/UserDefault.h"
-#include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "persistence/GameSaveData.h"
-#include "persistence/ServicesTestSupport.h"
+#include "framework/ModeSceneSupport.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
 #include "snakes/HudNode.h"
@@ -27,73 +10,9 @@
 
 namespace snakes_test {
 
-inline constexpr float kDesignWidth = 284.4f;
-inline constexpr float kDesignHeight = 505.6f;
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
-
-class SnakeScene {
-public:
-    /// `preferences` are stored before the scene is built.
-    explicit SnakeScene(const eng::ValueMap& preferences = {}) {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        eng::Clock::useVirtual();
-        eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
-        director->setContentScaleFactor(2.5f);
-        eng::seedRandomSources(3);
-        for (const auto& [key, value] : preferences) {
-            eng::UserDefault::getInstance()->setBoolForKey(key, value.asBool());
-        }
-        GameSaveData::getInstance()->resetData();
-        eng::MessageBridge::getInstance().setHostSink(
-            [this](const std::string& envelope) { sent.push_back(envelope); });
-        scene = GameLayer::createScene();
-        director->runWithScene(scene.get());
-        layer = dynamic_cast<GameLayer*>(scene->getChildren().at(0));
-    }
-    ~SnakeScene() {
-        GameSaveData::getInstance()->waitForPendingSaves();
-        eng::MessageBridge::getInstance().reset();
-        layer = nullptr;
-        scene = nullptr;
-        eng::Director::getInstance()->reset();
-        eng::NotificationCenter::getInstance()->reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::Clock::useWall();
-    }
-    SnakeScene(const SnakeScene&) = delete;
-    SnakeScene& operator=(const SnakeScene&) = delete;
-
-    [[nodiscard]] GameNode* world() const { return layer->getGameNode(); }
-    [[nodiscard]] LocalPlayerNode* user() const { return world()->getLocalPlayer(); }
-    [[nodiscard]] HudNode* hud() const { return dynamic_cast<HudNode*>(layer->getHudNode()); }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            eng::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
-            eng::Clock::advance(kFrameSeconds);
-        }
-    }
-    void wait(double seconds) { eng::Clock::advance(seconds); }
-
-    /// Envelopes whose text holds `fragment`.
-    [[nodiscard]] int countSent(const std::string& fragment) const {
-        int n = 0;
-        for (const std::string& envelope : sent) n += envelope.find(fragment) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    /// A touch handed straight to the layer's handlers.
-    static eng::RefPtr<eng::Touch> touchAt(int id, eng::Point2 location) {
-        return eng::Touch::create(id, location);
-    }
-
-    test_support::ServicesEnvironment services;
-    eng::RefPtr<eng::Scene> scene;
-    GameLayer* layer = nullptr;
-    std::vector<std::string> sent;
-};
+using test_support::kDesignHeight;
+using test_support::kDesignWidth;
+using test_support::kFrameSeconds;
+using SnakeScene = test_support::ModeScene<GameLayer, HudNode>;
 
 }  // namespace snakes_test
