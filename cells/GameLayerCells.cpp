@@ -6,7 +6,6 @@
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
-#include "engine/actions/FadeIn.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
@@ -18,7 +17,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "framework/JoypadNode.h"
-#include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/ZentrikFWHelper.h"
@@ -27,8 +25,6 @@ namespace {
 
 constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME CELLS";
-constexpr float kGameOverFadeSeconds = 1.0f;
-constexpr float kGameOverDim = 102.0f;
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
@@ -94,13 +90,7 @@ bool GameLayerCells::init() {
     if (m_home) m_home->setCurrentPlayMode(false);
     hideHudNode();
 
-    m_gameOverNode = GameOverNode::createWithHomeGui(m_home.get());
-    if (m_gameOverNode) {
-        const eng::Size2 size = getContentSize();
-        m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
-        m_gameOverNode->setVisible(false);
-        addChild(m_gameOverNode.get(), 1000);
-    }
+    createGameOverNode();
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, kGameOverBackToHome);
@@ -168,19 +158,7 @@ void GameLayerCells::startGame() {
     }
     setState(kStatePlaying);
 
-    if (m_hudNode) {
-        m_hudNode->updateActionButtonVisibility();
-        m_hudNode->updateActionButtonColor();
-        // The button was placed for the one-pixel image it was made with; its
-        // split image is much wider and would stick out over the screen's
-        // edge. Moving it away and back places it for its real size, on its
-        // side and in the current orientation.
-        const bool left = m_hudNode->isActionButtonOnLeft();
-        m_hudNode->moveActionButton(!left);
-        m_hudNode->moveActionButton(left);
-    }
-    showHudNode();
-    if (m_gameOverNode) m_gameOverNode->reset();
+    showDisplayForNewGame();
 }
 
 void GameLayerCells::gameIsOver() {
@@ -193,20 +171,7 @@ void GameLayerCells::gameIsOver() {
         m_hudNode->hideActionTutorial();
     }
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
-    if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
-
-    setState(kStateHome);
-    if (m_hudNode) m_hudNode->updateActionButtonVisibility();
-    hideHudNode();
-    hideSettings(true);
-
-    if (m_gameOverNode) {
-        m_gameOverNode->setOpacity(0);
-        m_gameOverNode->setVisible(true);
-        m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
-        m_gameOverNode->updateCounter();
-    }
-    applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
+    showGameOverScreens();
 }
 
 bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {

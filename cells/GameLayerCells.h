@@ -8,7 +8,6 @@ class Scene;
 }  // namespace eng
 
 class GameNodeCells;
-class GameOverNode;
 
 /// The root of the cells scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
@@ -52,7 +51,6 @@ public:
     /// The world registers itself while it is being built, so that its cells
     /// and pellets can reach it through the layer from the start.
     void setGameNode(GameNodeCells* world) { m_gameNode = world; }
-    [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
     bool init();
 
@@ -63,5 +61,4 @@ private:
     void touchFinished(eng::Touch* touch);
 
     GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
-    eng::RefPtr<GameOverNode> m_gameOverNode;
 };

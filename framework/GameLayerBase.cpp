@@ -1,5 +1,6 @@
 #include "framework/GameLayerBase.h"
 
+#include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/TextField.h"
 #include "framework/HudNodeBase.h"
 #include "framework/JoypadNode.h"
+#include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/ZentrikFWHelper.h"
@@ -32,6 +34,8 @@ constexpr std::uint8_t kSettingsVeilOpacity = 228;
 constexpr float kSettingsVeilSeconds = 0.4f;
 constexpr float kGameOverFadeSeconds = 1.0f;
 constexpr int kGameOverLayerZ = 999;
+constexpr int kGameOverNodeZ = 1000;
+constexpr float kGameOverDim = 102.0f;
 constexpr float kActionButtonBandLow = 0.8f;
 constexpr float kActionButtonBandHigh = 1.2f;
 
@@ -270,4 +274,46 @@ std::optional<eng::Point2> GameLayerBase::steeringTargetForTouch(eng::Touch* tou
     const eng::Point2 direction = joypad->getDirection();
     if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
     return direction * kJoypadTargetDistance;
+}
+
+void GameLayerBase::createGameOverNode() {
+    m_gameOverNode = GameOverNode::createWithHomeGui(m_home.get());
+    if (!m_gameOverNode) return;
+    const eng::Size2 size = getContentSize();
+    m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
+    m_gameOverNode->setVisible(false);
+    addChild(m_gameOverNode.get(), kGameOverNodeZ);
+}
+
+void GameLayerBase::showDisplayForNewGame() {
+    if (m_hudNode) {
+        m_hudNode->updateActionButtonVisibility();
+        m_hudNode->updateActionButtonColor();
+        // The button was placed for the one-pixel image it was made with;
+        // moving it away and back places it for its real image, on its side
+        // and in the current orientation.
+        const bool left = m_hudNode->isActionButtonOnLeft();
+        m_hudNode->moveActionButton(!left);
+        m_hudNode->moveActionButton(left);
+    }
+    showHudNode();
+    if (m_gameOverNode) m_gameOverNode->reset();
+}
+
+void GameLayerBase::showGameOverScreens() {
+    if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
+    setState(kStateHome);
+    if (m_hudNode) m_hudNode->updateActionButtonVisibility();
+    hideHudNode();
+
+    if (m_gameOverNode) {
+        m_gameOverNode->setOpacity(0);
+        m_gameOverNode->setVisible(true);
+    }
+    hideSettings(true);
+    if (m_gameOverNode) {
+        m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
+        m_gameOverNode->updateCounter();
+    }
+    applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
 }

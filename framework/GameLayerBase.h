@@ -15,6 +15,7 @@ class LayerColor;
 class Touch;
 }  // namespace eng
 
+class GameOverNode;
 class HomeGui;
 class HudNodeBase;
 class SettingsNode;
@@ -97,6 +98,7 @@ public:
     void restoreGameOpacity(eng::Ref* sender);
     /// Null until the first game over.
     [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
+    [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
@@ -130,6 +132,15 @@ protected:
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
+    /// The game-over panel, hidden in the middle of the layer above all else.
+    void createGameOverNode();
+    /// The end of a game's start: the action button shown, lit and placed for
+    /// its real image, the display up and the game-over panel reset.
+    void showDisplayForNewGame();
+    /// The end of a game once the user's player is hidden: back on the home
+    /// state with the joystick let go, the display and settings away, the
+    /// panel fading in over the dimmed scene.
+    void showGameOverScreens();
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -140,6 +151,7 @@ protected:
     int m_state = kStateHome;
     double m_lastTouchTime = 0.0;
     eng::RefPtr<eng::LayerColor> m_gameOverLayer;
+    eng::RefPtr<GameOverNode> m_gameOverNode;
 
 private:
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;

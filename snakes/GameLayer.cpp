@@ -1,6 +1,5 @@
 #include "snakes/GameLayer.h"
 
-#include "engine/actions/FadeIn.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
@@ -11,7 +10,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "framework/JoypadNode.h"
-#include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/RemoteParams.h"
@@ -25,8 +23,6 @@ namespace {
 
 constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME SINUOR";
-constexpr float kGameOverFadeSeconds = 1.0f;
-constexpr float kGameOverDim = 102.0f;
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
@@ -76,13 +72,7 @@ bool GameLayer::init() {
     hideHudNode();
     if (m_home) m_home->setCurrentPlayMode(true);
 
-    m_gameOverNode = GameOverNode::createWithHomeGui(m_home.get());
-    if (m_gameOverNode) {
-        const eng::Size2 size = getContentSize();
-        m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
-        m_gameOverNode->setVisible(false);
-        addChild(m_gameOverNode.get(), 1000);
-    }
+    createGameOverNode();
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, kGameOverBackToHome);
@@ -150,15 +140,7 @@ void GameLayer::startGame() {
         m_gameNode->updateNearObjectsForPlayer(user);
     }
 
-    if (m_hudNode) {
-        m_hudNode->updateActionButtonVisibility();
-        m_hudNode->updateActionButtonColor();
-        const bool left = m_hudNode->isActionButtonOnLeft();
-        m_hudNode->moveActionButton(!left);
-        m_hudNode->moveActionButton(left);
-    }
-    showHudNode();
-    if (m_gameOverNode) m_gameOverNode->reset();
+    showDisplayForNewGame();
 }
 
 void GameLayer::gameIsOver() {
@@ -171,22 +153,7 @@ void GameLayer::gameIsOver() {
         m_hudNode->hideActionTutorial();
     }
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
-    if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
-
-    setState(kStateHome);
-    if (m_hudNode) m_hudNode->updateActionButtonVisibility();
-    hideHudNode();
-
-    if (m_gameOverNode) {
-        m_gameOverNode->setOpacity(0);
-        m_gameOverNode->setVisible(true);
-    }
-    hideSettings(true);
-    if (m_gameOverNode) {
-        m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
-        m_gameOverNode->updateCounter();
-    }
-    applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
+    showGameOverScreens();
 }
 
 void GameLayer::registerToDisableRestrictionNotification() {

@@ -8,7 +8,6 @@ class Scene;
 }  // namespace eng
 
 class GameNode;
-class GameOverNode;
 
 /// The root of the snake scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
@@ -54,7 +53,6 @@ public:
     /// The world registers itself while it is being built, so that its
     /// snakes and pellets can reach it through the layer from the start.
     void setGameNode(GameNode* world) { m_gameNode = world; }
-    [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
     bool init();
 
@@ -65,5 +63,4 @@ private:
     void touchFinished(eng::Touch* touch);
 
     GameNode* m_gameNode = nullptr;  // not retained: a child of this layer
-    eng::RefPtr<GameOverNode> m_gameOverNode;
 };
