@@ -10,15 +10,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
-#include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/HudNodeBase.h"
 #include "framework/ShellStateReport.h"
 #include "frontend/GameOverNode.h"
 
 namespace {
-
-eng::Value pair(eng::Point2 p) { return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)}); }
 
 eng::Value describeCells(const PlayerNodeCells& player) {
     eng::ValueVector cells;
@@ -45,7 +42,7 @@ eng::Value describePlayer(const LocalPlayerNodeCells& user) {
     player["total_mass"] = user.getTotalMass();
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
-    player["target"] = pair(user.getTargetPoint());
+    player["target"] = ShellStateReport::point(user.getTargetPoint());
     player["cells"] = describeCells(user);
     return eng::Value(std::move(player));
 }
@@ -91,7 +88,7 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     // Where they are, so that a script can steer the user to them.
     eng::ValueVector pellets;
     pellets.reserve(world->getPins().size());
-    for (const PinNodeCells* pin : world->getPins()) pellets.push_back(pair(pin->getPosition()));
+    for (const PinNodeCells* pin : world->getPins()) pellets.push_back(ShellStateReport::point(pin->getPosition()));
     game["pellet_positions"] = std::move(pellets);
 
     eng::ValueVector bumpers;
@@ -104,16 +101,6 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     }
     game["bumpers"] = std::move(bumpers);
 
-    eng::ValueVector diamonds;
-    if (const DiamondSystem* system = world->getDiamondSystem()) {
-        for (const DiamondNode* diamond : system->getDiamonds()) diamonds.push_back(pair(diamond->getPosition()));
-    }
-    game["diamonds"] = std::move(diamonds);
-
-    eng::ValueMap camera;
-    camera["scale"] = world->getScale();
-    camera["x"] = world->getPositionX();
-    camera["y"] = world->getPositionY();
-    game["camera"] = std::move(camera);
+    ShellStateReport::describeWorld(game, *world, world->getDiamondSystem());
     return eng::Value(std::move(game));
 }

@@ -1,6 +1,8 @@
 #include "framework/ShellStateReport.h"
 
 #include "engine/scene/Label.h"
+#include "framework/DiamondNode.h"
+#include "framework/DiamondSystem.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
 #include "frontend/HomeGui.h"
@@ -26,4 +28,22 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
     }
     game["leaderboard"] = std::move(rows);
     return game;
+}
+
+void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds) {
+    eng::ValueVector positions;
+    if (diamonds) {
+        for (const DiamondNode* diamond : diamonds->getDiamonds()) positions.push_back(point(diamond->getPosition()));
+    }
+    game["diamonds"] = std::move(positions);
+
+    eng::ValueMap camera;
+    camera["scale"] = world.getScale();
+    camera["x"] = world.getPositionX();
+    camera["y"] = world.getPositionY();
+    game["camera"] = std::move(camera);
+}
+
+eng::Value ShellStateReport::point(eng::Point2 p) {
+    return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)});
 }

@@ -2,10 +2,13 @@
 
 #include "engine/core/Value.h"
 
+#include "engine/core/Geometry.h"
+
 namespace eng {
 class Node;
 }  // namespace eng
 
+class DiamondSystem;
 class GameLayerBase;
 
 /// What the runner's state dump shows of a mode's shell, the same in both
@@ -14,4 +17,9 @@ class GameLayerBase;
 class ShellStateReport {
 public:
     [[nodiscard]] static eng::ValueMap describe(const GameLayerBase& layer, const eng::Node* gameOverPanel);
+    /// Adds what both worlds show alike: "diamonds" (their positions) and
+    /// "camera" (the world node's scale and position).
+    static void describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds);
+    /// A point as the dump writes it: [x, y].
+    [[nodiscard]] static eng::Value point(eng::Point2 p);
 };

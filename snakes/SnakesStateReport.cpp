@@ -1,6 +1,5 @@
 #include "snakes/SnakesStateReport.h"
 
-#include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/ShellStateReport.h"
 #include "frontend/GameOverNode.h"
@@ -12,8 +11,6 @@
 #include "snakes/LocalPlayerNode.h"
 
 namespace {
-
-eng::Value pair(eng::Point2 p) { return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)}); }
 
 eng::Point2 headOf(const PlayerNode& snake) {
     return snake.getHead() ? snake.getHead()->getPosition() : snake.getPosition();
@@ -30,7 +27,7 @@ eng::Value describePlayer(const LocalPlayerNode& user) {
     player["hyperspeed"] = user.isHyperspeed();
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
-    player["target"] = pair(user.getTargetPoint());
+    player["target"] = ShellStateReport::point(user.getTargetPoint());
     return eng::Value(std::move(player));
 }
 
@@ -44,7 +41,7 @@ eng::Value describeEnemy(const EnemyPlayerNode& enemy) {
     entry["y"] = head.y;
     eng::ValueVector body;
     body.reserve(enemy.getBody().size());
-    for (const BodyBallNode* segment : enemy.getBody()) body.push_back(pair(segment->getPosition()));
+    for (const BodyBallNode* segment : enemy.getBody()) body.push_back(ShellStateReport::point(segment->getPosition()));
     entry["body"] = std::move(body);
     return eng::Value(std::move(entry));
 }
@@ -69,17 +66,6 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     for (int type = 1; type <= 3; ++type) pellets[std::to_string(type)] = world->countPinsOfType(type);
     game["pellets"] = std::move(pellets);
 
-    eng::ValueVector diamonds;
-    if (const DiamondSystem* system = world->getDiamondSystem()) {
-        for (const DiamondNode* diamond : system->getDiamonds())
-            diamonds.push_back(pair(diamond->getPosition()));
-    }
-    game["diamonds"] = std::move(diamonds);
-
-    eng::ValueMap camera;
-    camera["scale"] = world->getScale();
-    camera["x"] = world->getPositionX();
-    camera["y"] = world->getPositionY();
-    game["camera"] = std::move(camera);
+    ShellStateReport::describeWorld(game, *world, world->getDiamondSystem());
     return eng::Value(std::move(game));
 }
