@@ -6,7 +6,6 @@
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
-#include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
@@ -23,12 +22,7 @@
 
 namespace {
 
-constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME CELLS";
-
-// The layer whose report the runner's dump shows: the one that entered the
-// running scene last. Cleared when it leaves.
-GameLayerCells* g_reportingLayer = nullptr;
 
 }  // namespace
 
@@ -50,10 +44,6 @@ GameLayerCells::~GameLayerCells() {
     // down: the world goes while the layer is still whole, and no cell finds
     // it through the layer any more.
     if (GameNodeCells* world = std::exchange(m_gameNode, nullptr)) removeChild(world);
-    if (g_reportingLayer == this) {
-        g_reportingLayer = nullptr;
-        eng::StateReport::setGameReporter({});
-    }
     // Taking the world down removes its cells and pellets, which reach the
     // world through this layer: it must go while the layer is still whole,
     // not later with the base's children.
@@ -92,26 +82,7 @@ bool GameLayerCells::init() {
 
     createGameOverNode();
 
-    auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kGameOverBackToHome);
-    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
     return true;
-}
-
-void GameLayerCells::onEnter() {
-    GameLayerBase::onEnter();
-    g_reportingLayer = this;
-    eng::StateReport::setGameReporter([] {
-        return g_reportingLayer ? CellsStateReport::describe(*g_reportingLayer) : eng::Value(eng::ValueMap{});
-    });
-}
-
-void GameLayerCells::onExit() {
-    if (g_reportingLayer == this) {
-        g_reportingLayer = nullptr;
-        eng::StateReport::setGameReporter({});
-    }
-    GameLayerBase::onExit();
 }
 
 void GameLayerCells::createGame() {
@@ -223,3 +194,5 @@ void GameLayerCells::update(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
     if (m_hudNode) m_hudNode->updateTimerLabel();
 }
+
+eng::Value GameLayerCells::describeState() const { return CellsStateReport::describe(*this); }

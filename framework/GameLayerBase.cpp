@@ -5,6 +5,8 @@
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
+#include "engine/automation/StateReport.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -36,6 +38,11 @@ constexpr float kGameOverFadeSeconds = 1.0f;
 constexpr int kGameOverLayerZ = 999;
 constexpr int kGameOverNodeZ = 1000;
 constexpr float kGameOverDim = 102.0f;
+constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
+
+// The layer whose report the runner's dump shows: the one that entered the
+// running scene last. Cleared when it leaves.
+GameLayerBase* g_reportingLayer = nullptr;
 constexpr float kActionButtonBandLow = 0.8f;
 constexpr float kActionButtonBandHigh = 1.2f;
 
@@ -43,7 +50,28 @@ constexpr float kActionButtonBandHigh = 1.2f;
 
 GameLayerBase::GameLayerBase() = default;
 
-GameLayerBase::~GameLayerBase() = default;
+GameLayerBase::~GameLayerBase() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+}
+
+void GameLayerBase::onEnter() {
+    eng::Layer::onEnter();
+    g_reportingLayer = this;
+    eng::StateReport::setGameReporter(
+        [] { return g_reportingLayer ? g_reportingLayer->describeState() : eng::Value(eng::ValueMap{}); });
+}
+
+void GameLayerBase::onExit() {
+    if (g_reportingLayer == this) {
+        g_reportingLayer = nullptr;
+        eng::StateReport::setGameReporter({});
+    }
+    eng::Layer::onExit();
+}
 
 bool GameLayerBase::init() {
     if (!eng::Layer::init()) return false;
@@ -283,6 +311,10 @@ void GameLayerBase::createGameOverNode() {
     m_gameOverNode->setPosition(size.width / 2.0f, size.height / 2.0f);
     m_gameOverNode->setVisible(false);
     addChild(m_gameOverNode.get(), kGameOverNodeZ);
+
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, kGameOverBackToHome);
+    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
 }
 
 void GameLayerBase::showDisplayForNewGame() {

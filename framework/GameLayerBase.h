@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/Value.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Layer.h"
 
@@ -100,6 +101,12 @@ public:
     [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
     [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
+    /// What the runner's state dump shows of this mode; the layer that
+    /// entered the running scene last reports.
+    [[nodiscard]] virtual eng::Value describeState() const { return eng::Value(eng::ValueMap{}); }
+    void onEnter() override;
+    void onExit() override;
+
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) = 0;
@@ -132,7 +139,8 @@ protected:
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
-    /// The game-over panel, hidden in the middle of the layer above all else.
+    /// The game-over panel, hidden in the middle of the layer above all else,
+    /// and the observer that lifts the dark layer when it sends the user home.
     void createGameOverNode();
     /// The end of a game's start: the action button shown, lit and placed for
     /// its real image, the display up and the game-over panel reset.

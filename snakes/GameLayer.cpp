@@ -1,6 +1,5 @@
 #include "snakes/GameLayer.h"
 
-#include "engine/automation/StateReport.h"
 #include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
@@ -21,12 +20,7 @@
 
 namespace {
 
-constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 constexpr const char* kAnalyticsCategory = "GAME SINUOR";
-
-// The layer whose report the runner's dump shows: the one that entered the
-// running scene last. Cleared when it leaves.
-GameLayer* g_reportingLayer = nullptr;
 
 }  // namespace
 
@@ -43,10 +37,6 @@ GameLayer::GameLayer() = default;
 
 GameLayer::~GameLayer() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
-    if (g_reportingLayer == this) {
-        g_reportingLayer = nullptr;
-        eng::StateReport::setGameReporter({});
-    }
 }
 
 bool GameLayer::init() {
@@ -74,27 +64,7 @@ bool GameLayer::init() {
 
     createGameOverNode();
 
-    auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kGameOverBackToHome);
-    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
     return true;
-}
-
-void GameLayer::onEnter() {
-    GameLayerBase::onEnter();
-    g_reportingLayer = this;
-    eng::StateReport::setGameReporter([] {
-        return g_reportingLayer ? SnakesStateReport::describe(*g_reportingLayer)
-                                : eng::Value(eng::ValueMap{});
-    });
-}
-
-void GameLayer::onExit() {
-    if (g_reportingLayer == this) {
-        g_reportingLayer = nullptr;
-        eng::StateReport::setGameReporter({});
-    }
-    GameLayerBase::onExit();
 }
 
 void GameLayer::createGame() {
@@ -234,3 +204,5 @@ void GameLayer::update(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
     if (m_hudNode) m_hudNode->updateTimerLabel();
 }
+
+eng::Value GameLayer::describeState() const { return SnakesStateReport::describe(*this); }

@@ -46,8 +46,7 @@ public:
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     void update(float dt) override;
 
-    void onEnter() override;
-    void onExit() override;
+    [[nodiscard]] eng::Value describeState() const override;
 
     [[nodiscard]] GameNode* getGameNode() const { return m_gameNode; }
     /// The world registers itself while it is being built, so that its
