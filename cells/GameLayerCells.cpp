@@ -14,7 +14,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/ui/Button.h"
 #include "framework/JoypadNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
@@ -132,17 +131,10 @@ void GameLayerCells::startGame() {
     showDisplayForNewGame();
 }
 
-void GameLayerCells::gameIsOver() {
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Over");
-    setStaticMode(true);
-    displayInterstitialIfNeeded();
+void GameLayerCells::gameIsOver() { endGame(kAnalyticsCategory); }
 
-    if (m_hudNode) {
-        if (eng::ui::Button* settings = m_hudNode->getSettingsButton()) settings->setVisible(true);
-        m_hudNode->hideActionTutorial();
-    }
+void GameLayerCells::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
-    showGameOverScreens();
 }
 
 bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {

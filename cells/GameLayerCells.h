@@ -29,6 +29,7 @@ public:
     /// The world calls it when the user's last cell was eaten.
     void gameIsOver();
     void setStaticMode(bool isStatic) override;
+    void hideUserPlayer() override;
     /// Builds the world's population: the only place that does.
     void createGame();
     /// Steers the user's player from `touch`; true when it split the player.

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "framework/HudNodeBase.h"
 #include "framework/JoypadNode.h"
@@ -332,7 +333,16 @@ void GameLayerBase::showDisplayForNewGame() {
     if (m_gameOverNode) m_gameOverNode->reset();
 }
 
-void GameLayerBase::showGameOverScreens() {
+void GameLayerBase::endGame(const char* category) {
+    ZentrikFWHelper::current()->trackEvent(category, "Game Over");
+    setStaticMode(true);
+    displayInterstitialIfNeeded();
+
+    if (m_hudNode) {
+        if (eng::ui::Button* settings = m_hudNode->getSettingsButton()) settings->setVisible(true);
+        m_hudNode->hideActionTutorial();
+    }
+    hideUserPlayer();
     if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
     setState(kStateHome);
     if (m_hudNode) m_hudNode->updateActionButtonVisibility();

@@ -145,10 +145,13 @@ protected:
     /// The end of a game's start: the action button shown, lit and placed for
     /// its real image, the display up and the game-over panel reset.
     void showDisplayForNewGame();
-    /// The end of a game once the user's player is hidden: back on the home
-    /// state with the joystick let go, the display and settings away, the
-    /// panel fading in over the dimmed scene.
-    void showGameOverScreens();
+    /// The end of a game: the analytics event under `category`, the camera
+    /// frozen, the interstitial when it is due, the user's player hidden, back
+    /// on the home state with the joystick let go, the display and settings
+    /// away, the panel fading in over the dimmed scene.
+    void endGame(const char* category);
+    /// Hides the user's player when a game ends.
+    virtual void hideUserPlayer() {}
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;

@@ -7,7 +7,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/ui/Button.h"
 #include "framework/JoypadNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
@@ -113,17 +112,10 @@ void GameLayer::startGame() {
     showDisplayForNewGame();
 }
 
-void GameLayer::gameIsOver() {
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Over");
-    setStaticMode(true);
-    displayInterstitialIfNeeded();
+void GameLayer::gameIsOver() { endGame(kAnalyticsCategory); }
 
-    if (m_hudNode) {
-        if (eng::ui::Button* settings = m_hudNode->getSettingsButton()) settings->setVisible(true);
-        m_hudNode->hideActionTutorial();
-    }
+void GameLayer::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
-    showGameOverScreens();
 }
 
 void GameLayer::registerToDisableRestrictionNotification() {

@@ -30,6 +30,7 @@ public:
     /// The world calls it when the user's snake died.
     void gameIsOver();
     void setStaticMode(bool isStatic) override;
+    void hideUserPlayer() override;
     /// Resets and refills the world.
     void createGame();
     /// Steers the user's snake from `touch`; true when it fired hyperspeed.
