@@ -63,8 +63,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
 
     // The host may ask for the cells mode first; the snakes mode otherwise.
-    eng::Scene* scene =
-        getLaunchOption("mode") == "cells" ? GameLayerCells::createScene() : GameLayer::createScene();
+    eng::Scene* scene = createScene(getLaunchOption("mode") == "cells" ? "cells" : "snakes");
     if (!scene) return false;
     director->runWithScene(scene);
 
@@ -73,6 +72,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     m_helper.didInit();
     GameData::getInstance()->canShowAdsInit();
     return true;
+}
+
+eng::Scene* AppDelegate::createScene(const std::string& name) {
+    if (name == "snakes") return GameLayer::createScene();
+    if (name == "cells") return GameLayerCells::createScene();
+    return nullptr;
 }
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }

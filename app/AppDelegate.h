@@ -31,6 +31,9 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     [[nodiscard]] eng::SurfaceAttributes getSurfaceAttributes() const override;
+    /// "snakes" and "cells": the two modes' scenes, for the home screen's
+    /// mode switch.
+    [[nodiscard]] eng::Scene* createScene(const std::string& name) override;
 
 private:
     ZentrikFWHelper m_helper;

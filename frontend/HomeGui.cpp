@@ -5,6 +5,9 @@
 #include <initializer_list>
 
 #include "catalogue/GameData.h"
+#include "engine/app/Application.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"
@@ -14,6 +17,7 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -33,6 +37,9 @@ constexpr float kMarginRatio = 0.06f;
 constexpr float kCounterScale = 0.9f;
 constexpr float kIconRotation = -30.0f;
 constexpr float kBarButtonSpread = 100.0f;
+// The mode switch: a moment to see the switch settle, then a cross-fade.
+constexpr float kModeSwitchDelaySeconds = 0.2f;
+constexpr float kModeSwitchFadeSeconds = 0.5f;
 constexpr float kBottomButtonHeightRatio = 0.6f;
 constexpr float kCaptionScale = 0.5f;
 constexpr float kCaptionGap = 5.0f;
@@ -558,12 +565,25 @@ void HomeGui::switchToSnakeButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEve
 }
 
 void HomeGui::switchValueChanged(eng::Ref* /*sender*/, bool on) {
+    // The first setting is the layer's own, not a user's choice.
     if (m_currentPlayMode == kPlayModeUnset) return;
     const bool current = m_currentPlayMode == kPlayModeSnakes;
     if (on == current) return;
-    // There is no other mode's scene to go to yet: the switch slides back, so
-    // it keeps showing the mode that runs.
-    if (m_modeSwitch) m_modeSwitch->setOn(current, true);
+    eng::Application* application = eng::Application::getInstance();
+    if (!application || !m_owner) {
+        // Nobody can make the other mode's scene: the switch slides back and
+        // keeps showing the mode that runs.
+        if (m_modeSwitch) m_modeSwitch->setOn(current, true);
+        return;
+    }
+    m_owner->setState(GameLayerBase::kStateLeaving);
+    m_snakeSelected = on;
+    runAction(eng::Sequence::create({eng::DelayTime::create(kModeSwitchDelaySeconds), eng::CallFunc::create([this] {
+                                         const bool snakes = m_modeSwitch && m_modeSwitch->isOn();
+                                         eng::Application* app = eng::Application::getInstance();
+                                         eng::Scene* next = app ? app->createScene(snakes ? "snakes" : "cells") : nullptr;
+                                         if (next) eng::Director::getInstance()->replaceScene(next, kModeSwitchFadeSeconds);
+                                     })}));
 }
 
 void HomeGui::handleSkinChange(eng::Ref* /*sender*/) { refreshColorsAndImages(); }

@@ -5,6 +5,8 @@
 
 namespace eng {
 
+class Scene;
+
 /// Bit depths of the drawing surface the application asks for.
 struct SurfaceAttributes {
     int red = 8;
@@ -39,6 +41,14 @@ public:
     virtual void applicationWillEnterForeground() {}
     /// Asked before the drawing surface exists.
     [[nodiscard]] virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
+
+    /// A new scene for `name` (autoreleased), for a game that moves between
+    /// scenes without knowing how they are made; null for a name it does not
+    /// know.
+    [[nodiscard]] virtual Scene* createScene(const std::string& name) {
+        (void)name;
+        return nullptr;
+    }
 
     /// What the host was asked to start with (for example the first mode),
     /// set before `applicationDidFinishLaunching`. Empty when not given.

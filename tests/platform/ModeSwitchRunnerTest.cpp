@@ -1,0 +1,98 @@
+// The home screen's mode switch driven through the runner: each change of
+// the switch replaces the scene once, 0.2 s later and through a 0.5 s
+// cross-fade, in either direction and any number of times; a tap on the mode
+// that runs changes nothing. Every run ends with the sanitizers' checks when
+// the suite runs under them, so nothing of an old scene may stay behind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ScriptSession.h"
+
+namespace {
+
+using platformtest::findNode;
+using platformtest::parse;
+using platformtest::positionOf;
+using platformtest::readFile;
+using platformtest::tap;
+
+// The switch waits 12 frames before it replaces the scene; the cross-fade
+// lasts 30 more.
+constexpr int kReplaceFrames = 13;
+constexpr int kFadeFrames = 31;
+
+class ModeSwitchSession : public platformtest::ScriptSession {
+public:
+    explicit ModeSwitchSession(const std::string& mode) : ScriptSession({}, 1, {"--mode", mode}) {}
+
+    /// Where the top bar's button of `name` sits on the home screen.
+    platformtest::Point button(const std::string& name) {
+        const Json::Value home = run(1);
+        const Json::Value* found =
+            findNode(home["scene"], [&](const Json::Value& n) { return n["name"].asString() == name; });
+        EXPECT_NE(found, nullptr) << name;
+        return found ? positionOf(*found) : platformtest::Point{0.0, 0.0};
+    }
+
+    /// The dump written at `frame`.
+    Json::Value at(int frame) { return parse(readFile(m_dir.file("at" + std::to_string(frame) + ".json"))); }
+    void dumpAt(int frame) { script += std::to_string(frame) + " state " + m_dir.file("at" + std::to_string(frame) + ".json") + "\n"; }
+};
+
+std::string sceneLayer(const Json::Value& dump) {
+    const Json::Value& children = dump["scene"]["children"];
+    return children.empty() ? std::string() : children[0]["type"].asString();
+}
+
+TEST(ModeSwitchRunnerTest, EachChangeReplacesTheSceneOnceAfterAPauseInBothDirections) {
+    ModeSwitchSession session("snakes");
+    const platformtest::Point cells = session.button("switchToCellsButton");
+    const platformtest::Point snakes = session.button("switchToSnakeButton");
+    struct Step {
+        int frame;
+        platformtest::Point button;
+        const char* from;
+        const char* to;
+    };
+    const Step steps[] = {{20, cells, "snakes", "cells"},
+                          {100, snakes, "cells", "snakes"},
+                          {180, cells, "snakes", "cells"},
+                          {260, snakes, "cells", "snakes"}};
+    for (const Step& step : steps) {
+        session.script += tap(step.frame, step.button);
+        session.dumpAt(step.frame + 2);
+        session.dumpAt(step.frame + kReplaceFrames + kFadeFrames + 5);
+    }
+    const Json::Value end = session.run(340);
+    for (const Step& step : steps) {
+        // The old scene is leaving: its world stands still until it goes.
+        const Json::Value leaving = session.at(step.frame + 2);
+        EXPECT_EQ(leaving["game"]["mode"].asString(), step.from) << step.frame;
+        EXPECT_EQ(leaving["game"]["state"].asInt(), 4) << step.frame;
+        const Json::Value arrived = session.at(step.frame + kReplaceFrames + kFadeFrames + 5);
+        EXPECT_EQ(arrived["game"]["mode"].asString(), step.to) << step.frame;
+        EXPECT_EQ(arrived["game"]["state"].asInt(), 1) << step.frame;
+        EXPECT_TRUE(arrived["game"]["home_shown"].asBool()) << step.frame;
+        EXPECT_EQ(sceneLayer(arrived), std::string(step.to) == "cells" ? "GameLayerCells" : "GameLayer");
+        // One layer, the new one: nothing of the old scene is left in the tree.
+        EXPECT_EQ(arrived["scene"]["children"].size(), 1u) << step.frame;
+    }
+    EXPECT_EQ(end["game"]["mode"].asString(), "snakes");
+}
+
+TEST(ModeSwitchRunnerTest, TappingTheModeThatRunsAndTheFirstSettingChangeNothing) {
+    for (const std::string mode : {"snakes", "cells"}) {
+        ModeSwitchSession session(mode);
+        const platformtest::Point same =
+            session.button(mode == "cells" ? "switchToCellsButton" : "switchToSnakeButton");
+        session.script += tap(20, same);
+        const Json::Value end = session.run(120);
+        EXPECT_EQ(end["game"]["mode"].asString(), mode);
+        EXPECT_EQ(end["game"]["state"].asInt(), 1) << mode;
+        EXPECT_EQ(sceneLayer(end), mode == "cells" ? "GameLayerCells" : "GameLayer");
+    }
+}
+
+}  // namespace
