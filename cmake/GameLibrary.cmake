@@ -12,8 +12,10 @@ if(NOT GAME_SOURCES)
 endif()
 set(ARENA_SAVE_KEY "ujzde8gxd6ncf10epf91dhodzdoc9is0j8ht9lgmxg9" CACHE STRING
     "Integrity key mixed into the save file's digest (43 lowercase letters and digits)")
+set(ARENA_APP_ID "com.arena.game" CACHE STRING
+    "Application identifier prefixing the store ownership ids kept in the save file; never change it")
 add_library(game STATIC ${GAME_SOURCES})
 target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(game PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}")
+target_compile_definitions(game PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}" ARENA_APP_ID="${ARENA_APP_ID}")
 target_link_libraries(game PUBLIC engine PkgConfig::JSONCPP)
 arena_warnings(game)

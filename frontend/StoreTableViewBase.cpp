@@ -1,0 +1,362 @@
+#include "frontend/StoreTableViewBase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "catalogue/GameData.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TableViewCell.h"
+#include "frontend/HomeGui.h"
+#include "persistence/GameSaveData.h"
+
+#ifndef ARENA_APP_ID
+#error "ARENA_APP_ID must be defined by the build"
+#endif
+
+namespace {
+
+/// Catalogue scalars as the rows show them; anything that is not a scalar is "".
+std::string asText(const Json::Value& value) {
+    if (value.isString()) return value.asString();
+    if (value.isBool()) return value.asBool() ? "true" : "false";
+    if (value.isIntegral()) {
+        return value.isUInt64() && !value.isInt64() ? std::to_string(value.asUInt64())
+                                                    : std::to_string(value.asInt64());
+    }
+    if (value.isDouble()) return Json::Value(value.asDouble()).asString();
+    return {};
+}
+
+const Json::Value& memberOf(const Json::Value& record, const char* name) {
+    static const Json::Value null;
+    return record.isObject() && record.isMember(name) ? record[name] : null;
+}
+
+bool isFreeCostType(const std::string& costType) { return costType == "1" || costType == "2"; }
+
+constexpr const char* kDiamondCostType = "3";
+constexpr const char* kMissingCost = "--";
+
+}  // namespace
+
+const char* StoreTableViewBase::applicationId() { return ARENA_APP_ID; }
+
+std::string StoreTableViewBase::ownershipIdFor(const std::string& key) {
+    return std::string(applicationId()) + "." + key;
+}
+
+std::vector<float> StoreTableViewBase::countdownWaits(int price) {
+    std::vector<float> waits;
+    for (int i = 1; i < price; ++i) {
+        waits.push_back(kCountdownStepSeconds * (1.0f - static_cast<float>(i) / static_cast<float>(price)));
+    }
+    return waits;
+}
+
+int StoreTableViewBase::readInteger(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end ? value : 0;
+}
+
+std::vector<StoreTableViewBase::Row> StoreTableViewBase::buildRows(const Json::Value& catalogue) {
+    std::vector<Row> rows;
+    if (!catalogue.isObject()) return rows;
+    std::vector<std::string> keys = catalogue.getMemberNames();
+    std::sort(keys.begin(), keys.end());
+    const GameSaveData* save = GameSaveData::getInstance();
+    for (const std::string& key : keys) {
+        const Json::Value& record = catalogue[key];
+        Row row;
+        row.key = key;
+        row.ownershipId = ownershipIdFor(key);
+        row.unlocked = save->isOwnedProduct(row.ownershipId);
+        row.costType = asText(memberOf(record, "cost_type"));
+        if (row.costType == kDiamondCostType) {
+            const Json::Value& cost = memberOf(record, "cost_diamonds");
+            row.diamondCost = cost.isNull() ? std::string(kMissingCost) : asText(cost);
+        }
+        if (isFreeCostType(row.costType)) row.unlocked = true;
+        row.icon = asText(memberOf(record, "icon"));
+        row.name = asText(memberOf(record, "name"));
+        const Json::Value& sorting = memberOf(record, "sorting");
+        row.sorting = sorting.isConvertibleTo(Json::intValue) && !sorting.isString() ? sorting.asInt() : 0;
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.sorting < b.sorting; });
+    return rows;
+}
+
+StoreTableViewBase::~StoreTableViewBase() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool StoreTableViewBase::initWithSizeHome(eng::Size2 size, HomeGui* home) {
+    m_size = size;
+    m_home = home;
+    m_rowHeight = kRowHeight;
+    setContentSize(size);
+
+    m_list = eng::ui::TableView::create(this, size);
+    if (!m_list) return false;
+    m_list->setDelegate(this);
+    m_list->setVerticalFillOrder(eng::ui::TableView::VerticalFillOrder::TopDown);
+    m_list->setBounceable(true);
+    m_list->setTouchEnabled(true);
+    addChild(m_list.get());
+
+    reloadMenuData(nullptr);
+    return true;
+}
+
+bool StoreTableViewBase::isSnakeMode() const { return m_home != nullptr && m_home->isSinuorSelected(); }
+
+void StoreTableViewBase::reloadMenuData(eng::Ref* /*sender*/) { populateRowsData(); }
+
+void StoreTableViewBase::populateRowsData() {
+    m_rows = buildRows(readCatalogue());
+    if (!m_list) return;
+    m_list->reloadData();
+    m_list->setContentOffset({0.0f, 0.0f}, false);
+}
+
+std::size_t StoreTableViewBase::numberOfCellsInTableView(eng::ui::TableView* /*table*/) {
+    const float rowsHeight = static_cast<float>(m_rows.size()) * m_rowHeight;
+    return m_rows.size() + (rowsHeight < m_size.height ? 1 : 0);
+}
+
+long StoreTableViewBase::rowForCell(std::size_t idx) const {
+    const std::size_t count =
+        m_rows.size() + (static_cast<float>(m_rows.size()) * m_rowHeight < m_size.height ? 1 : 0);
+    if (idx >= count) return -1;
+    const std::size_t row = count - 1 - idx;
+    return row < m_rows.size() ? static_cast<long>(row) : -1;
+}
+
+eng::Size2 StoreTableViewBase::tableCellSizeForIndex(eng::ui::TableView* /*table*/, std::size_t idx) {
+    if (rowForCell(idx) < 0) {
+        return {m_size.width,
+                std::max(0.0f, m_size.height - static_cast<float>(m_rows.size()) * m_rowHeight)};
+    }
+    return {m_size.width, m_rowHeight};
+}
+
+eng::ui::TableViewCell* StoreTableViewBase::buildCell(eng::Size2 cellSize) {
+    eng::ui::TableViewCell* cell = eng::ui::TableViewCell::create();
+    const float cw = cellSize.width;
+    const float y = cellSize.height / 2.0f;
+    const Placement at = placementForWidth(cw);
+
+    eng::Label* price = eng::Label::createWithSystemFont("", kPriceFont, kPriceFontSize);
+    price->setTag(kTagPrice);
+    price->setAnchorPoint({0.5f, 0.5f});
+    price->setTextColor({40, 40, 40, 255});
+    price->setPosition(at.priceX, y);
+    cell->addChild(price);
+
+    eng::Sprite* lock = eng::Sprite::create(kLockImage);
+    lock->setTag(kTagLock);
+    lock->setPosition(at.lockX, y);
+    cell->addChild(lock);
+
+    eng::Sprite* picture = eng::Sprite::create();
+    picture->setTag(kTagPicture);
+    picture->setPosition(at.pictureX, y);
+    cell->addChild(picture);
+
+    eng::Sprite* ring = eng::Sprite::create(kRingImage);
+    ring->setTag(kTagRing);
+    ring->setPosition(at.pictureX, y);
+    cell->addChild(ring);
+
+    eng::Label* name = eng::Label::createWithBMFont(kNameFont, "title", eng::TextHAlignment::Right);
+    name->setTag(kTagName);
+    name->setScale(0.5f);
+    name->setPositionY(y);
+    placeNameLabel(name, ring);
+    cell->addChild(name);
+
+    eng::Sprite* diamond = eng::Sprite::create(kDiamondImage);
+    diamond->setTag(kTagDiamond);
+    diamond->setScale(0.3f);
+    diamond->setAnchorPoint(at.diamondAnchor);
+    diamond->setPosition(at.diamondX, y);
+    cell->addChild(diamond);
+    return cell;
+}
+
+eng::ui::TableViewCell* StoreTableViewBase::tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) {
+    eng::ui::TableViewCell* cell = table->dequeueCell();
+    if (!cell) cell = buildCell(tableCellSizeForIndex(table, idx));
+    fillCell(cell, idx);
+    return cell;
+}
+
+void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx) {
+    const float y = tableCellSizeForIndex(m_list.get(), idx).height / 2.0f;
+    auto* price = static_cast<eng::Label*>(cell->getChildByTag(kTagPrice));
+    auto* lock = cell->getChildByTag(kTagLock);
+    auto* picture = static_cast<eng::Sprite*>(cell->getChildByTag(kTagPicture));
+    auto* ring = cell->getChildByTag(kTagRing);
+    auto* name = static_cast<eng::Label*>(cell->getChildByTag(kTagName));
+    auto* diamond = cell->getChildByTag(kTagDiamond);
+    for (eng::Node* child : {static_cast<eng::Node*>(price), lock, static_cast<eng::Node*>(picture), ring,
+                             static_cast<eng::Node*>(name), diamond}) {
+        child->setPositionY(y);
+    }
+
+    const long r = rowForCell(idx);
+    if (r < 0) {
+        // A reused cell must not keep the price of the row it showed before.
+        price->setString("");
+        for (eng::Node* child : {static_cast<eng::Node*>(price), lock, static_cast<eng::Node*>(picture), ring,
+                                 static_cast<eng::Node*>(name), diamond}) {
+            child->setVisible(false);
+        }
+        return;
+    }
+
+    const Row& row = m_rows[static_cast<std::size_t>(r)];
+    const eng::RGB8 gui = GameData::getInstance()->getActiveGuiColor(isSnakeMode());
+    picture->setVisible(true);
+    ring->setVisible(true);
+    name->setVisible(true);
+    diamond->setVisible(false);
+    if (!row.icon.empty()) picture->setSpriteFrame(row.icon);
+    picture->setScale(pictureScale());
+    name->setString(row.name);
+    ring->setColor(gui);
+    name->setColor(gui);
+
+    if (row.unlocked) {
+        lock->setVisible(false);
+        price->setVisible(false);
+        price->setString("");
+        return;
+    }
+    lock->setVisible(true);
+    price->setVisible(true);
+    if (row.costType == kDiamondCostType) {
+        price->setString(row.diamondCost);
+        diamond->setVisible(true);
+    } else {
+        price->setString("");
+    }
+}
+
+void StoreTableViewBase::tableCellTouched(eng::ui::TableView* /*table*/, eng::ui::TableViewCell* cell) {
+    if (!cell || m_purchaseRunning) return;
+    const long r = rowForCell(cell->getIdx());
+    if (r < 0) return;
+    const Row row = m_rows[static_cast<std::size_t>(r)];
+    if (row.unlocked) {
+        chooseRow(row, false);
+    } else if (row.costType == kDiamondCostType) {
+        purchase(cell, row);
+    }
+}
+
+void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) {
+    GameSaveData* save = GameSaveData::getInstance();
+    const int cost = readInteger(row.diamondCost);
+    const int balance = save->getDiamonds();
+    // A negative price would hand out diamonds.
+    if (cost < 0 || balance - cost < 0) return;
+
+    save->setDiamonds(balance - cost);
+    save->save(true);
+    save->addOwnedProduct(row.ownershipId);
+    eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
+
+    m_purchaseRunning = true;
+    m_list->setTouchEnabled(false);
+    if (eng::ui::Button* button = storeButton()) button->setEnabled(false);
+
+    eng::RefPtr<eng::ui::TableViewCell> held(cell);
+    auto* price = static_cast<eng::Label*>(cell->getChildByTag(kTagPrice));
+    auto* lock = static_cast<eng::Sprite*>(cell->getChildByTag(kTagLock));
+    eng::Node* picture = cell->getChildByTag(kTagPicture);
+    eng::Node* ring = cell->getChildByTag(kTagRing);
+    eng::Node* diamond = cell->getChildByTag(kTagDiamond);
+
+    const int n = readInteger(price->getString());
+    const std::vector<float> waits = countdownWaits(n);
+    std::vector<eng::FiniteTimeAction*> countdown;
+    for (int i = 1; i <= n; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", n - i);
+        const std::string shown = text;
+        eng::RefPtr<eng::Label> label(price);
+        countdown.push_back(eng::CallFunc::create([label, shown] { label->setString(shown); }));
+        if (static_cast<std::size_t>(i) <= waits.size()) {
+            countdown.push_back(eng::DelayTime::create(waits[static_cast<std::size_t>(i) - 1]));
+        }
+    }
+    eng::RefPtr<eng::Sprite> heldLock(lock);
+    eng::FiniteTimeAction* firstStep =
+        eng::Spawn::create({eng::Sequence::create(countdown),
+                            eng::CallFunc::create([heldLock] { heldLock->setTexture(kUnlockImage); })});
+
+    const float rest = pictureScale();
+    const float peak = rest * 1.2f;
+    const float slide = slideDirection() * eng::Director::getInstance()->getVisibleSize().width / 2.0f;
+    eng::RefPtr<eng::Node> heldPicture(picture);
+    eng::RefPtr<eng::Node> heldRing(ring);
+    eng::RefPtr<eng::Node> heldPrice(price);
+    eng::RefPtr<eng::Node> heldDiamond(diamond);
+    eng::FiniteTimeAction* secondStep = eng::CallFunc::create([=] {
+        heldRing->runAction(eng::Sequence::create({eng::ScaleTo::create(kBounceHalfSeconds, 1.2f),
+                                                   eng::ScaleTo::create(kBounceHalfSeconds, 1.0f)}));
+        heldPicture->runAction(eng::Sequence::create({eng::ScaleTo::create(kBounceHalfSeconds, peak),
+                                                      eng::ScaleTo::create(kBounceHalfSeconds, rest)}));
+        for (const eng::RefPtr<eng::Node>& node :
+             {heldPrice, eng::RefPtr<eng::Node>(heldLock.get()), heldDiamond}) {
+            node->runAction(eng::MoveBy::create(kSlideSeconds, {slide, 0.0f}));
+        }
+    });
+    const Row bought = row;
+    eng::FiniteTimeAction* finish =
+        eng::CallFunc::create([this, held, bought] { finishPurchase(held.get(), bought); });
+    m_list->runAction(
+        eng::Sequence::create({firstStep, secondStep, eng::DelayTime::create(kFinishDelaySeconds), finish}));
+}
+
+void StoreTableViewBase::finishPurchase(eng::ui::TableViewCell* cell, const Row& row) {
+    // The bounce and the slide end on the same frame as this step; stopped
+    // first, their last frame cannot undo the resting places set below.
+    for (int tag = kTagPrice; tag <= kTagDiamond; ++tag) {
+        if (eng::Node* node = cell->getChildByTag(tag)) node->stopAllActions();
+    }
+    cell->getChildByTag(kTagRing)->setScale(1.0f);
+    cell->getChildByTag(kTagPicture)->setScale(pictureScale());
+    m_purchaseRunning = false;
+    m_list->setTouchEnabled(true);
+    if (eng::ui::Button* button = storeButton()) button->setEnabled(true);
+    const std::size_t idx = cell->getIdx();
+    chooseRow(row, true);
+
+    const eng::Size2 size = idx == eng::ui::TableViewCell::kInvalidIndex
+                                ? eng::Size2{m_size.width, m_rowHeight}
+                                : tableCellSizeForIndex(m_list.get(), idx);
+    const float y = size.height / 2.0f;
+    const Placement at = placementForWidth(size.width);
+    cell->getChildByTag(kTagPrice)->setPosition(at.priceX, y);
+    auto* lock = static_cast<eng::Sprite*>(cell->getChildByTag(kTagLock));
+    lock->setPosition(at.lockX, y);
+    lock->setTexture(kLockImage);
+    cell->getChildByTag(kTagDiamond)->setPosition(at.diamondX, y);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewDataSource.h"
+#include "engine/ui/TableViewDelegate.h"
+
+namespace eng::ui {
+class Button;
+}  // namespace eng::ui
+
+class HomeGui;
+
+/// The list machinery of the diamond stores: one row per catalogue entry at a
+/// fixed height, the first row in sort order at the bottom with a blank
+/// filler above when the rows do not fill the area, cells built once and
+/// refilled through their children's tags, and the purchase with its
+/// animated price countdown. Subclasses say which catalogue they list, where
+/// the children sit, and what choosing a row does.
+class StoreTableViewBase : public eng::Node,
+                           public eng::ui::TableViewDataSource,
+                           public eng::ui::TableViewDelegate {
+public:
+    static constexpr float kRowHeight = 65.0f;
+
+    static constexpr int kTagPrice = 1001;
+    static constexpr int kTagLock = 1002;
+    static constexpr int kTagPicture = 1003;
+    static constexpr int kTagRing = 1004;
+    static constexpr int kTagName = 1005;
+    static constexpr int kTagDiamond = 1006;
+
+    static constexpr const char* kLockImage = "icon_lock.png";
+    static constexpr const char* kUnlockImage = "icon_unlock.png";
+    static constexpr const char* kDiamondImage = "icon_diamond.png";
+    static constexpr const char* kRingImage = "button_circle.png";
+    static constexpr const char* kPriceFont = "Arial-Rounded";
+    static constexpr float kPriceFontSize = 14.0f;
+    static constexpr const char* kNameFont = "Arial_Rounded_MT_Bold.fnt";
+    static constexpr const char* kDiamondsChanged = "updateDiamondsCount";
+
+    /// Seconds of the countdown's first wait; later waits shrink towards 0.
+    static constexpr float kCountdownStepSeconds = 0.02f;
+    static constexpr float kBounceHalfSeconds = 0.5f;
+    static constexpr float kSlideSeconds = 1.0f;
+    static constexpr float kFinishDelaySeconds = 1.0f;
+
+    struct Row {
+        bool unlocked = false;
+        std::string icon;
+        std::string name;
+        std::string key;
+        std::string ownershipId;
+        std::string diamondCost;
+        std::string costType;
+        int sorting = 0;
+    };
+
+    /// The build's application identifier, ".", then the key. The ids are kept
+    /// in the save file, so the identifier must never change between builds.
+    static std::string ownershipIdFor(const std::string& key);
+    /// The build setting the ownership ids start with.
+    static const char* applicationId();
+    /// The waits after each step of the countdown from `price` to 0: the count
+    /// speeds up, and ends on 0 without a wait, so there is one wait fewer
+    /// than there are steps. Empty for a price of 0 or less.
+    static std::vector<float> countdownWaits(int price);
+    /// The rows of a catalogue (member name: key, value: record), sorted by
+    /// "sorting"; owned ids are looked up in the game's save data.
+    static std::vector<Row> buildRows(const Json::Value& catalogue);
+    /// Decimal text as a number; anything else (such as "--") is 0.
+    static int readInteger(const std::string& text);
+
+    /// `sender` is ignored.
+    void reloadMenuData(eng::Ref* sender);
+    void populateRowsData();
+
+    void tableCellTouched(eng::ui::TableView* table, eng::ui::TableViewCell* cell) override;
+    [[nodiscard]] eng::Size2 tableCellSizeForIndex(eng::ui::TableView* table, std::size_t idx) override;
+    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table,
+                                                           std::size_t idx) override;
+    [[nodiscard]] std::size_t numberOfCellsInTableView(eng::ui::TableView* table) override;
+
+    [[nodiscard]] eng::ui::TableView* getTableView() const { return m_list.get(); }
+    [[nodiscard]] HomeGui* getHomeGui() const { return m_home; }
+    [[nodiscard]] eng::Size2 getStoreSize() const { return m_size; }
+    [[nodiscard]] float getRowHeight() const { return m_rowHeight; }
+    [[nodiscard]] const std::vector<Row>& getRows() const { return m_rows; }
+    /// The mode the home screen shows (true: Snakes).
+    [[nodiscard]] bool isSnakeMode() const;
+    [[nodiscard]] bool isPurchaseRunning() const { return m_purchaseRunning; }
+
+    ~StoreTableViewBase() override;
+
+protected:
+    /// Where the children of a cell sit across it; every child sits at ch/2.
+    struct Placement {
+        float priceX = 0.0f;
+        float lockX = 0.0f;
+        float pictureX = 0.0f;
+        float diamondX = 0.0f;
+        eng::Point2 diamondAnchor;
+    };
+
+    bool initWithSizeHome(eng::Size2 size, HomeGui* home);
+
+    [[nodiscard]] virtual Json::Value readCatalogue() const = 0;
+    [[nodiscard]] virtual Placement placementForWidth(float cellWidth) const = 0;
+    /// The name label's x and anchor, once the ring and the label exist.
+    virtual void placeNameLabel(eng::Node* name, eng::Node* ring) const = 0;
+    /// The picture's resting scale in the current mode.
+    [[nodiscard]] virtual float pictureScale() const { return 1.0f; }
+    /// -1 slides the price away to the left, +1 to the right.
+    [[nodiscard]] virtual float slideDirection() const = 0;
+    /// The home screen's button that opens this store.
+    [[nodiscard]] virtual eng::ui::Button* storeButton() const = 0;
+    /// Makes the row's item active and tells the others. `afterPurchase`: the
+    /// automatic choice at the end of a purchase.
+    virtual void chooseRow(const Row& row, bool afterPurchase) = 0;
+
+private:
+    [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize);
+    void fillCell(eng::ui::TableViewCell* cell, std::size_t idx);
+    /// The row index a cell index shows, or -1 for the filler.
+    [[nodiscard]] long rowForCell(std::size_t idx) const;
+    void purchase(eng::ui::TableViewCell* cell, const Row& row);
+    void finishPurchase(eng::ui::TableViewCell* cell, const Row& row);
+
+    eng::RefPtr<eng::ui::TableView> m_list;
+    HomeGui* m_home = nullptr;  // not retained: the home screen holds the store
+    eng::Size2 m_size;
+    float m_rowHeight = kRowHeight;
+    std::vector<Row> m_rows;
+    bool m_purchaseRunning = false;
+};
