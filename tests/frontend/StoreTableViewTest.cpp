@@ -397,6 +397,22 @@ TEST_F(StoreTableViewTest, PurchaseSlidesThePriceAwayByHalfTheVisibleWidth) {
     }
 }
 
+TEST_F(StoreTableViewTest, LeavingDuringAPurchaseKeepsTheSkinBoughtButNotChosen) {
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(10);
+    save->setActiveSkin("skin003", true);
+    eng::RefPtr<TestSkins> store(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
+    scene()->addChild(store.get());
+    touchRow(store.get(), "skin002");
+    step(3);
+    store->removeFromParent();
+    store = nullptr;
+    step(120);
+    EXPECT_EQ(save->getDiamonds(), 0);
+    EXPECT_TRUE(save->isOwnedProduct(StoreTableViewBase::ownershipIdFor("skin002")));
+    EXPECT_EQ(save->getActiveSkin(true), "skin003");
+}
+
 TEST_F(StoreTableViewTest, CellsModePicturesRestAtTheSmallerScaleAndBounceFromIt) {
     GameSaveData::getInstance()->setDiamonds(10);
     auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(false), parse(kShopSkins)));
