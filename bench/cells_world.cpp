@@ -131,9 +131,12 @@ void BM_CellsWorldStep(benchmark::State& state) {
     double bodyFrames = 0.0;
     double nearPlayerFrames = 0.0;
     double nearPelletFrames = 0.0;
+    double searches = 0.0;
+    double candidates = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto arena = std::make_unique<Arena>(scale);
+        const GameNodeCells::Counters before = arena->world->getCounters();
         state.ResumeTiming();
         for (int frame = 0; frame < kMeasuredFrames; ++frame) {
             if (frame % kTopUpFrames == 0) {
@@ -154,6 +157,9 @@ void BM_CellsWorldStep(benchmark::State& state) {
             }
         }
         state.PauseTiming();
+        const GameNodeCells::Counters& after = arena->world->getCounters();
+        searches += static_cast<double>(after.searches - before.searches);
+        candidates += static_cast<double>(after.candidates - before.candidates);
         arena->world->reset();
         arena.reset();
         eng::Director::getInstance()->reset();
@@ -168,6 +174,10 @@ void BM_CellsWorldStep(benchmark::State& state) {
     // What the collision pass and the AI walk: the near lists of all cells.
     state.counters["near_players"] = nearPlayerFrames / frames;
     state.counters["near_pellets"] = nearPelletFrames / frames;
+    // The neighbourhood searches and the grid entries they looked at: the
+    // lookup's own cost, apart from what the lists it fills hold.
+    state.counters["searches"] = searches / frames;
+    state.counters["grid_candidates"] = candidates / frames;
     // Time per player and per near-list entry and frame: the first may rise
     // with the crowd, as each cell has more around it; the second should not.
     state.counters["per_player"] =

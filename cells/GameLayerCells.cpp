@@ -7,7 +7,6 @@
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
 #include "engine/core/Clock.h"
-#include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "engine/input/Touch.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,18 +37,10 @@ GameLayerCells* GameLayerCells::create() { return eng::createAutoreleased<GameLa
 GameLayerCells::GameLayerCells() = default;
 
 GameLayerCells::~GameLayerCells() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
     // The world's cells reach back through this layer while they are torn
     // down: the world goes while the layer is still whole, and no cell finds
     // it through the layer any more.
     if (GameNodeCells* world = std::exchange(m_gameNode, nullptr)) removeChild(world);
-    // Taking the world down removes its cells and pellets, which reach the
-    // world through this layer: it must go while the layer is still whole,
-    // not later with the base's children.
-    if (m_gameNode) {
-        m_gameNode->removeFromParent();
-        m_gameNode = nullptr;
-    }
 }
 
 bool GameLayerCells::init() {

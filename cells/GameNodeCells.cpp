@@ -142,7 +142,7 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
 
 void GameNodeCells::update(float dt) {
     // The physics step moved the bodies' cells after the last frame.
-    resyncCellGrid();
+    if (m_cellGridStale) resyncCellGrid();
 
     m_localPlayer->update(dt);
     updateScale();

@@ -109,7 +109,8 @@ public:
     void setGameOverHandler(std::function<void()> handler) { m_gameOverHandler = std::move(handler); }
 
     /// Work counters of the neighbourhood search since creation, for the
-    /// benchmarks: searches run, near-list entries written, grid entries seen.
+    /// benchmarks and tests: searches run, near-list entries written, grid
+    /// entries looked at.
     struct Counters {
         unsigned long long searches = 0;
         unsigned long long nearEntries = 0;
@@ -160,7 +161,7 @@ private:
     double m_maxCellRadius = 0.0;
     // Set from the end of a frame step, when the physics may move cells
     // without the lookup knowing, until the next resync.
-    bool m_cellGridStale = false;
+    bool m_cellGridStale = true;
     UniformGrid<BallNodeCells> m_cellGrid;
     UniformGrid<PinNodeCells> m_pinGrid;
     Counters m_counters;

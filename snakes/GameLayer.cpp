@@ -34,9 +34,8 @@ GameLayer* GameLayer::create() { return eng::createAutoreleased<GameLayer>(); }
 
 GameLayer::GameLayer() = default;
 
-GameLayer::~GameLayer() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
+// The base's destructor removes every observer of this layer.
+GameLayer::~GameLayer() = default;
 
 bool GameLayer::init() {
     if (!GameLayerBase::init()) return false;
