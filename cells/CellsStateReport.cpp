@@ -43,6 +43,8 @@ eng::Value describePlayer(const LocalPlayerNodeCells& user) {
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
     player["target"] = ShellStateReport::point(user.getTargetPoint());
+    player["skin"] = ShellStateReport::skinName(user.getSkin());
+    player["color"] = ShellStateReport::color(user.getSkinColor());
     player["cells"] = describeCells(user);
     return eng::Value(std::move(player));
 }

@@ -1,11 +1,13 @@
 #include "framework/ShellStateReport.h"
 
 #include "engine/scene/Label.h"
+#include "engine/ui/ControlSwitch.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
 #include "frontend/HomeGui.h"
+#include "frontend/StoreListBase.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
@@ -21,6 +23,30 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
     game["settings_shown"] = layer.getSettingsNode() != nullptr && layer.getSettingsNode()->isShown();
     game["game_over_shown"] = gameOverPanel != nullptr && gameOverPanel->isVisible();
     game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
+
+    const HomeGui* home = layer.getHomeGui();
+    eng::ValueMap homeState;
+    const std::string openStore = home ? home->getOpenStoreName() : std::string();
+    homeState["store_open"] = openStore.empty() ? eng::Value() : eng::Value(openStore);
+    homeState["busy"] = home != nullptr && home->isBusy();
+    homeState["mode_switch_on"] =
+        home != nullptr && home->getModeSwitch() != nullptr && home->getModeSwitch()->isOn();
+    game["home"] = std::move(homeState);
+    const StoreListBase* store = home ? home->getOpenStore() : nullptr;
+    if (store) {
+        eng::ValueMap storeState;
+        storeState["rows"] = store->describeRows();
+        // Added beside the rows: where the list stands, and the blank space above short lists.
+        storeState["offset_y"] = store->getTableView()->getContentOffset().y;
+        const std::size_t cells = store->getTableView()->getNumberOfCells();
+        storeState["filler_height"] = cells > store->getRowCount()
+                                          ? store->getStoreSize().height -
+                                                static_cast<float>(store->getRowCount()) * store->getRowHeight()
+                                          : 0.0f;
+        game["store"] = std::move(storeState);
+    } else {
+        game["store"] = eng::Value();
+    }
 
     eng::ValueVector rows;
     if (hud) {
@@ -46,4 +72,13 @@ void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world
 
 eng::Value ShellStateReport::point(eng::Point2 p) {
     return eng::Value(eng::ValueVector{eng::Value(p.x), eng::Value(p.y)});
+}
+
+eng::Value ShellStateReport::color(eng::RGB8 c) {
+    return eng::Value(eng::ValueVector{eng::Value(static_cast<int>(c.r)), eng::Value(static_cast<int>(c.g)),
+                                       eng::Value(static_cast<int>(c.b))});
+}
+
+std::string ShellStateReport::skinName(const Json::Value& skin) {
+    return skin.isObject() && skin["name"].isString() ? skin["name"].asString() : std::string();
 }

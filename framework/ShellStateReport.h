@@ -1,5 +1,9 @@
 #pragma once
 
+#include <json/json.h>
+
+#include <string>
+
 #include "engine/core/Value.h"
 
 #include "engine/core/Geometry.h"
@@ -22,4 +26,8 @@ public:
     static void describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds);
     /// A point as the dump writes it: [x, y].
     [[nodiscard]] static eng::Value point(eng::Point2 p);
+    /// A colour as the dump writes it: [r, g, b].
+    [[nodiscard]] static eng::Value color(eng::RGB8 c);
+    /// The "name" of a skin record, "" without one.
+    [[nodiscard]] static std::string skinName(const Json::Value& skin);
 };

@@ -12,6 +12,7 @@
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/ClippingNode.h"
@@ -24,6 +25,9 @@
 #include "engine/ui/ControlSwitch.h"
 #include "engine/ui/TextField.h"
 #include "framework/GameLayerBase.h"
+#include "frontend/ColorStoreTableView.h"
+#include "frontend/SkinsStoreTableView.h"
+#include "frontend/WorldStoreTableView.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -46,6 +50,13 @@ constexpr float kCaptionGap = 5.0f;
 constexpr float kModeCaptionScale = 0.45f;
 constexpr float kStencilAlphaThreshold = 0.05f;
 constexpr int kStoreClipZ = 100;
+// Above the veil and the store area, so the pressed store button stays the
+// way out of the open store.
+constexpr int kLiftedButtonZ = 200;
+constexpr float kStoreSlideSeconds = 0.4f;
+constexpr float kStoreVeilOpacity = 228.0f;
+constexpr float kStoreVeilInSeconds = 0.4f;
+constexpr float kStoreVeilOutSeconds = 1.0f;
 constexpr int kVeilZ = 0;
 constexpr float kVeilCover = 3.0f;
 // Cells skin icons are drawn larger than snake icons; shrinking the picture
@@ -193,6 +204,7 @@ bool HomeGui::init(GameLayerBase* owner) {
     m_storeClip->setAlphaThreshold(kStencilAlphaThreshold);
     m_storeClip->setPosition(W / 2.0f, H - storeHeight / 2.0f);
     addChild(m_storeClip.get(), kStoreClipZ);
+    if (!buildStores({W, storeHeight})) return false;
 
     const eng::Point2 nicknamePosition{W / 2.0f, H / 2.0f - m_playButton->getContentSize().height / 2.0f};
     m_nicknameFrame = transparentSprite("nick.png");
@@ -224,6 +236,48 @@ bool HomeGui::init(GameLayerBase* owner) {
     center->removeObserver(this, kDiamondsChanged);
     center->addObserver(this, kDiamondsChanged, [this](eng::Ref* sender) { updateDiamondsCounter(sender); });
     return true;
+}
+
+bool HomeGui::buildStores(eng::Size2 size) {
+    m_worldStore = WorldStoreTableView::createWithSize(size, this);
+    m_colorStore = ColorStoreTableView::createWithSize(size, this);
+    m_skinsStore = SkinsStoreTableView::createWithSize(size, this);
+    if (!m_worldStore || !m_colorStore || !m_skinsStore) return false;
+    for (StoreListBase* store : std::initializer_list<StoreListBase*>{m_worldStore.get(), m_colorStore.get(),
+                                                                      m_skinsStore.get()}) {
+        store->setVisible(false);
+        store->setPosition(m_storeHiddenPosition);
+        m_storeClip->addChild(store);
+    }
+    return true;
+}
+
+std::vector<HomeGui::StoreSlot> HomeGui::storeSlots() const {
+    return {{m_worldsButton.get(), m_worldStore.get(), -kBarButtonSpread},
+            {m_colorsButton.get(), m_colorStore.get(), 0.0f},
+            {m_skinsButton.get(), m_skinsStore.get(), kBarButtonSpread}};
+}
+
+StoreListBase* HomeGui::getOpenStore() const {
+    if (!m_shopOpen) return nullptr;
+    for (const StoreSlot& slot : storeSlots()) {
+        if (slot.store && slot.store->isVisible()) return slot.store;
+    }
+    return nullptr;
+}
+
+std::string HomeGui::getOpenStoreName() const {
+    const StoreListBase* open = getOpenStore();
+    if (!open) return {};
+    if (open == m_worldStore.get()) return "worlds";
+    if (open == m_colorStore.get()) return "colors";
+    return "skins";
+}
+
+void HomeGui::setStoreListsTouchEnabled(bool enabled) {
+    for (const StoreSlot& slot : storeSlots()) {
+        if (slot.store && slot.store->getTableView()) slot.store->getTableView()->setTouchEnabled(enabled);
+    }
 }
 
 void HomeGui::buildTopBar(eng::RGB8 gui) {
@@ -548,10 +602,75 @@ void HomeGui::textFieldEvent(eng::Ref* /*sender*/, eng::ui::TextFieldEventType t
     }
 }
 
-void HomeGui::shopButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+void HomeGui::shopButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type) {
     if (type != eng::ui::TouchEventType::Ended) return;
+    if (sender == m_colorsButton.get() &&
+        !hasColorList(GameData::getInstance()->getActiveSkinData(m_snakeSelected))) {
+        return;
+    }
     if (!guardsPass(true, true, true, true)) return;
-    // The store views come later; until then a store button only shows.
+    if (m_shopOpen) {
+        hideShop();
+        return;
+    }
+    const std::vector<StoreSlot> slots = storeSlots();
+    const auto pressed = std::find_if(slots.begin(), slots.end(),
+                                      [sender](const StoreSlot& slot) { return slot.button == sender; });
+    if (pressed == slots.end() || !pressed->store || !m_bottomBar) return;
+
+    m_busy = true;
+    m_shopOpen = true;
+    setStoreListsTouchEnabled(false);
+    m_nicknameField->setTouchEnabled(false);
+    setAllControlsEnabled(false);
+    applyWhiteLayerAnimating(kStoreVeilOpacity, kStoreVeilInSeconds);
+
+    for (const StoreSlot& slot : slots) slot.store->setVisible(slot.store == pressed->store);
+    StoreListBase* store = pressed->store;
+    store->runAction(eng::Sequence::create({eng::MoveTo::create(kStoreSlideSeconds, m_storeShownPosition),
+                                            eng::CallFunc::create([this] {
+                                                m_busy = false;
+                                                setStoreListsTouchEnabled(true);
+                                            })}));
+    store->reloadMenuData(nullptr);
+
+    // Lifted over the veil at the same place on screen: pressing it again is
+    // the way out of the store.
+    eng::RefPtr<eng::ui::Button> button(pressed->button);
+    const eng::Point2 onScreen = convertToNodeSpace(m_bottomBar->convertToWorldSpace(button->getPosition()));
+    button->removeFromParentAndCleanup(false);
+    addChild(button.get(), kLiftedButtonZ);
+    button->setPosition(onScreen);
+    button->setEnabled(true);
+}
+
+void HomeGui::hideShop() {
+    if (!m_shopOpen) return;
+    hideWhiteLayerAnimating(kStoreVeilOutSeconds);
+    const std::vector<StoreSlot> slots = storeSlots();
+    const auto open = std::find_if(slots.begin(), slots.end(),
+                                   [](const StoreSlot& slot) { return slot.store && slot.store->isVisible(); });
+    if (open == slots.end()) return;
+
+    m_busy = true;
+    setStoreListsTouchEnabled(false);
+    // The closing step runs on the store itself, so a plain pointer cannot outlive it.
+    StoreListBase* store = open->store;
+    store->runAction(eng::Sequence::create({eng::MoveTo::create(kStoreSlideSeconds, m_storeHiddenPosition),
+                                            eng::CallFunc::create([this, store] {
+                                                store->setVisible(false);
+                                                m_shopOpen = false;
+                                                m_busy = false;
+                                                setAllControlsEnabled(true);
+                                                m_nicknameField->setTouchEnabled(true);
+                                            })}));
+
+    // Held while it changes parent: the bottom bar may hold the only other reference.
+    eng::RefPtr<eng::ui::Button> button(open->button);
+    const eng::Size2 bar = m_bottomBar->getContentSize();
+    button->removeFromParentAndCleanup(false);
+    m_bottomBar->addChild(button.get());
+    button->setPosition(bar.width / 2.0f + open->dx, kBottomButtonHeightRatio * bar.height);
 }
 
 void HomeGui::switchToCellsButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
@@ -586,4 +705,7 @@ void HomeGui::switchValueChanged(eng::Ref* /*sender*/, bool on) {
                                      })}));
 }
 
-void HomeGui::handleSkinChange(eng::Ref* /*sender*/) { refreshColorsAndImages(); }
+void HomeGui::handleSkinChange(eng::Ref* /*sender*/) {
+    refreshColorsAndImages();
+    hideShop();
+}

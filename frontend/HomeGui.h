@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
@@ -18,7 +19,11 @@ class TextField;
 }  // namespace ui
 }  // namespace eng
 
+class ColorStoreTableView;
 class GameLayerBase;
+class SkinsStoreTableView;
+class StoreListBase;
+class WorldStoreTableView;
 
 /// The home screen over a mode's live arena: the nickname field on the play
 /// button, the diamond balance, settings and spectate, the mode switch in the
@@ -72,9 +77,10 @@ public:
     void spectateButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void settingsButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void textFieldEvent(eng::Ref* sender, eng::ui::TextFieldEventType type);
-    /// The store buttons; the stores themselves are not built yet, so a press
-    /// only passes the guards.
+    /// The store buttons: opens the pressed store, or closes the open one.
     void shopButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
+    /// Slides the open store down and gives the bottom bar its button back.
+    void hideShop();
     void switchToCellsButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void switchToSnakeButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void switchValueChanged(eng::Ref* sender, bool on);
@@ -113,6 +119,13 @@ public:
     [[nodiscard]] eng::ClippingNode* getStoreClipNode() const { return m_storeClip.get(); }
     [[nodiscard]] eng::Point2 getStoreHiddenPosition() const { return m_storeHiddenPosition; }
     [[nodiscard]] eng::Point2 getStoreShownPosition() const { return m_storeShownPosition; }
+    [[nodiscard]] WorldStoreTableView* getWorldStore() const { return m_worldStore.get(); }
+    [[nodiscard]] ColorStoreTableView* getColorStore() const { return m_colorStore.get(); }
+    [[nodiscard]] SkinsStoreTableView* getSkinsStore() const { return m_skinsStore.get(); }
+    /// The store that is open (or opening or closing), or null.
+    [[nodiscard]] StoreListBase* getOpenStore() const;
+    /// "worlds", "colors" or "skins" for the open store, "" when none is.
+    [[nodiscard]] std::string getOpenStoreName() const;
 
     bool init(GameLayerBase* owner);
 
@@ -125,6 +138,15 @@ private:
     /// Every child and grandchild, then the two mode circles one level deeper.
     void fadeAll(bool in, bool animated);
     void showDiamondBalance();
+    bool buildStores(eng::Size2 size);
+    void setStoreListsTouchEnabled(bool enabled);
+    /// The store a bottom-bar button opens, with that button's place on the bar.
+    struct StoreSlot {
+        eng::ui::Button* button;
+        StoreListBase* store;
+        float dx;
+    };
+    [[nodiscard]] std::vector<StoreSlot> storeSlots() const;
     /// A press the flag guards let through: none of `busy` and the given flags set.
     [[nodiscard]] bool guardsPass(bool spectate, bool settings, bool play, bool keyboard) const;
 
@@ -165,6 +187,9 @@ private:
     eng::RefPtr<eng::ui::Button> m_settingsButton;
     eng::RefPtr<eng::ui::Button> m_spectateButton;
     eng::RefPtr<eng::ClippingNode> m_storeClip;
+    eng::RefPtr<WorldStoreTableView> m_worldStore;
+    eng::RefPtr<ColorStoreTableView> m_colorStore;
+    eng::RefPtr<SkinsStoreTableView> m_skinsStore;
     eng::Point2 m_storeHiddenPosition;
     eng::Point2 m_storeShownPosition;
 };

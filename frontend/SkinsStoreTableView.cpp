@@ -57,3 +57,5 @@ void SkinsStoreTableView::chooseRow(const Row& row, bool afterPurchase) {
     reloadMenuData(nullptr);
     eng::NotificationCenter::getInstance()->postNotification(kSkinChanged);
 }
+
+std::string SkinsStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveSkin(isSnakeMode()); }

@@ -101,58 +101,22 @@ std::vector<StoreTableViewBase::Row> StoreTableViewBase::buildRows(const Json::V
     return rows;
 }
 
-StoreTableViewBase::~StoreTableViewBase() {
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
-
 bool StoreTableViewBase::initWithSizeHome(eng::Size2 size, HomeGui* home) {
-    m_size = size;
-    m_home = home;
-    m_rowHeight = kRowHeight;
-    setContentSize(size);
-
-    m_list = eng::ui::TableView::create(this, size);
-    if (!m_list) return false;
-    m_list->setDelegate(this);
-    m_list->setVerticalFillOrder(eng::ui::TableView::VerticalFillOrder::TopDown);
-    m_list->setBounceable(true);
-    m_list->setTouchEnabled(true);
-    addChild(m_list.get());
-
+    if (!initList(size, home)) return false;
     reloadMenuData(nullptr);
     return true;
 }
 
-bool StoreTableViewBase::isSnakeMode() const { return m_home != nullptr && m_home->isSinuorSelected(); }
+void StoreTableViewBase::rebuildRows() { m_rows = buildRows(readCatalogue()); }
 
-void StoreTableViewBase::reloadMenuData(eng::Ref* /*sender*/) { populateRowsData(); }
-
-void StoreTableViewBase::populateRowsData() {
-    m_rows = buildRows(readCatalogue());
-    if (!m_list) return;
-    m_list->reloadData();
-    m_list->setContentOffset({0.0f, 0.0f}, false);
-}
-
-std::size_t StoreTableViewBase::numberOfCellsInTableView(eng::ui::TableView* /*table*/) {
-    const float rowsHeight = static_cast<float>(m_rows.size()) * m_rowHeight;
-    return m_rows.size() + (rowsHeight < m_size.height ? 1 : 0);
-}
-
-long StoreTableViewBase::rowForCell(std::size_t idx) const {
-    const std::size_t count =
-        m_rows.size() + (static_cast<float>(m_rows.size()) * m_rowHeight < m_size.height ? 1 : 0);
-    if (idx >= count) return -1;
-    const std::size_t row = count - 1 - idx;
-    return row < m_rows.size() ? static_cast<long>(row) : -1;
-}
-
-eng::Size2 StoreTableViewBase::tableCellSizeForIndex(eng::ui::TableView* /*table*/, std::size_t idx) {
-    if (rowForCell(idx) < 0) {
-        return {m_size.width,
-                std::max(0.0f, m_size.height - static_cast<float>(m_rows.size()) * m_rowHeight)};
-    }
-    return {m_size.width, m_rowHeight};
+eng::ValueMap StoreTableViewBase::describeRow(std::size_t r) const {
+    const Row& row = m_rows[r];
+    eng::ValueMap out;
+    out["text"] = row.name;
+    out["locked"] = !row.unlocked;
+    out["price"] = !row.unlocked && row.costType == kDiamondCostType ? eng::Value(row.diamondCost) : eng::Value();
+    out["active"] = row.key == activeKey();
+    return out;
 }
 
 eng::ui::TableViewCell* StoreTableViewBase::buildCell(eng::Size2 cellSize) {
@@ -207,7 +171,7 @@ eng::ui::TableViewCell* StoreTableViewBase::tableCellAtIndex(eng::ui::TableView*
 }
 
 void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx) {
-    const float y = tableCellSizeForIndex(m_list.get(), idx).height / 2.0f;
+    const float y = tableCellSizeForIndex(getTableView(), idx).height / 2.0f;
     auto* price = static_cast<eng::Label*>(cell->getChildByTag(kTagPrice));
     auto* lock = cell->getChildByTag(kTagLock);
     auto* picture = static_cast<eng::Sprite*>(cell->getChildByTag(kTagPicture));
@@ -283,7 +247,7 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
 
     m_purchaseRunning = true;
-    m_list->setTouchEnabled(false);
+    getTableView()->setTouchEnabled(false);
     if (eng::ui::Button* button = storeButton()) button->setEnabled(false);
 
     eng::RefPtr<eng::ui::TableViewCell> held(cell);
@@ -331,7 +295,7 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     const Row bought = row;
     eng::FiniteTimeAction* finish =
         eng::CallFunc::create([this, held, bought] { finishPurchase(held.get(), bought); });
-    m_list->runAction(
+    getTableView()->runAction(
         eng::Sequence::create({firstStep, secondStep, eng::DelayTime::create(kFinishDelaySeconds), finish}));
 }
 
@@ -344,14 +308,14 @@ void StoreTableViewBase::finishPurchase(eng::ui::TableViewCell* cell, const Row&
     cell->getChildByTag(kTagRing)->setScale(1.0f);
     cell->getChildByTag(kTagPicture)->setScale(pictureScale());
     m_purchaseRunning = false;
-    m_list->setTouchEnabled(true);
+    getTableView()->setTouchEnabled(true);
     if (eng::ui::Button* button = storeButton()) button->setEnabled(true);
     const std::size_t idx = cell->getIdx();
     chooseRow(row, true);
 
     const eng::Size2 size = idx == eng::ui::TableViewCell::kInvalidIndex
-                                ? eng::Size2{m_size.width, m_rowHeight}
-                                : tableCellSizeForIndex(m_list.get(), idx);
+                                ? eng::Size2{getStoreSize().width, getRowHeight()}
+                                : tableCellSizeForIndex(getTableView(), idx);
     const float y = size.height / 2.0f;
     const Placement at = placementForWidth(size.width);
     cell->getChildByTag(kTagPrice)->setPosition(at.priceX, y);

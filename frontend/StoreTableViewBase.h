@@ -7,44 +7,23 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/RefPtr.h"
-#include "engine/scene/Node.h"
-#include "engine/ui/TableView.h"
-#include "engine/ui/TableViewDataSource.h"
-#include "engine/ui/TableViewDelegate.h"
+#include "frontend/StoreListBase.h"
 
 namespace eng::ui {
 class Button;
 }  // namespace eng::ui
 
-class HomeGui;
-
-/// The list machinery of the diamond stores: one row per catalogue entry at a
-/// fixed height, the first row in sort order at the bottom with a blank
-/// filler above when the rows do not fill the area, cells built once and
-/// refilled through their children's tags, and the purchase with its
-/// animated price countdown. Subclasses say which catalogue they list, where
-/// the children sit, and what choosing a row does.
-class StoreTableViewBase : public eng::Node,
-                           public eng::ui::TableViewDataSource,
-                           public eng::ui::TableViewDelegate {
+/// The diamond stores: one row per catalogue entry, locked rows with their
+/// price, cells built once and refilled through their children's tags, and
+/// the purchase with its animated price countdown. Subclasses say which
+/// catalogue they list, where the children sit, and what choosing a row does.
+class StoreTableViewBase : public StoreListBase {
 public:
-    static constexpr float kRowHeight = 65.0f;
-
-    static constexpr int kTagPrice = 1001;
-    static constexpr int kTagLock = 1002;
-    static constexpr int kTagPicture = 1003;
-    static constexpr int kTagRing = 1004;
-    static constexpr int kTagName = 1005;
-    static constexpr int kTagDiamond = 1006;
-
     static constexpr const char* kLockImage = "icon_lock.png";
     static constexpr const char* kUnlockImage = "icon_unlock.png";
     static constexpr const char* kDiamondImage = "icon_diamond.png";
-    static constexpr const char* kRingImage = "button_circle.png";
     static constexpr const char* kPriceFont = "Arial-Rounded";
     static constexpr float kPriceFontSize = 14.0f;
-    static constexpr const char* kNameFont = "Arial_Rounded_MT_Bold.fnt";
     static constexpr const char* kDiamondsChanged = "updateDiamondsCount";
 
     /// Seconds of the countdown's first wait; later waits shrink towards 0.
@@ -79,26 +58,13 @@ public:
     /// Decimal text as a number; anything else (such as "--") is 0.
     static int readInteger(const std::string& text);
 
-    /// `sender` is ignored.
-    void reloadMenuData(eng::Ref* sender);
-    void populateRowsData();
-
     void tableCellTouched(eng::ui::TableView* table, eng::ui::TableViewCell* cell) override;
-    [[nodiscard]] eng::Size2 tableCellSizeForIndex(eng::ui::TableView* table, std::size_t idx) override;
     [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table,
                                                            std::size_t idx) override;
-    [[nodiscard]] std::size_t numberOfCellsInTableView(eng::ui::TableView* table) override;
 
-    [[nodiscard]] eng::ui::TableView* getTableView() const { return m_list.get(); }
-    [[nodiscard]] HomeGui* getHomeGui() const { return m_home; }
-    [[nodiscard]] eng::Size2 getStoreSize() const { return m_size; }
-    [[nodiscard]] float getRowHeight() const { return m_rowHeight; }
     [[nodiscard]] const std::vector<Row>& getRows() const { return m_rows; }
-    /// The mode the home screen shows (true: Snakes).
-    [[nodiscard]] bool isSnakeMode() const;
+    [[nodiscard]] std::size_t getRowCount() const override { return m_rows.size(); }
     [[nodiscard]] bool isPurchaseRunning() const { return m_purchaseRunning; }
-
-    ~StoreTableViewBase() override;
 
 protected:
     /// Where the children of a cell sit across it; every child sits at ch/2.
@@ -111,6 +77,10 @@ protected:
     };
 
     bool initWithSizeHome(eng::Size2 size, HomeGui* home);
+    void rebuildRows() override;
+    [[nodiscard]] eng::ValueMap describeRow(std::size_t row) const override;
+    /// The key of the row that is in use in the current mode.
+    [[nodiscard]] virtual std::string activeKey() const = 0;
 
     [[nodiscard]] virtual Json::Value readCatalogue() const = 0;
     [[nodiscard]] virtual Placement placementForWidth(float cellWidth) const = 0;
@@ -129,15 +99,9 @@ protected:
 private:
     [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize);
     void fillCell(eng::ui::TableViewCell* cell, std::size_t idx);
-    /// The row index a cell index shows, or -1 for the filler.
-    [[nodiscard]] long rowForCell(std::size_t idx) const;
     void purchase(eng::ui::TableViewCell* cell, const Row& row);
     void finishPurchase(eng::ui::TableViewCell* cell, const Row& row);
 
-    eng::RefPtr<eng::ui::TableView> m_list;
-    HomeGui* m_home = nullptr;  // not retained: the home screen holds the store
-    eng::Size2 m_size;
-    float m_rowHeight = kRowHeight;
     std::vector<Row> m_rows;
     bool m_purchaseRunning = false;
 };

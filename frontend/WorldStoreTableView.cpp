@@ -39,3 +39,5 @@ void WorldStoreTableView::chooseRow(const Row& row, bool /*afterPurchase*/) {
     reloadMenuData(nullptr);
     eng::NotificationCenter::getInstance()->postNotification(kWorldChanged);
 }
+
+std::string WorldStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveBackgroundSkin(isSnakeMode()); }

@@ -23,4 +23,5 @@ protected:
     [[nodiscard]] float slideDirection() const override { return 1.0f; }
     [[nodiscard]] eng::ui::Button* storeButton() const override;
     void chooseRow(const Row& row, bool afterPurchase) override;
+    [[nodiscard]] std::string activeKey() const override;
 };

@@ -28,6 +28,8 @@ eng::Value describePlayer(const LocalPlayerNode& user) {
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
     player["target"] = ShellStateReport::point(user.getTargetPoint());
+    player["skin"] = ShellStateReport::skinName(user.getSkin());
+    player["color"] = ShellStateReport::color(user.getColor());
     return eng::Value(std::move(player));
 }
 

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrontendTestSupport.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ControlSwitch.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TextField.h"
+#include "frontend/ColorStoreTableView.h"
+#include "frontend/HomeGui.h"
+#include "frontend/SkinsStoreTableView.h"
+#include "frontend/WorldStoreTableView.h"
+
+namespace frontend_test {
+namespace {
+
+using eng::ui::TextFieldEventType;
+using eng::ui::TouchEventType;
+
+// 0.4 s of slide at 60 frames a second, and a frame for the last step.
+constexpr unsigned kSlideFrames = 25;
+
+class HomeGuiStoreDrawerTest : public FrontendTest {
+protected:
+    HomeGui* makeHome() {
+        m_layer = FakeLayer::create();
+        scene()->addChild(m_layer);
+        return m_layer->getHomeGui();
+    }
+    static void release(HomeGui* home, eng::ui::Button* button) {
+        home->shopButtonPressed(button, TouchEventType::Ended);
+    }
+    static eng::Point2 onScreen(const eng::Node* node) { return node->convertToWorldSpaceAR({}); }
+    static bool listTouchable(const StoreListBase* store) { return store->getTableView()->isTouchEnabled(); }
+
+    FakeLayer* m_layer = nullptr;
+};
+
+TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheWayOut) {
+    const struct {
+        const char* name;
+        eng::ui::Button* (HomeGui::*button)() const;
+        StoreListBase* (*store)(const HomeGui*);
+    } cases[] = {
+        {"worlds", &HomeGui::getWorldsButton, [](const HomeGui* h) -> StoreListBase* { return h->getWorldStore(); }},
+        {"colors", &HomeGui::getColorsButton, [](const HomeGui* h) -> StoreListBase* { return h->getColorStore(); }},
+        {"skins", &HomeGui::getSkinsButton, [](const HomeGui* h) -> StoreListBase* { return h->getSkinsStore(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeGui* home = makeHome();
+        eng::ui::Button* button = (home->*c.button)();
+        StoreListBase* store = c.store(home);
+        const eng::Point2 before = onScreen(button);
+
+        home->shopButtonPressed(button, TouchEventType::Began);  // acts on release only
+        EXPECT_FALSE(home->isShopOpen());
+        release(home, button);
+        EXPECT_TRUE(home->isShopOpen());
+        EXPECT_TRUE(home->isBusy());
+        EXPECT_EQ(home->getOpenStoreName(), c.name);
+        EXPECT_EQ(home->getOpenStore(), store);
+        for (const StoreListBase* other : {static_cast<const StoreListBase*>(home->getWorldStore()),
+                                           static_cast<const StoreListBase*>(home->getColorStore()),
+                                           static_cast<const StoreListBase*>(home->getSkinsStore())}) {
+            EXPECT_EQ(other->isVisible(), other == store);
+            EXPECT_FALSE(listTouchable(other));
+        }
+        // Lifted above the veil at the same place on screen, the only control still on.
+        EXPECT_EQ(button->getParent(), home);
+        EXPECT_EQ(button->getLocalZOrder(), 200);
+        EXPECT_NEAR(onScreen(button).x, before.x, 1e-3);
+        EXPECT_NEAR(onScreen(button).y, before.y, 1e-3);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(home->getPlayButton()->isEnabled());
+        EXPECT_FALSE(home->getModeSwitch()->isVisible());
+        EXPECT_FALSE(home->getNicknameField()->isTouchEnabled());
+
+        // Pressing while it slides changes nothing.
+        release(home, button);
+        step(kSlideFrames);
+        EXPECT_FALSE(home->isBusy());
+        EXPECT_TRUE(home->isShopOpen());
+        EXPECT_EQ(store->getPosition(), home->getStoreShownPosition());
+        EXPECT_EQ(home->getWhiteLayer()->getOpacity(), 228);
+        EXPECT_TRUE(listTouchable(store));
+
+        // The lifted button closes it again: back on the bar at once, the store
+        // down in 0.4 s while the veil takes a whole second.
+        release(home, button);
+        EXPECT_TRUE(home->isBusy());
+        EXPECT_EQ(button->getParent(), home->getBottomBar());
+        EXPECT_NEAR(onScreen(button).x, before.x, 1e-3);
+        EXPECT_NEAR(onScreen(button).y, before.y, 1e-3);
+        step(kSlideFrames);
+        EXPECT_FALSE(home->isShopOpen());
+        EXPECT_FALSE(home->isBusy());
+        EXPECT_FALSE(store->isVisible());
+        EXPECT_EQ(store->getPosition(), home->getStoreHiddenPosition());
+        EXPECT_TRUE(home->getWhiteLayer()->isVisible());
+        EXPECT_GT(home->getWhiteLayer()->getOpacity(), 0);
+        EXPECT_TRUE(home->getPlayButton()->isEnabled());
+        EXPECT_TRUE(home->getModeSwitch()->isVisible());
+        EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
+        step(40);
+        EXPECT_FALSE(home->getWhiteLayer()->isVisible());
+        m_layer->removeFromParent();
+    }
+}
+
+enum class Flag { Spectate, Settings, Play, Keyboard };
+
+TEST_F(HomeGuiStoreDrawerTest, NoStoreOpensWhileAnotherRequestOrTheKeyboardIsUp) {
+    for (Flag flag : {Flag::Spectate, Flag::Settings, Flag::Play, Flag::Keyboard}) {
+        HomeGui* home = makeHome();
+        switch (flag) {
+            case Flag::Spectate:
+                home->setSpectateRequested(true);
+                break;
+            case Flag::Settings:
+                home->setSettingsOpen(true);
+                break;
+            case Flag::Play:
+                home->setPlayRequested(true);
+                break;
+            case Flag::Keyboard:
+                home->textFieldEvent(nullptr, TextFieldEventType::ATTACH_WITH_IME);
+                break;
+        }
+        release(home, home->getSkinsButton());
+        EXPECT_FALSE(home->isShopOpen()) << static_cast<int>(flag);
+        EXPECT_EQ(home->getSkinsButton()->getParent(), home->getBottomBar());
+        m_layer->removeFromParent();
+    }
+}
+
+TEST_F(HomeGuiStoreDrawerTest, ColoursButtonDoesNothingForASkinWithoutColours) {
+    HomeGui* home = makeHome();
+    // The test's cells skin has colours; the snake skin "skin002" has none.
+    release(home, home->getColorsButton());
+    EXPECT_EQ(home->getOpenStoreName(), "colors");
+    step(kSlideFrames);
+    release(home, home->getColorsButton());
+    step(kSlideFrames);
+    ASSERT_FALSE(home->isShopOpen());
+
+    auto owner = std::make_unique<SnakeOwner>();
+    GameSaveData::getInstance()->setActiveSkin("skin002", true);
+    eng::RefPtr<HomeGui> snakes(HomeGui::create(owner->layer.get()));
+    scene()->addChild(snakes.get());
+    snakes->showUp(false);
+    release(snakes.get(), snakes->getColorsButton());
+    EXPECT_FALSE(snakes->isShopOpen());
+    snakes->removeFromParent();
+}
+
+TEST_F(HomeGuiStoreDrawerTest, PickingAnItemClosesTheStoreAndRetintsTheScreen) {
+    const struct {
+        const char* notification;
+        eng::ui::Button* (HomeGui::*button)() const;
+    } cases[] = {{"didChangeWorldSkin", &HomeGui::getWorldsButton},
+                 {"didChangeSkinColor", &HomeGui::getColorsButton},
+                 {"didChangeSnakeSkin", &HomeGui::getSkinsButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notification);
+        GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", false);
+        HomeGui* home = makeHome();
+        release(home, (home->*c.button)());
+        step(kSlideFrames);
+        GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
+        eng::NotificationCenter::getInstance()->postNotification(c.notification);
+        EXPECT_TRUE(home->isBusy());
+        EXPECT_EQ(home->getPlayButton()->getColor(), kGuiColor2);
+        EXPECT_EQ((home->*c.button)()->getParent(), home->getBottomBar());
+        step(kSlideFrames);
+        EXPECT_FALSE(home->isShopOpen());
+        m_layer->removeFromParent();
+    }
+}
+
+TEST_F(HomeGuiStoreDrawerTest, ARowTouchedInTheWorldsStoreChoosesTheWorldForThisModeOnly) {
+    HomeGui* home = makeHome();
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setActiveBackgroundSkin("bg001", false);
+    save->setActiveBackgroundSkin("bg001", true);
+    // The test's worlds have no cost type, so only an owned one can be chosen.
+    save->addOwnedProduct(StoreTableViewBase::ownershipIdFor("bg002"));
+    release(home, home->getWorldsButton());
+    step(kSlideFrames);
+    WorldStoreTableView* worlds = home->getWorldStore();
+    eng::ui::TableView* list = worlds->getTableView();
+    // Two rows under a filler: "bg002" (sorted second) is the upper one.
+    ASSERT_EQ(list->getNumberOfCells(), 3u);
+    const eng::Point2 upper = list->cellAtIndex(1)->convertToWorldSpace({140.0f, 30.0f});
+    tap(upper);
+    EXPECT_EQ(save->getActiveBackgroundSkin(false), worlds->getRows()[1].key);
+    EXPECT_EQ(save->getActiveBackgroundSkin(true), "bg001");
+    EXPECT_TRUE(home->isBusy());  // closing
+}
+
+}  // namespace
+}  // namespace frontend_test
