@@ -29,6 +29,7 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
     const std::string openStore = home ? home->getOpenStoreName() : std::string();
     homeState["store_open"] = openStore.empty() ? eng::Value() : eng::Value(openStore);
     homeState["busy"] = home != nullptr && home->isBusy();
+    homeState["keyboard_open"] = home != nullptr && home->isKeyboardOpen();
     homeState["mode_switch_on"] =
         home != nullptr && home->getModeSwitch() != nullptr && home->getModeSwitch()->isOn();
     game["home"] = std::move(homeState);

@@ -369,17 +369,20 @@ void HomeGui::buildBottomBar(eng::RGB8 gui) {
         eng::RefPtr<eng::Sprite>* circle;
         eng::RefPtr<eng::Label>* caption;
         const char* text;
+        const char* name;
         float dx;
     };
     const StoreButton storeButtons[] = {
-        {&m_worldsButton, &m_worldsCircle, &m_worldsCaption, "Worlds", -kBarButtonSpread},
-        {&m_colorsButton, &m_colorsCircle, &m_colorsCaption, "Colors", 0.0f},
-        {&m_skinsButton, &m_skinsCircle, &m_skinsCaption, "Skins", kBarButtonSpread},
+        {&m_worldsButton, &m_worldsCircle, &m_worldsCaption, "Worlds", "worldsStoreButton", -kBarButtonSpread},
+        {&m_colorsButton, &m_colorsCircle, &m_colorsCaption, "Colors", "colorsStoreButton", 0.0f},
+        {&m_skinsButton, &m_skinsCircle, &m_skinsCaption, "Skins", "skinsStoreButton", kBarButtonSpread},
     };
     for (const StoreButton& spec : storeButtons) {
         eng::ui::Button* button = makeButton("");
         if (!button) return;
         button->setPosition(bar.width / 2.0f + spec.dx, kBottomButtonHeightRatio * bar.height);
+        // Named like the top bar's buttons, so scripts can find them.
+        button->setName(spec.name);
         button->setCascadeOpacityEnabled(true);
         button->addTouchEventListener(
             [this](eng::Ref* sender, eng::ui::TouchEventType type) { shopButtonPressed(sender, type); });

@@ -49,7 +49,8 @@ public:
     [[nodiscard]] virtual std::size_t getRowCount() const = 0;
     /// The row index a cell index shows, or -1 for the filler and past the end.
     [[nodiscard]] long rowForCell(std::size_t idx) const;
-    /// The rows as the user sees them, top to bottom: {text, locked, price, active}.
+    /// The rows as the user sees them, top to bottom: {text, locked, price, active},
+    /// and the catalogue key where a row has one.
     [[nodiscard]] eng::ValueVector describeRows() const;
 
     ~StoreListBase() override;

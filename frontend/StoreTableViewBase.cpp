@@ -113,6 +113,7 @@ eng::ValueMap StoreTableViewBase::describeRow(std::size_t r) const {
     const Row& row = m_rows[r];
     eng::ValueMap out;
     out["text"] = row.name;
+    out["key"] = row.key;
     out["locked"] = !row.unlocked;
     out["price"] = !row.unlocked && row.costType == kDiamondCostType ? eng::Value(row.diamondCost) : eng::Value();
     out["active"] = row.key == activeKey();

@@ -70,12 +70,19 @@ public:
         : m_preferences(std::move(preferences)), m_seed(seed), m_options(std::move(options)) {}
 
     std::string script;
+    /// Called with the fresh data folder before each run, to lay down files.
+    std::function<void(const std::string&)> prepareData;
+    /// Off: the next run starts with the data the last one left, like a restart.
+    bool freshData = true;
 
     /// Runs `frames` frames of the script so far; the final dump.
     Json::Value run(int frames) {
-        std::filesystem::remove_all(dataDir());
-        std::filesystem::create_directories(dataDir());
-        if (!m_preferences.empty()) m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
+        if (freshData) {
+            std::filesystem::remove_all(dataDir());
+            std::filesystem::create_directories(dataDir());
+            if (!m_preferences.empty()) m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
+            if (prepareData) prepareData(dataDir());
+        }
         const std::string scriptFile = m_dir.write("script.txt", inFrameOrder(script));
         std::filesystem::remove(hostLogFile());
         std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--seed", std::to_string(m_seed),
