@@ -36,6 +36,8 @@ public:
     void removeAllActions();
     [[nodiscard]] Action* getActionByTag(int tag, const Node* target) const;
     [[nodiscard]] std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// How many nodes have actions attached.
+    [[nodiscard]] std::size_t getTargetCount() const { return m_byTarget.size(); }
 
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

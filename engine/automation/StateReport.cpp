@@ -8,7 +8,11 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -41,6 +45,19 @@ Value soundsValue() {
     return Value(std::move(sounds));
 }
 
+/// What the engine holds on behalf of the scenes: whatever a scene that has
+/// gone leaves here is a leak, so these must come back to the same figures.
+Value engineValue() {
+    Director* director = Director::getInstance();
+    ValueMap engine;
+    engine["observers"] = static_cast<double>(NotificationCenter::getInstance()->observerCount());
+    engine["updates"] = static_cast<double>(director->getScheduler().getUpdateCount());
+    engine["timers"] = static_cast<double>(director->getScheduler().getTimerCount());
+    engine["action_targets"] = static_cast<double>(director->getActionManager().getTargetCount());
+    engine["listeners"] = static_cast<double>(director->getEventDispatcher().getListenerCount());
+    return Value(std::move(engine));
+}
+
 }  // namespace
 
 void StateReport::setGameReporter(GameReporter reporter) { reporterSlot() = std::move(reporter); }
@@ -56,6 +73,7 @@ Value StateReport::capture(std::uint64_t frame) {
     if (game.getType() != Value::Type::Map) game = Value(ValueMap{});
     ValueMap& gameMap = game.asValueMap();
     if (!gameMap.contains("sounds")) gameMap["sounds"] = soundsValue();
+    if (!gameMap.contains("engine")) gameMap["engine"] = engineValue();
     dump["game"] = std::move(game);
 
     Scene* scene = Director::getInstance()->getRunningScene();

@@ -23,7 +23,7 @@ public:
     static void setGameReporter(GameReporter reporter);
     [[nodiscard]] static bool hasGameReporter();
 
-    /// The whole dump: {"frame", "game", "scene"}. Takes the recorded plays
+    /// The whole dump: {"frame", "game", "scene"}; "game" also holds "engine". Takes the recorded plays
     /// out of the audio engine, so each play appears in one dump only.
     [[nodiscard]] static Value capture(std::uint64_t frame);
 

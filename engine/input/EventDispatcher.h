@@ -58,6 +58,7 @@ public:
 
     /// Touches down now.
     [[nodiscard]] std::size_t getActiveTouchCount() const { return m_touches.size(); }
+    [[nodiscard]] std::size_t getListenerCount() const { return m_listeners.size(); }
 
 private:
     struct ActiveTouch {

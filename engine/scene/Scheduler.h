@@ -40,6 +40,9 @@ public:
                   float interval, unsigned repeat, float delay);
     void unschedule(const std::string& key, const void* target);
     [[nodiscard]] bool isScheduled(const std::string& key, const void* target) const;
+    /// How many per-frame updates and timed callbacks are scheduled.
+    [[nodiscard]] std::size_t getUpdateCount() const { return m_updateByTarget.size(); }
+    [[nodiscard]] std::size_t getTimerCount() const { return m_timerByKey.size(); }
     /// The timed callbacks and the per-frame update of `target`.
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "platform/ScriptSession.h"
@@ -56,6 +57,7 @@ TEST(ModeSwitchRunnerTest, EachChangeReplacesTheSceneOnceAfterAPauseInBothDirect
         const char* from;
         const char* to;
     };
+    session.dumpAt(1);
     const Step steps[] = {{20, cells, "snakes", "cells"},
                           {100, snakes, "cells", "snakes"},
                           {180, cells, "snakes", "cells"},
@@ -66,6 +68,10 @@ TEST(ModeSwitchRunnerTest, EachChangeReplacesTheSceneOnceAfterAPauseInBothDirect
         session.dumpAt(step.frame + kReplaceFrames + kFadeFrames + 5);
     }
     const Json::Value end = session.run(340);
+    // What the engine holds for the scenes: a scene that left anything behind
+    // (an observer, a listener, a timer) would make these grow switch by switch.
+    std::map<std::string, Json::Value> held;
+    held["snakes"] = session.at(1)["game"]["engine"];
     for (const Step& step : steps) {
         // The old scene is leaving: its world stands still until it goes.
         const Json::Value leaving = session.at(step.frame + 2);
@@ -78,6 +84,12 @@ TEST(ModeSwitchRunnerTest, EachChangeReplacesTheSceneOnceAfterAPauseInBothDirect
         EXPECT_EQ(sceneLayer(arrived), std::string(step.to) == "cells" ? "GameLayerCells" : "GameLayer");
         // One layer, the new one: nothing of the old scene is left in the tree.
         EXPECT_EQ(arrived["scene"]["children"].size(), 1u) << step.frame;
+        const Json::Value& engine = arrived["game"]["engine"];
+        ASSERT_TRUE(engine.isObject());
+        if (!held.contains(step.to)) held[step.to] = engine;
+        for (const char* figure : {"observers", "listeners", "timers"}) {
+            EXPECT_EQ(engine[figure], held[step.to][figure]) << figure << " at " << step.frame;
+        }
     }
     EXPECT_EQ(end["game"]["mode"].asString(), "snakes");
 }

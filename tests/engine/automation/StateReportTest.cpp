@@ -7,10 +7,12 @@
 #include "engine/automation/JsonWriter.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 namespace statereporttest {
 
@@ -87,6 +89,14 @@ TEST_F(StateReportTest, DescribesTheTreeInDrawingOrderWithScreenPositions) {
         R"("name":"","opacity":255,"tag":-1,"type":"Node","visible":true,"wx":100,"wy":50,"x":100,"y":50,"z":0})");
 }
 
+/// The game member without the engine's own figures, as JSON.
+std::string gameWithoutEngine(const eng::Value& dump) {
+    eng::ValueMap game = dump.asValueMap().at("game").asValueMap();
+    EXPECT_TRUE(game.contains("engine"));
+    game.erase("engine");
+    return eng::JsonWriter::write(eng::Value(std::move(game)));
+}
+
 TEST_F(StateReportTest, CaptureHoldsFrameGameAndRunningScene) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(eng::Node::create());
@@ -101,12 +111,11 @@ TEST_F(StateReportTest, CaptureHoldsFrameGameAndRunningScene) {
     EXPECT_EQ(map.at("frame").asDouble(), 42.0);
     EXPECT_EQ(map.at("scene").asValueMap().at("type").asString(), "Scene");
     EXPECT_EQ(map.at("scene").asValueMap().at("children").asValueVector().size(), 1u);
-    EXPECT_EQ(eng::JsonWriter::write(map.at("game")),
-              R"({"mode":"snakes","sounds":[{"frame":0,"name":"eat.wav","volume":0.5}]})");
+    EXPECT_EQ(gameWithoutEngine(dump), R"({"mode":"snakes","sounds":[{"frame":0,"name":"eat.wav","volume":0.5}]})");
 
     // The sounds were handed to the first dump only.
     eng::Value again = eng::StateReport::capture(43);
-    EXPECT_EQ(eng::JsonWriter::write(again.asValueMap().at("game")), R"({"mode":"snakes","sounds":[]})");
+    EXPECT_EQ(gameWithoutEngine(again), R"({"mode":"snakes","sounds":[]})");
 }
 
 TEST_F(StateReportTest, GameReportCasesForTheSoundsMember) {
@@ -130,8 +139,30 @@ TEST_F(StateReportTest, GameReportCasesForTheSoundsMember) {
         eng::AudioEngine::getInstance()->playEffect("point.wav");
         eng::StateReport::setGameReporter(c.reporter);
         eng::Value dump = eng::StateReport::capture(0);
-        EXPECT_EQ(eng::JsonWriter::write(dump.asValueMap().at("game")), c.game) << c.label;
+        EXPECT_EQ(gameWithoutEngine(dump), c.game) << c.label;
         EXPECT_TRUE(dump.asValueMap().at("scene").isNull()) << c.label;
+    }
+}
+
+TEST_F(StateReportTest, EngineFiguresCountWhatTheScenesHoldThere) {
+    auto figures = [] {
+        const eng::Value dump = eng::StateReport::capture(0);
+        return dump.asValueMap().at("game").asValueMap().at("engine").asValueMap();
+    };
+    const eng::ValueMap before = figures();
+    eng::Node* node = eng::Node::create();
+    eng::NotificationCenter::getInstance()->addObserver(node, "x", [](eng::Ref*) {});
+    eng::Director::getInstance()->getScheduler().schedule([](float) {}, node, "tick", 1.0f, 0, 0.0f);
+    eng::Director::getInstance()->getScheduler().scheduleUpdate(node, 0, [](float) {});
+    const eng::ValueMap held = figures();
+    EXPECT_EQ(held.at("observers").asDouble(), before.at("observers").asDouble() + 1);
+    EXPECT_EQ(held.at("timers").asDouble(), before.at("timers").asDouble() + 1);
+    EXPECT_EQ(held.at("updates").asDouble(), before.at("updates").asDouble() + 1);
+    eng::NotificationCenter::getInstance()->removeAllObservers(node);
+    eng::Director::getInstance()->getScheduler().unscheduleAllForTarget(node);
+    const eng::ValueMap after = figures();
+    for (const char* figure : {"observers", "timers", "updates", "listeners", "action_targets"}) {
+        EXPECT_EQ(after.at(figure).asDouble(), before.at(figure).asDouble()) << figure;
     }
 }
 
