@@ -105,13 +105,6 @@ eng::ui::TableViewCell* ColorStoreTableView::buildCell(eng::Size2 cellSize) {
     return cell;
 }
 
-eng::ui::TableViewCell* ColorStoreTableView::tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) {
-    eng::ui::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = buildCell(tableCellSizeForIndex(table, idx));
-    fillCell(cell, idx);
-    return cell;
-}
-
 void ColorStoreTableView::fillCell(eng::ui::TableViewCell* cell, std::size_t idx) {
     const float y = tableCellSizeForIndex(getTableView(), idx).height / 2.0f;
     auto* swatch = static_cast<eng::Sprite*>(cell->getChildByTag(kTagPicture));

@@ -35,8 +35,6 @@ public:
     static std::vector<Row> buildRows(const Json::Value& skin);
 
     void tableCellTouched(eng::ui::TableView* table, eng::ui::TableViewCell* cell) override;
-    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table,
-                                                           std::size_t idx) override;
 
     [[nodiscard]] const std::vector<Row>& getRows() const { return m_rows; }
     [[nodiscard]] std::size_t getRowCount() const override { return m_rows.size(); }
@@ -44,14 +42,14 @@ public:
     bool init(eng::Size2 size, HomeGui* home);
 
 protected:
+    [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize) override;
+    void fillCell(eng::ui::TableViewCell* cell, std::size_t idx) override;
     void rebuildRows() override;
     [[nodiscard]] eng::ValueMap describeRow(std::size_t row) const override;
     /// The record of the skin whose colours are listed.
     [[nodiscard]] virtual Json::Value readActiveSkin() const;
 
 private:
-    [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize);
-    void fillCell(eng::ui::TableViewCell* cell, std::size_t idx);
 
     std::vector<Row> m_rows;
 };

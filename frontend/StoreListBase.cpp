@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/NotificationCenter.h"
+#include "engine/ui/TableViewCell.h"
 #include "frontend/HomeGui.h"
 
 StoreListBase::~StoreListBase() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
@@ -60,4 +61,11 @@ eng::ValueVector StoreListBase::describeRows() const {
     eng::ValueVector rows;
     for (std::size_t r = getRowCount(); r-- > 0;) rows.emplace_back(describeRow(r));
     return rows;
+}
+
+eng::ui::TableViewCell* StoreListBase::tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) {
+    eng::ui::TableViewCell* cell = table->dequeueCell();
+    if (!cell) cell = buildCell(tableCellSizeForIndex(table, idx));
+    fillCell(cell, idx);
+    return cell;
 }

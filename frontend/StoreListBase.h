@@ -38,6 +38,8 @@ public:
     void populateRowsData();
 
     [[nodiscard]] eng::Size2 tableCellSizeForIndex(eng::ui::TableView* table, std::size_t idx) override;
+    /// A free cell refilled, or a new one built for the slot.
+    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) override;
     [[nodiscard]] std::size_t numberOfCellsInTableView(eng::ui::TableView* table) override;
 
     [[nodiscard]] eng::ui::TableView* getTableView() const { return m_list.get(); }
@@ -58,6 +60,10 @@ public:
 protected:
     bool initList(eng::Size2 size, HomeGui* home);
     virtual void rebuildRows() = 0;
+    /// A cell with its children, built once and refilled by `fillCell` ever after.
+    [[nodiscard]] virtual eng::ui::TableViewCell* buildCell(eng::Size2 cellSize) = 0;
+    /// Shows the row of cell `idx` (or hides everything for the filler).
+    virtual void fillCell(eng::ui::TableViewCell* cell, std::size_t idx) = 0;
     /// Row `row` for the state dump: {text, locked, price (null when none), active}.
     [[nodiscard]] virtual eng::ValueMap describeRow(std::size_t row) const = 0;
 

@@ -164,13 +164,6 @@ eng::ui::TableViewCell* StoreTableViewBase::buildCell(eng::Size2 cellSize) {
     return cell;
 }
 
-eng::ui::TableViewCell* StoreTableViewBase::tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) {
-    eng::ui::TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = buildCell(tableCellSizeForIndex(table, idx));
-    fillCell(cell, idx);
-    return cell;
-}
-
 void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx) {
     const float y = tableCellSizeForIndex(getTableView(), idx).height / 2.0f;
     auto* price = static_cast<eng::Label*>(cell->getChildByTag(kTagPrice));

@@ -59,14 +59,14 @@ public:
     static int readInteger(const std::string& text);
 
     void tableCellTouched(eng::ui::TableView* table, eng::ui::TableViewCell* cell) override;
-    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table,
-                                                           std::size_t idx) override;
 
     [[nodiscard]] const std::vector<Row>& getRows() const { return m_rows; }
     [[nodiscard]] std::size_t getRowCount() const override { return m_rows.size(); }
     [[nodiscard]] bool isPurchaseRunning() const { return m_purchaseRunning; }
 
 protected:
+    [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize) override;
+    void fillCell(eng::ui::TableViewCell* cell, std::size_t idx) override;
     /// Where the children of a cell sit across it; every child sits at ch/2.
     struct Placement {
         float priceX = 0.0f;
@@ -97,8 +97,6 @@ protected:
     virtual void chooseRow(const Row& row, bool afterPurchase) = 0;
 
 private:
-    [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize);
-    void fillCell(eng::ui::TableViewCell* cell, std::size_t idx);
     void purchase(eng::ui::TableViewCell* cell, const Row& row);
     void finishPurchase(eng::ui::TableViewCell* cell, const Row& row);
 
