@@ -302,6 +302,17 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
     }
 }
 
+TEST_F(StoreTableViewTest, ANegativePriceHandsOutNoDiamonds) {
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(7);
+    auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(R"({
+        "skin009": {"icon": "icon_skin001.png", "name": "Odd", "cost_type": 3, "cost_diamonds": -5, "sorting": 1}})")));
+    touchRow(store, "skin009");
+    EXPECT_EQ(save->getDiamonds(), 7);
+    EXPECT_FALSE(save->isOwnedProduct(StoreTableViewBase::ownershipIdFor("skin009")));
+    EXPECT_FALSE(store->isPurchaseRunning());
+}
+
 TEST_F(StoreTableViewTest, PurchaseCountsThePriceDownThenBouncesSlidesAndChooses) {
     GameSaveData* save = GameSaveData::getInstance();
     save->setDiamonds(10);
