@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "catalogue/GameData.h"
@@ -69,7 +70,12 @@ int StoreTableViewBase::readInteger(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end ? value : 0;
+    if (ptr != end) return 0;
+    // A price too large for an int must not read as 0, which would make it free.
+    if (ec == std::errc::result_out_of_range) {
+        return text.front() == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    return ec == std::errc() ? value : 0;
 }
 
 std::vector<StoreTableViewBase::Row> StoreTableViewBase::buildRows(const Json::Value& catalogue) {

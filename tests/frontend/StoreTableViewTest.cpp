@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,7 +173,14 @@ TEST_F(StoreTableViewTest, PricesReadAsDecimalIntegersAndOtherTextAsZero) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"10", 10}, {"0", 0}, {"--", 0}, {"", 0}, {"12a", 0}, {"250", 250}};
+    } cases[] = {{"10", 10},
+                 {"0", 0},
+                 {"--", 0},
+                 {"", 0},
+                 {"12a", 0},
+                 {"250", 250},
+                 {"3000000000", std::numeric_limits<int>::max()},
+                 {"-3000000000", std::numeric_limits<int>::min()}};
     for (const auto& c : cases) EXPECT_EQ(StoreTableViewBase::readInteger(c.text), c.value) << c.text;
 }
 
