@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/RefPtr.h"
@@ -24,11 +25,21 @@ public:
     [[nodiscard]] bool isSnakeMode() const { return m_snakeMode; }
     /// Null until the first `initGrid`.
     [[nodiscard]] eng::Sprite* getBackgroundSprite() const { return m_backgroundSprite.get(); }
+    /// The world's edge: the ground outside dimmed, a line in the world's GUI
+    /// colour along the border. Null until the first `initGrid`.
+    [[nodiscard]] eng::Node* getEdgeNode() const { return m_edgeNode.get(); }
+
+    /// Width of the border line in world units, half of it on each side.
+    static constexpr float kEdgeLineWidth = 8.0f;
+    /// Opacity of the black laid over the ground outside the world.
+    static constexpr std::uint8_t kOutsideDim = 120;
 
     GameNodeBase() = default;
     ~GameNodeBase() override;
 
 protected:
+    void buildEdge();
+
     std::string m_tileTextureName;
     float m_gridScaleX = 1.0f;
     float m_gridScaleY = 1.0f;
@@ -36,4 +47,5 @@ protected:
     float m_worldHeight = 0.0f;
     bool m_snakeMode = true;
     eng::RefPtr<eng::Sprite> m_backgroundSprite;
+    eng::RefPtr<eng::Node> m_edgeNode;
 };

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr const char* kWorlds = R"({
-  "bg001": {"tile": "tile_a.png", "scaleX": 2, "scaleY": 3},
-  "bg002": {"tile": "tile_b.png", "scaleX": 0.5, "scaleY": 0.25},
+  "bg001": {"tile": "tile_a.png", "scaleX": 2, "scaleY": 3, "gui_color": [40, 150, 220]},
+  "bg002": {"tile": "tile_b.png", "scaleX": 0.5, "scaleY": 0.25, "gui_color": [230, 90, 20]},
   "bg003": {"name": "no tile, no scale"}
 })";
 
@@ -73,11 +73,15 @@ TEST_F(GameNodeBaseTest, GroundTilesFiveWorldsAroundTheCentre) {
 TEST_F(GameNodeBaseTest, SkinChangeReusesTheGround) {
     eng::RefPtr<TestWorld> world(eng::createAutoreleased<TestWorld>());
     eng::Sprite* ground = world->getBackgroundSprite();
+    eng::Node* edge = world->getEdgeNode();
     for (const char* key : {"bg002", "bg001", "bg002"}) {
         GameSaveData::getInstance()->setActiveBackgroundSkin(key, true);
         eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
         EXPECT_EQ(world->getBackgroundSprite(), ground) << key;
-        EXPECT_EQ(world->getChildrenCount(), 1u) << key;
+        // The edge keeps its place over the ground, under whatever the world adds later.
+        EXPECT_EQ(world->getEdgeNode(), edge) << key;
+        EXPECT_EQ(world->getChildrenCount(), 2u) << key;
+        EXPECT_EQ(world->getChildren().at(0), ground) << key;
     }
     EXPECT_EQ(world->getTileTextureName(), "tile_b.png");
     EXPECT_EQ(ground->getScaleX(), 0.5f);
@@ -86,6 +90,40 @@ TEST_F(GameNodeBaseTest, SkinChangeReusesTheGround) {
     ASSERT_NE(ground->getTexture(), nullptr);
     EXPECT_EQ(ground->getTexture()->getPixelsWide(), 4);
     EXPECT_EQ(ground->getTexture()->getTexParameters().wrapS, eng::TextureWrap::Repeat);
+}
+
+/// A node's box in its parent's space.
+eng::Rect boxOf(const eng::Node* node) {
+    return eng::Rect(node->getPositionX(), node->getPositionY(), node->getContentSize().width,
+                     node->getContentSize().height);
+}
+
+TEST_F(GameNodeBaseTest, EdgeDimsTheGroundOutsideAndLinesTheBorderInTheGuiColour) {
+    GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
+    eng::RefPtr<TestWorld> world(eng::createAutoreleased<TestWorld>());
+    eng::Node* edge = world->getEdgeNode();
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(edge->getChildrenCount(), 8u);
+    // The four dims tile the ground outside the 100 x 200 world, from -2 to +3 world sizes.
+    const eng::Rect dims[] = {{-200.0f, -400.0f, 200.0f, 1000.0f},
+                              {100.0f, -400.0f, 200.0f, 1000.0f},
+                              {0.0f, -400.0f, 100.0f, 400.0f},
+                              {0.0f, 200.0f, 100.0f, 400.0f}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const eng::Node* dim = edge->getChildren().at(i);
+        EXPECT_EQ(boxOf(dim), dims[i]) << i;
+        EXPECT_EQ(dim->getColor(), (eng::RGB8{0, 0, 0})) << i;
+        EXPECT_EQ(dim->getOpacity(), GameNodeBase::kOutsideDim) << i;
+    }
+    // The lines straddle the border, in the world's GUI colour.
+    for (std::size_t i = 4; i < 8; ++i) {
+        const eng::Rect line = boxOf(edge->getChildren().at(i));
+        EXPECT_TRUE(line.size.width == GameNodeBase::kEdgeLineWidth || line.size.height == GameNodeBase::kEdgeLineWidth);
+        EXPECT_EQ(edge->getChildren().at(i)->getColor(), (eng::RGB8{230, 90, 20})) << i;
+    }
+    GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", true);
+    world->handleWorldSkinChange(nullptr);
+    EXPECT_EQ(edge->getChildren().at(4)->getColor(), (eng::RGB8{40, 150, 220}));
 }
 
 TEST_F(GameNodeBaseTest, RecordWithoutTileOrScaleShowsNothingAtItsOwnSize) {
