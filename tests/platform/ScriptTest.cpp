@@ -88,6 +88,10 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 host cb {\"a\":", "is not valid JSON"},
         {"5 host cb [1,2]", "is not a JSON object"},
         {"5 host cb {} {}", "is not valid JSON"},
+        // Deeper than the JSON library copes with: refused as a bad line, not thrown.
+        {"5 host cb " + std::string(1001, '[') + std::string(1001, ']'), "is not valid JSON"},
+        {"5 host cb {\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", "nests deeper than 256"},
+        {"5 host cb {\"a\":1,}", "is not valid JSON"},
         {"5 background now", "unexpected 'now'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},
