@@ -263,6 +263,27 @@ TEST(ArenaExeTest, TypedTextReachesOnlyTheFieldThatHasTheKeyboard) {
     EXPECT_EQ(fieldText, "Ada L.");
 }
 
+TEST(ArenaExeTest, DumpAndHostLogAreValidUtf8AndFramesAreWholeNumbers) {
+    TempDirectory dir;
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::string script = dir.write("script.txt",
+                                         "4 down 0 0.5 0.7\n"
+                                         "5 up 0 0.5 0.7\n"
+                                         "6 text Bob\xff\xc3\n"
+                                         "7 host nicknameCallback {\"nick\":\"Bob\xff\"}\n");
+    ProcessResult result =
+        arena(dir, {"--headless", "--demo", "--frames", "100000", "--script", script, "--data-dir",
+                    dir.file("data"), "--state-out", dir.file("end.json"), "--host-log", dir.file("host.log")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string dump = readFile(dir.file("end.json"));
+    const std::string log = readFile(dir.file("host.log"));
+    EXPECT_EQ(dump.rfind(R"({"frame":100000,)", 0), 0u) << dump.substr(0, 40);
+    for (const std::string* text : {&dump, &log}) {
+        EXPECT_EQ(text->find('\xff'), std::string::npos);
+        EXPECT_NE(text->find("Bob" + replacement), std::string::npos) << *text;
+    }
+}
+
 TEST(ArenaExeTest, BackgroundStopsTheFramesUntilForeground) {
     TempDirectory dir;
     const std::string script =
