@@ -82,6 +82,8 @@ TEST(ArenaExeTest, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
         {{"--script", "@DIR@/bad.txt"}, "# ok\n\n3 down 0 2 0.5\n", "bad.txt:3:"},
         {{"--script", "@DIR@/bad.txt"}, "3 shot nowhere/x.png\n", "bad.txt:1:"},
         {{"--frames"}, "", "--frames"},
+        {{"--script", "/dev/zero"}, "", "'/dev/zero' is longer than 4 MB"},
+        {{"--script", "@DIR@/bad.txt"}, std::string(4 << 20, '#') + "\n", "bad.txt' is longer than 4 MB"},
         // Deeper than the JSON library reads without throwing.
         {{"--script", "@DIR@/bad.txt"}, "0 host cb " + std::string(1001, '[') + std::string(1001, ']') + "\n",
          "bad.txt:1: host cb"},

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/PlatformTestSupport.h"
 #include "platform/desktop/Script.h"
+#include "platform/desktop/ScriptFile.h"
 
 namespace {
 
@@ -106,6 +108,32 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         EXPECT_EQ(parsed.error.rfind("2: ", 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(ScriptTest, ScriptFilesAreReadUpToTheirLimit) {
+    platformtest::TempDirectory dir;
+    struct Case {
+        const char* label;
+        std::string path;
+        bool read;
+        std::string mentions;
+    };
+    const std::string fits(desktop::ScriptFile::kMaxBytes, '#');
+    const Case cases[] = {
+        {"exactly the limit", dir.write("fits.txt", fits), true, ""},
+        {"one byte more", dir.write("long.txt", fits + "\n"), false, "long.txt' is longer than 4 MB"},
+        {"a device without end", "/dev/zero", false, "'/dev/zero' is longer than 4 MB"},
+        {"missing", dir.file("none.txt"), false, "cannot read"},
+        {"a directory", dir.path().string(), false, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        const desktop::ScriptFile file = desktop::ScriptFile::read(c.path);
+        ASSERT_EQ(file.text.has_value(), c.read) << c.label;
+        if (c.read) {
+            EXPECT_EQ(file.text->size(), desktop::ScriptFile::kMaxBytes) << c.label;
+        }
+        EXPECT_NE(file.error.find(c.mentions), std::string::npos) << c.label << ": " << file.error;
     }
 }
 
