@@ -113,6 +113,25 @@ TEST(ArenaExeTest, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
     }
 }
 
+TEST(ArenaExeTest, MissingOrEmptyResourcesExitOneNamingTheFolder) {
+    TempDirectory dir;
+    std::filesystem::create_directories(dir.file("empty"));
+    for (const std::string& folder : {dir.file("empty"), dir.file("missing")}) {
+        for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--demo"}}) {
+            std::vector<std::string> args{"--headless", "--frames", "3", "--data-dir", dir.file("data"),
+                                          "--state-out", dir.file("state.json")};
+            args.insert(args.end(), mode.begin(), mode.end());
+            ProcessResult result = platformtest::runProgram(ARENA_EXE, args, dir, {"ARENA_RESOURCE_DIR=" + folder});
+            EXPECT_EQ(result.status, 1) << folder;
+            EXPECT_EQ(result.out, "");
+            ASSERT_FALSE(result.err.empty()) << folder;
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+            EXPECT_NE(result.err.find("'" + folder + "/'"), std::string::npos) << result.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("state.json")));
+        }
+    }
+}
+
 TEST(ArenaExeTest, HelpListsTheOptions) {
     TempDirectory dir;
     ProcessResult result = arena(dir, {"--help"});
