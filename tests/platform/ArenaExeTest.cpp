@@ -132,6 +132,31 @@ TEST(ArenaExeTest, MissingOrEmptyResourcesExitOneNamingTheFolder) {
     }
 }
 
+TEST(ArenaExeTest, ASoundThatCannotBeLoadedIsReportedOnceNotOncePerPlay) {
+    TempDirectory dir;
+    // The built resources, but for one sound.
+    std::filesystem::create_directories(dir.file("res"));
+    for (const auto& entry : std::filesystem::directory_iterator(ARENA_RESOURCE_DIR)) {
+        if (entry.path().filename() == "eat.wav") continue;
+        std::filesystem::create_symlink(entry.path(), dir.path() / "res" / entry.path().filename());
+    }
+    // Every touch on the demo's open ground plays "eat.wav".
+    const std::string script = dir.write("script.txt",
+                                         "2 down 1 0.2 0.3\n3 up 1 0.2 0.3\n"
+                                         "5 down 1 0.2 0.3\n6 up 1 0.2 0.3\n"
+                                         "8 down 1 0.2 0.3\n9 up 1 0.2 0.3\n");
+    ProcessResult result = platformtest::runProgram(
+        ARENA_EXE,
+        {"--headless", "--demo", "--frames", "12", "--script", script, "--data-dir", dir.file("data"),
+         "--state-out", dir.file("end.json")},
+        dir, {"ARENA_RESOURCE_DIR=" + dir.file("res")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(parseJson(readFile(dir.file("end.json")))["game"]["sounds"].size(), 3u);
+    const std::size_t first = result.err.find("eat.wav");
+    ASSERT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("eat.wav", first + 1), std::string::npos) << result.err;
+}
+
 TEST(ArenaExeTest, HelpListsTheOptions) {
     TempDirectory dir;
     ProcessResult result = arena(dir, {"--help"});
