@@ -9,6 +9,7 @@
 
 #include "engine/bridge/MessageBridge.h"
 #include "engine/core/BoxedValue.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "persistence/ValueMapJsonHelper.h"
@@ -107,11 +108,13 @@ std::string ZentrikFWHelper::makeEnvelope(const std::string& name, const eng::Va
         bool keep = false;
         envelope[kMethodParams] = toHostJson(params, keep);
     }
-    Json::FastWriter writer;
-    std::string text = writer.write(envelope);
-    // The writer ends its text with a line feed; the envelope is one compact line.
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    // Parameters too deep for the host to read back go as none at all.
+    std::optional<std::string> text = eng::JsonText::write(envelope);
+    if (!text) {
+        envelope.removeMember(kMethodParams);
+        text = eng::JsonText::write(envelope);
+    }
+    return text.value_or(std::string());
 }
 
 void ZentrikFWHelper::registerHostCallback(const std::string& group, const std::string& name,
@@ -130,10 +133,9 @@ void ZentrikFWHelper::registerHostCallback(const std::string& group, const std::
 bool ZentrikFWHelper::parseHostParameters(const std::string& text, eng::Value& converted) {
     converted = eng::Value();
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return true;
-    Json::Value json;
-    Json::Reader reader;
-    if (!reader.parse(text, json, false)) return false;
-    converted = ValueMapJsonHelper::getEngineValueFromJsonValue(json);
+    const std::optional<Json::Value> json = eng::JsonText::parse(text);
+    if (!json) return false;
+    converted = ValueMapJsonHelper::getEngineValueFromJsonValue(*json);
     return true;
 }
 

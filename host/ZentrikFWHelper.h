@@ -61,7 +61,8 @@ public:
 
     /// The envelope text for a message (`parameters` none or an empty map:
     /// no parameters member). Floats, bytes, int-keyed maps and none inside the
-    /// parameters are left out.
+    /// parameters are left out, and so are parameters nested too deeply for
+    /// the host to read them back (eng::JsonText::kMaxDepth).
     [[nodiscard]] static std::string makeEnvelope(const std::string& name, const eng::Value& parameters);
     /// Registers `handler` in the bridge under (group, name). One entry per
     /// group and name is kept: repeating a request replaces, not adds.

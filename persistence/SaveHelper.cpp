@@ -102,6 +102,8 @@ std::string SaveHelper::getHashForIntWithKey(int number, const std::string& key)
 std::string SaveHelper::makeHashedEnvelope(const Json::Value& value, const std::string& key) {
     if (value.isNull()) return {};
     const std::string content = ValueMapJsonHelper::getJsonStringFromJsonValue(value);
+    // Too deep to be read back: better the file that is there than one that cannot load.
+    if (content.empty()) return {};
     Json::Value envelope(Json::objectValue);
     envelope[kDataMember] = content;
     envelope[kHashMember] = getHashForKeyValue(key, content);
@@ -119,8 +121,9 @@ Json::Value SaveHelper::getHashedJsonValueFromFile(const std::string& name, File
 
 void SaveHelper::saveHashedJsonValueToFileWithKey(const Json::Value& value, const std::string& name,
                                                   FileLocation location, const std::string& key) {
-    if (value.isNull()) return;
-    [[maybe_unused]] const bool written = writeStringToFile(makeHashedEnvelope(value, key), name, location);
+    const std::string envelope = makeHashedEnvelope(value, key);
+    if (envelope.empty()) return;
+    [[maybe_unused]] const bool written = writeStringToFile(envelope, name, location);
 }
 
 Json::Value SaveHelper::getHashedJsonValueFromFileWithKey(const std::string& name, FileLocation location,

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
+#include "engine/core/JsonText.h"
+
 Json::Value ValueMapJsonHelper::getJsonValueFromJsonString(const std::string& text) {
-    Json::Value value;
-    Json::Reader reader;
-    if (!reader.parse(text, value, false)) return Json::Value();
-    return value;
+    return eng::JsonText::parse(text).value_or(Json::Value());
 }
 
 std::string ValueMapJsonHelper::getJsonStringFromJsonValue(const Json::Value& value) {
-    Json::FastWriter writer;
-    return writer.write(value);
+    std::optional<std::string> text = eng::JsonText::write(value);
+    if (!text) return {};
+    *text += '\n';
+    return std::move(*text);
 }
 
 Json::Value ValueMapJsonHelper::getJsonValueFromEngineValue(const eng::Value& value) {

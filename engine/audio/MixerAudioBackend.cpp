@@ -4,13 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/FileUtils.h"
+#include "engine/render/MissingResource.h"
 
 namespace eng {
 
@@ -68,7 +68,7 @@ private:
         Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
         if (!chunk) {
             m_missing.insert(name);
-            std::fprintf(stderr, "audio: cannot load effect '%s'\n", name.c_str());
+            reportMissingResource("sound effect", name);
             return nullptr;
         }
         m_chunks.emplace(name, chunk);
@@ -76,7 +76,7 @@ private:
     }
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;
-    // Names that failed once are not retried: the warning is written once.
+    // Names that failed once are not looked for again on every play.
     std::unordered_set<std::string> m_missing;
 };
 

@@ -12,7 +12,9 @@
 namespace eng {
 
 /// Plays nothing and keeps every play with the frame it happened in, so a
-/// headless run can report what it would have sounded like.
+/// headless run can report what it would have sounded like. An effect the
+/// sound device could not load is still reported, on standard error, once
+/// per name (it is recorded all the same).
 class RecordingAudioBackend : public AudioBackend {
 public:
     using FrameSource = std::function<std::uint64_t()>;
@@ -29,9 +31,12 @@ public:
     [[nodiscard]] bool isPreloaded(const std::string& name) const;
 
 private:
+    void checkLoadable(const std::string& name);
+
     FrameSource m_frameSource;
     std::vector<RecordedPlay> m_plays;
     std::unordered_set<std::string> m_preloaded;
+    std::unordered_set<std::string> m_checked;
     unsigned m_lastId = 0;
 };
 

@@ -6,9 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonText.h"
+
 namespace eng {
 
 namespace {
+
+// Every whole number up to 2^53 is a double of its own, so it can be written
+// as digits without losing or inventing anything.
+constexpr double kLargestExactWhole = 9007199254740992.0;
+
+void appendInteger(std::string& out, long long number) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+}
 
 template <class Number>
 void appendShortest(std::string& out, Number number) {
@@ -17,19 +29,122 @@ void appendShortest(std::string& out, Number number) {
         return;
     }
     if (number == 0) number = 0;  // drops the sign of -0
+    const double wide = static_cast<double>(number);
+    // The shortest form of 200000 is "2e+05", which readers of the dump take
+    // for a fraction; whole numbers go out as digits.
+    if (std::fabs(wide) <= kLargestExactWhole && std::trunc(wide) == wide) {
+        appendInteger(out, static_cast<long long>(wide));
+        return;
+    }
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, result.ptr);
 }
 
-void appendInteger(std::string& out, long long number) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(buffer, result.ptr);
+/// The UTF-8 sequence at the start of `text`: how many bytes it takes and
+/// whether it is well formed (overlong forms, surrogates and code points past
+/// U+10FFFF are not). An ill-formed one takes its lead and the continuation
+/// bytes that could still have begun a well-formed sequence (the "maximal
+/// subpart"), at least one byte; each is replaced by one U+FFFD.
+struct Utf8Sequence {
+    std::size_t length;
+    bool wellFormed;
+};
+
+Utf8Sequence sequenceAt(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {1, true};
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {1, false};
+    }
+    std::size_t taken = 1;
+    while (taken < length && taken < text.size()) {
+        const unsigned char next = byte(taken);
+        // Only the second byte has the narrowed range.
+        const unsigned char min = taken == 1 ? low : 0x80;
+        const unsigned char max = taken == 1 ? high : 0xBF;
+        if (next < min || next > max) break;
+        ++taken;
+    }
+    return {taken, taken == length};
 }
 
 template <class Map, class KeyText>
-void appendObject(std::string& out, const Map& map, KeyText keyText) {
+void appendObject(std::string& out, const Map& map, KeyText keyText, int depth);
+
+void appendValue(std::string& out, const Value& value, int depth) {
+    const bool container = value.getType() == Value::Type::Vector || value.getType() == Value::Type::Map ||
+                           value.getType() == Value::Type::IntKeyMap;
+    // Deeper than JSON is read anywhere in this program: the dump stays readable.
+    if (container && depth >= JsonText::kMaxDepth) {
+        out += "null";
+        return;
+    }
+    switch (value.getType()) {
+        case Value::Type::None:
+            out += "null";
+            break;
+        case Value::Type::Byte:
+            appendInteger(out, value.asByte());
+            break;
+        case Value::Type::Integer:
+            appendInteger(out, value.asInt());
+            break;
+        case Value::Type::Float:
+            JsonWriter::appendNumber(out, value.asFloat());
+            break;
+        case Value::Type::Double:
+            JsonWriter::appendNumber(out, value.asDouble());
+            break;
+        case Value::Type::Boolean:
+            out += value.asBool() ? "true" : "false";
+            break;
+        case Value::Type::String:
+            JsonWriter::appendString(out, value.asString());
+            break;
+        case Value::Type::Vector: {
+            out += '[';
+            bool first = true;
+            for (const Value& item : value.asValueVector()) {
+                if (!first) out += ',';
+                first = false;
+                appendValue(out, item, depth + 1);
+            }
+            out += ']';
+            break;
+        }
+        case Value::Type::Map:
+            appendObject(out, value.asValueMap(), [](const std::string& key) { return key; }, depth);
+            break;
+        case Value::Type::IntKeyMap:
+            appendObject(
+                out, value.asIntKeyMap(),
+                [](int key) {
+                    std::string text;
+                    appendInteger(text, key);
+                    return text;
+                },
+                depth);
+            break;
+    }
+}
+
+template <class Map, class KeyText>
+void appendObject(std::string& out, const Map& map, KeyText keyText, int depth) {
     std::vector<std::pair<std::string, const Value*>> members;
     members.reserve(map.size());
     for (const auto& [key, member] : map) members.emplace_back(keyText(key), &member);
@@ -42,7 +157,7 @@ void appendObject(std::string& out, const Map& map, KeyText keyText) {
         first = false;
         JsonWriter::appendString(out, key);
         out += ':';
-        JsonWriter::append(out, *member);
+        appendValue(out, *member, depth + 1);
     }
     out += '}';
 }
@@ -61,58 +176,26 @@ std::string JsonWriter::quote(std::string_view text) {
     return out;
 }
 
-void JsonWriter::append(std::string& out, const Value& value) {
-    switch (value.getType()) {
-        case Value::Type::None:
-            out += "null";
-            break;
-        case Value::Type::Byte:
-            appendInteger(out, value.asByte());
-            break;
-        case Value::Type::Integer:
-            appendInteger(out, value.asInt());
-            break;
-        case Value::Type::Float:
-            appendNumber(out, value.asFloat());
-            break;
-        case Value::Type::Double:
-            appendNumber(out, value.asDouble());
-            break;
-        case Value::Type::Boolean:
-            out += value.asBool() ? "true" : "false";
-            break;
-        case Value::Type::String:
-            appendString(out, value.asString());
-            break;
-        case Value::Type::Vector: {
-            out += '[';
-            bool first = true;
-            for (const Value& item : value.asValueVector()) {
-                if (!first) out += ',';
-                first = false;
-                append(out, item);
-            }
-            out += ']';
-            break;
-        }
-        case Value::Type::Map:
-            appendObject(out, value.asValueMap(), [](const std::string& key) { return key; });
-            break;
-        case Value::Type::IntKeyMap:
-            appendObject(out, value.asIntKeyMap(), [](int key) {
-                std::string text;
-                appendInteger(text, key);
-                return text;
-            });
-            break;
-    }
-}
+void JsonWriter::append(std::string& out, const Value& value) { appendValue(out, value, 0); }
 
 void JsonWriter::appendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     out += '"';
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const Utf8Sequence sequence = sequenceAt(text.substr(i));
+            if (sequence.wellFormed) {
+                out.append(text.substr(i, sequence.length));
+            } else {
+                out += kReplacement;
+            }
+            i += sequence.length;
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -144,6 +227,7 @@ void JsonWriter::appendString(std::string& out, std::string_view text) {
                     out += c;
                 }
         }
+        ++i;
     }
     out += '"';
 }

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 #include "platform/desktop/Runner.h"
 #include "platform/desktop/RunnerOptions.h"
 #include "platform/desktop/Script.h"
+#include "platform/desktop/ScriptFile.h"
 
 namespace desktop {
 
@@ -19,17 +17,6 @@ constexpr int kUsageError = 2;
 int usageError(const std::string& message) {
     std::fprintf(stderr, "arena: %s\n", message.c_str());
     return kUsageError;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
 }
 
 /// An output can be written only into a directory that exists; checking up
@@ -60,9 +47,9 @@ int arenaMain(const std::vector<std::string>& args) {
 
     std::vector<ScriptCommand> commands;
     if (!options.scriptFile.empty()) {
-        auto text = readWholeFile(options.scriptFile);
-        if (!text) return usageError("--script: cannot read '" + options.scriptFile + "'");
-        ScriptParse script = parseScript(*text);
+        ScriptFile file = ScriptFile::read(options.scriptFile);
+        if (!file.text) return usageError("--script: " + file.error);
+        ScriptParse script = parseScript(*file.text);
         if (!script.commands) return usageError(options.scriptFile + ":" + script.error);
         commands = std::move(*script.commands);
     }

@@ -1,9 +1,6 @@
 #include "platform/desktop/DemoScene.h"
 
-#include <json/json.h>
-
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "engine/actions/FadeTo.h"
@@ -14,6 +11,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/bridge/MessageBridge.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -223,15 +221,9 @@ void DemoScene::onEnter() {
     Scene::onEnter();
     eng::MessageBridge::getInstance().registerCallback(
         kCallbackGroup, "orientationChanged", [this](const std::string& parameters) {
-            Json::CharReaderBuilder builder;
-            std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-            Json::Value value;
-            std::string errors;
-            if (!reader->parse(parameters.data(), parameters.data() + parameters.size(), &value, &errors) ||
-                !value.isObject()) {
-                return;
-            }
-            const Json::Value& orientation = value["orientation"];
+            const std::optional<Json::Value> value = eng::JsonText::parse(parameters);
+            if (!value || !value->isObject()) return;
+            const Json::Value& orientation = (*value)["orientation"];
             setStatus("orientation " + std::to_string(orientation.isInt() ? orientation.asInt() : 0));
         });
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/JsonText.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -85,9 +86,9 @@ eng::Rect HostAnswers::videoCloseRect(eng::Size2 visible) {
 }
 
 void HostAnswers::receive(const std::string& envelope) {
-    Json::Value message;
-    Json::Reader reader;
-    if (!reader.parse(envelope, message, false) || !message.isObject()) return;
+    const std::optional<Json::Value> parsed = eng::JsonText::parse(envelope);
+    if (!parsed || !parsed->isObject()) return;
+    const Json::Value& message = *parsed;
     const std::string name = message.get("calling_method_name", "").asString();
     const Json::Value params = message.get("calling_method_params", Json::Value(Json::objectValue));
 

@@ -30,6 +30,7 @@
 #include "platform/desktop/DesktopHostServices.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/WindowInput.h"
 
 namespace desktop {
@@ -79,6 +80,10 @@ int Runner::run() {
 }
 
 bool Runner::setUp() {
+    // Before anything is opened or shown: without its art the game would run on a black screen.
+    const std::string resources = ResourceFolder::locate(environment, ARENA_RESOURCE_DIR);
+    if (auto problem = ResourceFolder::problemWith(resources)) return fail(*problem);
+
     const bool headless = m_options.headless;
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
@@ -100,7 +105,7 @@ bool Runner::setUp() {
         return fail("cannot create the data directory '" + directories.data + "'");
     }
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->addSearchPath(ARENA_RESOURCE_DIR);
+    files->addSearchPath(resources);
     files->setWritablePath(directories.data);
     eng::UserDefault::reset();
     m_services = std::make_shared<DesktopHostServices>(directories, environment);

@@ -143,7 +143,9 @@ std::string runnerHelpText() {
            "  --help                this text\n"
            "\n"
            "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
-           "  background, foreground, resize W H, shot FILE, state FILE\n";
+           "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
+           "\n"
+           "environment: ARENA_RESOURCE_DIR  the folder of the built resources, instead of the build's own\n";
 }
 
 }  // namespace desktop

@@ -1,13 +1,11 @@
 #include "platform/desktop/Script.h"
 
-#include <json/json.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "platform/desktop/RunnerOptions.h"
 
 namespace desktop {
@@ -103,19 +101,13 @@ std::string withoutBlanks(const std::string& json) {
 /// The parameter object in compact form, or nothing (and the reason) when
 /// `text` is not exactly one JSON object.
 std::optional<std::string> compactObject(const std::string& text, std::string& why) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["allowComments"] = false;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) {
-        why = "is not valid JSON";
+    const std::optional<Json::Value> value =
+        eng::JsonText::parse(text, {.allowComments = false, .rejectDuplicateKeys = true});
+    if (!value) {
+        why = "is not valid JSON (or nests deeper than " + std::to_string(eng::JsonText::kMaxDepth) + ")";
         return std::nullopt;
     }
-    if (!value.isObject()) {
+    if (!value->isObject()) {
         why = "is not a JSON object";
         return std::nullopt;
     }
@@ -123,6 +115,16 @@ std::optional<std::string> compactObject(const std::string& text, std::string& w
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+/// The start of a long argument, so that its message stays one readable line;
+/// cut where no UTF-8 sequence is split.
+std::string excerpt(const std::string& text) {
+    constexpr std::size_t kLength = 60;
+    if (text.size() <= kLength) return text;
+    std::size_t cut = kLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
 
 }  // namespace
 
@@ -203,7 +205,7 @@ ScriptParse parseScript(const std::string& text) {
             if (!json.empty()) {
                 std::string why;
                 auto compact = compactObject(json, why);
-                if (!compact) return fail("host " + command.text + ": " + quoted(json) + " " + why);
+                if (!compact) return fail("host " + command.text + ": " + quoted(excerpt(json)) + " " + why);
                 command.json = *compact;
             }
         } else if (verb == "background" || verb == "foreground") {

@@ -173,6 +173,18 @@ TEST_F(GameDataTest, MissingCatalogueIsReadAgainOnTheNextRequest) {
     EXPECT_EQ(bare->getSkinData("first", true)["name"], "First");
 }
 
+TEST_F(GameDataTest, ContentNestedPastTheJsonLibraryLimitIsAnEmptyCatalogue) {
+    ServicesEnvironment deep;
+    const std::string brackets = std::string(1001, '[') + std::string(1001, ']');
+    deep.addResource("snake_skins.json", "{\"first\": {\"name\": \"First\", \"x\": " + brackets + "}}");
+    deep.addResource("name_list.json", brackets);
+    eng::RefPtr<GameData> bare = GameData::create();
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->getSkinsData(true).isNull());
+    EXPECT_EQ(bare->getRandomSkinName(true), "");
+    EXPECT_TRUE(bare->generateRandomNames(2).empty());
+}
+
 TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     std::vector<std::string> posted;
     for (const char* name : {"incentVideoReady", "incentVideoNotReady"}) {

@@ -195,6 +195,23 @@ TEST_F(ZentrikFWHelperTest, HostParametersConvertToEngineValues) {
     EXPECT_FALSE(ZentrikFWHelper::parseHostParameters("{oops", value));
 }
 
+TEST_F(ZentrikFWHelperTest, ParametersNestedPastTheLimitAreDroppedNotThrown) {
+    helper.initCallbacks();
+    observe("bannerLoad");
+    const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+    eng::MessageBridge::getInstance().deliverFromHost("bannerLoadCallback", "{\"h\":50,\"x\":" + deep + "}");
+    EXPECT_TRUE(posted.empty());
+    eng::Value value;
+    EXPECT_FALSE(ZentrikFWHelper::parseHostParameters(std::string(2048, '{'), value));
+}
+
+TEST_F(ZentrikFWHelperTest, ParametersTooDeepForTheHostToReadAreLeftOut) {
+    eng::Value deep(1);
+    for (int i = 0; i < 300; ++i) deep = eng::Value(eng::ValueVector{deep});
+    EXPECT_EQ(ZentrikFWHelper::makeEnvelope("m", eng::Value(eng::ValueMap{{"deep", deep}})),
+              R"({"calling_method_name":"m"})");
+}
+
 TEST_F(ZentrikFWHelperTest, CurrentIsTheLiveHelper) {
     EXPECT_EQ(ZentrikFWHelper::current(), &helper);
     {

@@ -113,6 +113,19 @@ TEST_F(GameSaveDataTest, AlteredFileGivesDefaults) {
     EXPECT_TRUE(data->getMusicStatus());
 }
 
+TEST_F(GameSaveDataTest, FileNestedPastTheJsonLibraryLimitGivesDefaultsAndTheNextSaveMendsIt) {
+    // 2 KB of damage: deeper than the JSON library reads without throwing.
+    ServicesEnvironment::writeText(savePath(), std::string(2048, '['));
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    EXPECT_EQ(data->getDiamonds(), 0);
+    EXPECT_EQ(data->getActiveSkin(true), "skin001");
+    data->setDiamonds(7);
+    data->save(true);
+
+    eng::RefPtr<GameSaveData> next = GameSaveData::createFromFile();
+    EXPECT_EQ(next->getDiamonds(), 7);
+}
+
 TEST_F(GameSaveDataTest, BackgroundSavesLandInCallOrderWithTheStateOfTheirCall) {
     env.host().setWriteDelay(40ms);
     eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();

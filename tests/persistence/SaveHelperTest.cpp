@@ -113,6 +113,10 @@ TEST_F(SaveHelperTest, AlteredEnvelopesLoadAsNull) {
     Json::Value hashedGarbage;
     hashedGarbage["data"] = "not json";
     hashedGarbage["hash"] = SaveHelper::getHashForKeyValue(kKey, "not json");
+    const std::string deepContent = std::string(1001, '[') + std::string(1001, ']');
+    Json::Value hashedDeep;
+    hashedDeep["data"] = deepContent;
+    hashedDeep["hash"] = SaveHelper::getHashForKeyValue(kKey, deepContent);
 
     const struct {
         const char* what;
@@ -125,6 +129,9 @@ TEST_F(SaveHelperTest, AlteredEnvelopesLoadAsNull) {
         {"envelope not JSON", good.substr(0, good.size() / 2)},
         {"envelope an array", "[\"" + data + "\",\"" + hash + "\"]"},
         {"valid digest of a text that is not JSON", envelopeText(hashedGarbage)},
+        {"valid digest of content nested past the JSON library's limit", envelopeText(hashedDeep)},
+        {"2 KB of opening brackets", std::string(2048, '[')},
+        {"envelope followed by more text", good + "{}"},
         {"empty file", ""},
     };
     for (const auto& c : cases) {
@@ -157,6 +164,20 @@ TEST_F(SaveHelperTest, SavingNullLeavesTheFileUntouched) {
     SaveHelper::saveHashedJsonValueToFile(Json::Value(), "file", FileLocation::Writable);
     EXPECT_EQ(ServicesEnvironment::readText(filePath("file")), "previous");
     EXPECT_TRUE(env.host().writes().empty());
+}
+
+TEST_F(SaveHelperTest, ValueTooDeepToReadBackLeavesTheFileUntouched) {
+    ServicesEnvironment::writeText(filePath("file"), "previous");
+    Json::Value value(Json::arrayValue);
+    for (int i = 0; i < 300; ++i) {
+        Json::Value outer(Json::objectValue);
+        outer["a"] = value;
+        value = outer;
+    }
+    SaveHelper::saveHashedJsonValueToFileWithKey(value, "file", FileLocation::Writable, kKey);
+    EXPECT_EQ(ServicesEnvironment::readText(filePath("file")), "previous");
+    EXPECT_TRUE(env.host().writes().empty());
+    EXPECT_EQ(SaveHelper::makeHashedEnvelope(value, kKey), "");
 }
 
 TEST_F(SaveHelperTest, FileCopiedFromAnotherInstallationLoads) {

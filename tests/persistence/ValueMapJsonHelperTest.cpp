@@ -22,6 +22,30 @@ TEST(ValueMapJsonHelper, NullEmptyAndBrokenTextsGiveTheEmptyValue) {
     EXPECT_EQ(ValueMapJsonHelper::getJsonValueFromJsonString("/* c */ [1]")[0].asInt(), 1);
 }
 
+TEST(ValueMapJsonHelper, DeeplyNestedOrTrailedTextsGiveNullWithoutThrowing) {
+    const std::string cases[] = {
+        std::string(1001, '[') + std::string(1001, ']'),
+        std::string(2048, '['),
+        "{\"a\":" + std::string(300, '[') + std::string(300, ']') + "}",
+        "{\"a\":1} trailing",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_TRUE(ValueMapJsonHelper::getJsonValueFromJsonString(text).isNull()) << text.substr(0, 20);
+        EXPECT_TRUE(ValueMapJsonHelper::getEngineValueFromJsonString(text).isNull()) << text.substr(0, 20);
+    }
+}
+
+TEST(ValueMapJsonHelper, ValuesTooDeepToReadBackAreNotWritten) {
+    Json::Value value(Json::arrayValue);
+    for (int i = 0; i < 300; ++i) {
+        Json::Value outer(Json::arrayValue);
+        outer.append(value);
+        value = outer;
+    }
+    EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromJsonValue(value), "");
+    EXPECT_EQ(ValueMapJsonHelper::getJsonStringFromJsonValue(Json::Value(Json::arrayValue)), "[]\n");
+}
+
 TEST(ValueMapJsonHelper, EngineScalarsToJson) {
     const struct {
         eng::Value value;

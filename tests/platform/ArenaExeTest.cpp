@@ -82,6 +82,11 @@ TEST(ArenaExeTest, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
         {{"--script", "@DIR@/bad.txt"}, "# ok\n\n3 down 0 2 0.5\n", "bad.txt:3:"},
         {{"--script", "@DIR@/bad.txt"}, "3 shot nowhere/x.png\n", "bad.txt:1:"},
         {{"--frames"}, "", "--frames"},
+        {{"--script", "/dev/zero"}, "", "'/dev/zero' is longer than 4 MB"},
+        {{"--script", "@DIR@/bad.txt"}, std::string(4 << 20, '#') + "\n", "bad.txt' is longer than 4 MB"},
+        // Deeper than the JSON library reads without throwing.
+        {{"--script", "@DIR@/bad.txt"}, "0 host cb " + std::string(1001, '[') + std::string(1001, ']') + "\n",
+         "bad.txt:1: host cb"},
     };
     for (const Case& c : cases) {
         TempDirectory dir;
@@ -106,6 +111,50 @@ TEST(ArenaExeTest, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
         EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
         EXPECT_EQ(dir.entries(), before) << c.mentions;
     }
+}
+
+TEST(ArenaExeTest, MissingOrEmptyResourcesExitOneNamingTheFolder) {
+    TempDirectory dir;
+    std::filesystem::create_directories(dir.file("empty"));
+    for (const std::string& folder : {dir.file("empty"), dir.file("missing")}) {
+        for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--demo"}}) {
+            std::vector<std::string> args{"--headless", "--frames", "3", "--data-dir", dir.file("data"),
+                                          "--state-out", dir.file("state.json")};
+            args.insert(args.end(), mode.begin(), mode.end());
+            ProcessResult result = platformtest::runProgram(ARENA_EXE, args, dir, {"ARENA_RESOURCE_DIR=" + folder});
+            EXPECT_EQ(result.status, 1) << folder;
+            EXPECT_EQ(result.out, "");
+            ASSERT_FALSE(result.err.empty()) << folder;
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+            EXPECT_NE(result.err.find("'" + folder + "/'"), std::string::npos) << result.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("state.json")));
+        }
+    }
+}
+
+TEST(ArenaExeTest, ASoundThatCannotBeLoadedIsReportedOnceNotOncePerPlay) {
+    TempDirectory dir;
+    // The built resources, but for one sound.
+    std::filesystem::create_directories(dir.file("res"));
+    for (const auto& entry : std::filesystem::directory_iterator(ARENA_RESOURCE_DIR)) {
+        if (entry.path().filename() == "eat.wav") continue;
+        std::filesystem::create_symlink(entry.path(), dir.path() / "res" / entry.path().filename());
+    }
+    // Every touch on the demo's open ground plays "eat.wav".
+    const std::string script = dir.write("script.txt",
+                                         "2 down 1 0.2 0.3\n3 up 1 0.2 0.3\n"
+                                         "5 down 1 0.2 0.3\n6 up 1 0.2 0.3\n"
+                                         "8 down 1 0.2 0.3\n9 up 1 0.2 0.3\n");
+    ProcessResult result = platformtest::runProgram(
+        ARENA_EXE,
+        {"--headless", "--demo", "--frames", "12", "--script", script, "--data-dir", dir.file("data"),
+         "--state-out", dir.file("end.json")},
+        dir, {"ARENA_RESOURCE_DIR=" + dir.file("res")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(parseJson(readFile(dir.file("end.json")))["game"]["sounds"].size(), 3u);
+    const std::size_t first = result.err.find("eat.wav");
+    ASSERT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("eat.wav", first + 1), std::string::npos) << result.err;
 }
 
 TEST(ArenaExeTest, HelpListsTheOptions) {
@@ -258,6 +307,27 @@ TEST(ArenaExeTest, TypedTextReachesOnlyTheFieldThatHasTheKeyboard) {
         if (child["name"].asString() == "name") fieldText = child["text"].asString();
     }
     EXPECT_EQ(fieldText, "Ada L.");
+}
+
+TEST(ArenaExeTest, DumpAndHostLogAreValidUtf8AndFramesAreWholeNumbers) {
+    TempDirectory dir;
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::string script = dir.write("script.txt",
+                                         "4 down 0 0.5 0.7\n"
+                                         "5 up 0 0.5 0.7\n"
+                                         "6 text Bob\xff\xc3\n"
+                                         "7 host nicknameCallback {\"nick\":\"Bob\xff\"}\n");
+    ProcessResult result =
+        arena(dir, {"--headless", "--demo", "--frames", "100000", "--script", script, "--data-dir",
+                    dir.file("data"), "--state-out", dir.file("end.json"), "--host-log", dir.file("host.log")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string dump = readFile(dir.file("end.json"));
+    const std::string log = readFile(dir.file("host.log"));
+    EXPECT_EQ(dump.rfind(R"({"frame":100000,)", 0), 0u) << dump.substr(0, 40);
+    for (const std::string* text : {&dump, &log}) {
+        EXPECT_EQ(text->find('\xff'), std::string::npos);
+        EXPECT_NE(text->find("Bob" + replacement), std::string::npos) << *text;
+    }
 }
 
 TEST(ArenaExeTest, BackgroundStopsTheFramesUntilForeground) {

@@ -193,4 +193,11 @@ TEST_F(HostAnswersTest, TheHandedOverBackKeyQuitsAndUnreadableEnvelopesAreIgnore
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(HostAnswersTest, EnvelopesNestedPastTheLimitAreIgnored) {
+    const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+    answers.receive(envelope("backButtonReceiver", deep));
+    answers.receive(std::string(2048, '['));
+    EXPECT_EQ(quits, 0);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/PlatformTestSupport.h"
 #include "platform/desktop/Script.h"
+#include "platform/desktop/ScriptFile.h"
 
 namespace {
 
@@ -88,6 +90,10 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 host cb {\"a\":", "is not valid JSON"},
         {"5 host cb [1,2]", "is not a JSON object"},
         {"5 host cb {} {}", "is not valid JSON"},
+        // Deeper than the JSON library copes with: refused as a bad line, not thrown.
+        {"5 host cb " + std::string(1001, '[') + std::string(1001, ']'), "is not valid JSON"},
+        {"5 host cb {\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", "nests deeper than 256"},
+        {"5 host cb {\"a\":1,}", "is not valid JSON"},
         {"5 background now", "unexpected 'now'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},
@@ -102,6 +108,32 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         EXPECT_EQ(parsed.error.rfind("2: ", 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(ScriptTest, ScriptFilesAreReadUpToTheirLimit) {
+    platformtest::TempDirectory dir;
+    struct Case {
+        const char* label;
+        std::string path;
+        bool read;
+        std::string mentions;
+    };
+    const std::string fits(desktop::ScriptFile::kMaxBytes, '#');
+    const Case cases[] = {
+        {"exactly the limit", dir.write("fits.txt", fits), true, ""},
+        {"one byte more", dir.write("long.txt", fits + "\n"), false, "long.txt' is longer than 4 MB"},
+        {"a device without end", "/dev/zero", false, "'/dev/zero' is longer than 4 MB"},
+        {"missing", dir.file("none.txt"), false, "cannot read"},
+        {"a directory", dir.path().string(), false, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        const desktop::ScriptFile file = desktop::ScriptFile::read(c.path);
+        ASSERT_EQ(file.text.has_value(), c.read) << c.label;
+        if (c.read) {
+            EXPECT_EQ(file.text->size(), desktop::ScriptFile::kMaxBytes) << c.label;
+        }
+        EXPECT_NE(file.error.find(c.mentions), std::string::npos) << c.label << ": " << file.error;
     }
 }
 

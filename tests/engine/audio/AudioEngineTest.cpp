@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/FileUtils.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -63,6 +70,50 @@ TEST_F(AudioEngineTest, ClosingForgetsWhatWasRecorded) {
     audio().close();
     EXPECT_TRUE(audio().isRecording());
     EXPECT_TRUE(audio().takeRecordedPlays().empty());
+}
+
+/// A wave file of one silent 8-bit sample.
+std::string tinyWave() {
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    return "RIFF" + le(37, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) +
+           le(1, 2) + le(8, 2) + "data" + le(1, 4) + std::string(1, '\x80');
+}
+
+TEST_F(AudioEngineTest, AnEffectThatCannotBeLoadedIsReportedOncePerName) {
+    testsupport::TempDirectory dir("audio");
+    std::ofstream(dir.file("fine.wav"), std::ios::binary) << tinyWave();
+    std::ofstream(dir.file("broken.wav"), std::ios::binary) << "not a wave file";
+    const std::vector<std::string> savedPaths = eng::FileUtils::getInstance()->getSearchPaths();
+    eng::FileUtils::getInstance()->setSearchPaths({dir.slashed()});
+
+    ::testing::internal::CaptureStderr();
+    audio().preloadEffect("gone-preloaded.wav");
+    for (int i = 0; i < 3; ++i) {
+        for (const char* name : {"gone-played.wav", "broken.wav", "fine.wav", "gone-preloaded.wav"}) {
+            audio().playEffect(name, false, 1.0f);
+        }
+    }
+    audio().close();  // a new recorder must not repeat what was said
+    audio().playEffect("gone-played.wav");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    eng::FileUtils::getInstance()->setSearchPaths(savedPaths);
+
+    std::vector<std::string> lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << said;
+    for (const char* name : {"gone-preloaded.wav", "gone-played.wav", "broken.wav"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [name](const std::string& line) { return line.find(name) != std::string::npos; }),
+                  1)
+            << name << " in:\n" << said;
+    }
+    // The game still hears of every play, loadable or not.
+    EXPECT_EQ(audio().takeRecordedPlays().size(), 1u);
 }
 
 TEST(RecordingAudioBackendTest, IdsAreNeverZeroAndPlaysWithoutFrameSourceAreFrameZero) {

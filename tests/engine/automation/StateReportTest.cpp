@@ -118,6 +118,15 @@ TEST_F(StateReportTest, CaptureHoldsFrameGameAndRunningScene) {
     EXPECT_EQ(gameWithoutEngine(again), R"({"mode":"snakes","sounds":[]})");
 }
 
+TEST_F(StateReportTest, FramesAndTextsOfTheDumpReadAsJson) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(CaptionNode::create("nick\xff\xc3"));
+    eng::Director::getInstance()->runWithScene(scene);
+    const std::string json = eng::JsonWriter::write(eng::StateReport::capture(200000));
+    EXPECT_EQ(json.rfind(R"({"frame":200000,)", 0), 0u) << json.substr(0, 40);
+    EXPECT_NE(json.find("\"text\":\"nick\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << json;
+}
+
 TEST_F(StateReportTest, GameReportCasesForTheSoundsMember) {
     struct Case {
         const char* label;
