@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/FileUtils.h"
+#include "engine/core/Saturating.h"
 #include "engine/render/MissingResource.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrueTypeText.h"
@@ -80,7 +81,9 @@ int widthOf(const BitmapFont& font, const std::u32string& line) {
     int width = 0;
     char32_t previous = 0;
     for (char32_t code : line) {
-        width += advanceOf(font, previous, code);
+        // Metrics are bounded at load, but a long enough line could still
+        // pass the int range.
+        width = saturatingAdd(width, advanceOf(font, previous, code));
         previous = code;
     }
     return width;
