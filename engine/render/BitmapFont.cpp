@@ -113,7 +113,12 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
         if (end == std::string_view::npos) end = text.size();
         FntLine line = parseLine(text.substr(pos, end - pos));
         pos = end + 1;
-        if (line.tag == "common") {
+        if (line.tag == "info") {
+            // A negative size asks for matching the cell height, which no
+            // stand-in face can follow; it reads as unknown.
+            m_faceSize = clamp(line.integer("size"), 0, kMaxMetric);
+            m_outline = clamp(line.integer("outline"), 0, kMaxMetric);
+        } else if (line.tag == "common") {
             sawCommon = true;
             m_lineHeight = clamp(line.integer("lineHeight"), 0, kMaxMetric);
             m_base = clamp(line.integer("base"), 0, kMaxMetric);

@@ -46,6 +46,10 @@ public:
 
     [[nodiscard]] int getLineHeight() const { return m_lineHeight; }
     [[nodiscard]] int getBase() const { return m_base; }
+    /// The size (pixels) and rim width the font was rendered with ("info"
+    /// size and outline); 0 when the file does not say.
+    [[nodiscard]] int getFaceSize() const { return m_faceSize; }
+    [[nodiscard]] int getOutline() const { return m_outline; }
     /// Null for characters the font lacks.
     [[nodiscard]] const BitmapGlyph* getGlyph(char32_t code) const;
     [[nodiscard]] int getKerning(char32_t first, char32_t second) const;
@@ -66,6 +70,8 @@ private:
 
     int m_lineHeight = 0;
     int m_base = 0;
+    int m_faceSize = 0;
+    int m_outline = 0;
     bool m_clamped = false;
     std::unordered_map<char32_t, BitmapGlyph> m_glyphs;
     std::unordered_map<std::uint64_t, int> m_kernings;
