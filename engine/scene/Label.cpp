@@ -334,7 +334,11 @@ void Label::layoutTrueType() {
     }
     m_lineHeightPixels = static_cast<float>(trueTypeLineHeight(path, pixelSize));
     TrueTypeStyle style;
-    style.fallbackPaths = FontFallback::facePaths();
+    // Every face in use has the ASCII range; only other text can need a
+    // fallback, and resolving the faces costs a look on disk for each.
+    const bool ascii = std::all_of(m_text.begin(), m_text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) style.fallbackPaths = FontFallback::facePaths();
     std::optional<Image> image = renderTrueTypeText(
         path, pixelSize, m_text, static_cast<int>(std::lround(wrapWidthInPixels(scale))), m_hAlignment, style);
     if (!image) {
