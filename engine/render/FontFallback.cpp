@@ -22,7 +22,9 @@ Settings& settings() {
 
 }  // namespace
 
-void FontFallback::setFaces(std::vector<std::string> resourceNames) { settings().faces = std::move(resourceNames); }
+void FontFallback::setFaces(std::vector<std::string> resourceNames) {
+    settings().faces = std::move(resourceNames);
+}
 
 const std::vector<std::string>& FontFallback::getFaces() { return settings().faces; }
 
@@ -35,7 +37,9 @@ std::vector<std::string> FontFallback::facePaths() {
     return paths;
 }
 
-void FontFallback::setBitmapStandIn(std::string resourceName) { settings().standIn = std::move(resourceName); }
+void FontFallback::setBitmapStandIn(std::string resourceName) {
+    settings().standIn = std::move(resourceName);
+}
 
 const std::string& FontFallback::getBitmapStandIn() { return settings().standIn; }
 

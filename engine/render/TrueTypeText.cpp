@@ -104,10 +104,13 @@ void drawOver(Image& base, const Image& top, int x, int y) {
             if (bx < 0 || bx >= base.width) continue;
             const std::uint8_t* s =
                 &top.pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(top.width) +
-                             static_cast<std::size_t>(col)) * 4];
+                             static_cast<std::size_t>(col)) *
+                            4];
             if (s[3] == 0) continue;
-            std::uint8_t* d = &base.pixels[(static_cast<std::size_t>(by) * static_cast<std::size_t>(base.width) +
-                                            static_cast<std::size_t>(bx)) * 4];
+            std::uint8_t* d =
+                &base.pixels[(static_cast<std::size_t>(by) * static_cast<std::size_t>(base.width) +
+                              static_cast<std::size_t>(bx)) *
+                             4];
             const unsigned sa = s[3];
             const unsigned da = d[3] * (255u - sa) / 255u;
             const unsigned outA = sa + da;
@@ -205,7 +208,8 @@ std::vector<Run> runsOf(const Faces& faces, const std::u32string& line) {
             face = faces.faceFor(c);
             script = rightToLeftScript(c);
         }
-        if (runs.empty() || runs.back().face != face || runs.back().script != script) runs.push_back({face, script, {}});
+        if (runs.empty() || runs.back().face != face || runs.back().script != script)
+            runs.push_back({face, script, {}});
         appendUtf8(runs.back().utf8, c);
     }
     return runs;
@@ -250,8 +254,9 @@ std::optional<Image> renderRun(const Faces& faces, const Run& run, int outline, 
     if (!fill || outline <= 0) return fill;
     TTF_Font* rimmed = faces.rimmed[run.face];
     const SDL_Color rimColor{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};
-    std::optional<Image> rim = withDirection(
-        rimmed, run.script, [&] { return takeImage(TTF_RenderUTF8_Blended(rimmed, run.utf8.c_str(), rimColor)); });
+    std::optional<Image> rim = withDirection(rimmed, run.script, [&] {
+        return takeImage(TTF_RenderUTF8_Blended(rimmed, run.utf8.c_str(), rimColor));
+    });
     if (!rim) return fill;
     drawOver(*rim, *fill, outline, outline);
     return rim;
@@ -331,9 +336,11 @@ std::optional<Image> renderComposite(const Faces& faces, const std::string& text
     Image image;
     image.width = width;
     image.height = bottom - top;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
+    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4,
+                        0);
     for (std::size_t row = 0; row < lines.size(); ++row) {
-        const int left = static_cast<int>(static_cast<float>(width - widths[row]) * alignmentFactor(alignment));
+        const int left =
+            static_cast<int>(static_cast<float>(width - widths[row]) * alignmentFactor(alignment));
         const int lineTop = static_cast<int>(row) * lineHeight - top;
         for (const PlacedRun& run : lines[row]) drawOver(image, run.image, left + run.x, lineTop + run.y);
     }
@@ -381,7 +388,8 @@ std::optional<Image> renderTrueTypeText(const std::string& fontPath, int pixelSi
             }
         }
     }
-    if (!needsFallback && outline == 0) return renderTrueTypeText(fontPath, pixelSize, text, wrapWidth, alignment);
+    if (!needsFallback && outline == 0)
+        return renderTrueTypeText(fontPath, pixelSize, text, wrapWidth, alignment);
     return renderComposite(faces, text, wrapWidth, alignment, outline, style.outlineColor);
 }
 

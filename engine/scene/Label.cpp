@@ -339,8 +339,9 @@ void Label::layoutTrueType() {
     const bool ascii = std::all_of(m_text.begin(), m_text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) style.fallbackPaths = FontFallback::facePaths();
-    std::optional<Image> image = renderTrueTypeText(
-        path, pixelSize, m_text, static_cast<int>(std::lround(wrapWidthInPixels(scale))), m_hAlignment, style);
+    std::optional<Image> image =
+        renderTrueTypeText(path, pixelSize, m_text, static_cast<int>(std::lround(wrapWidthInPixels(scale))),
+                           m_hAlignment, style);
     if (!image) {
         setContentSize(m_dimensions);
         return;
@@ -368,9 +369,9 @@ bool Label::layoutStandIn(const BitmapFont& font, const std::u32string& text) {
     style.outline = font.getOutline();
     style.outlineColor = FontFallback::getRimColor();
     const float scale = contentScale();
-    std::optional<Image> image = renderTrueTypeText(standIn, pixelSize, m_text,
-                                                    static_cast<int>(std::lround(wrapWidthInPixels(scale))),
-                                                    m_hAlignment, style);
+    std::optional<Image> image =
+        renderTrueTypeText(standIn, pixelSize, m_text,
+                           static_cast<int>(std::lround(wrapWidthInPixels(scale))), m_hAlignment, style);
     if (!image) return false;
     m_standIn = true;
     adoptImage(std::move(*image), scale);
@@ -404,7 +405,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
                 mul(getDisplayedOpacity(), m_textColor.a)};
     const Rect visible = renderer.getVisibleRect();
     static QuadBuffer buffer;
-    if ((m_kind == Kind::TrueType || m_standIn) && m_textTexture != nullptr && m_textQuad.tr.x > m_textQuad.bl.x) {
+    if ((m_kind == Kind::TrueType || m_standIn) && m_textTexture != nullptr &&
+        m_textQuad.tr.x > m_textQuad.bl.x) {
         buffer.clear();
         buffer.addQuad(m_textQuad, QuadCorners::fromEdges(0.0f, 1.0f, 1.0f, 0.0f), color, transform, visible);
         buffer.draw(renderer, m_textTexture.get());

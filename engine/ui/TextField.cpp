@@ -336,7 +336,8 @@ void TextField::visit(Renderer& renderer, const AffineTransform& parentTransform
     const AffineTransform toPixels = worldTransformFor(parentTransform);
     const Size2 size = getContentSize();
     const Point2 corners[4] = {toPixels.apply({0.0f, 0.0f}), toPixels.apply({size.width, 0.0f}),
-                               toPixels.apply({0.0f, size.height}), toPixels.apply({size.width, size.height})};
+                               toPixels.apply({0.0f, size.height}),
+                               toPixels.apply({size.width, size.height})};
     float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
     for (const Point2& c : corners) {
         x0 = std::min(x0, c.x);

@@ -1,5 +1,3 @@
-#include "catalogue/ContentLimits.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "catalogue/ContentLimits.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(ContentLimitsTest, DistanceIsHeldToItsRange) {
         float given;
         float expected;
     };
-    for (const Case& c : {Case{1.0f, 1.0f}, Case{0.9f, 0.9f}, Case{1e-9f, ContentLimits::kMinDistance},
-                          Case{0.0f, 1.0f}, Case{-3.0f, 1.0f}, Case{1e9f, ContentLimits::kMaxDistance},
-                          Case{std::nanf(""), 1.0f}}) {
+    for (const Case& c :
+         {Case{1.0f, 1.0f}, Case{0.9f, 0.9f}, Case{1e-9f, ContentLimits::kMinDistance}, Case{0.0f, 1.0f},
+          Case{-3.0f, 1.0f}, Case{1e9f, ContentLimits::kMaxDistance}, Case{std::nanf(""), 1.0f}}) {
         EXPECT_FLOAT_EQ(ContentLimits::clampDistance(c.given), c.expected) << c.given;
     }
 }
@@ -59,8 +59,10 @@ TEST(ContentLimitsTest, DistanceIsHeldToItsRange) {
 TEST(ContentLimitsTest, AHostileSkinIsHeldEverywhereItHidesValues) {
     const std::string longName(1 << 20, 'x');
     Json::Value catalogue = parse(R"({
-      "bad": {"distance": 1e-9, "name": ")" + longName + R"(",
-              "colors": [{"name": ")" + longName + R"(", "color": [1e30, -5, 128]}],
+      "bad": {"distance": 1e-9, "name": ")" +
+                                  longName + R"(",
+              "colors": [{"name": ")" +
+                                  longName + R"(", "color": [1e30, -5, 128]}],
               "head": {"color": [256, 0, 255]}, "eyes": {"color": [-1e30, 12, 300]},
               "pattern": [{"image": "a.png", "color": [999, 1, 2]}]},
       "huge": {"distance": 1e9},

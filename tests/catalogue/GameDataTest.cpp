@@ -222,7 +222,8 @@ TEST_F(GameDataTest, HostileCataloguesAreHeldToSaneRangesWithOneWarningPerFile) 
     EXPECT_EQ(botName, std::string(32, 'q'));
     const auto count = [&warnings](const std::string& file) {
         std::size_t n = 0;
-        for (std::size_t at = warnings.find(file); at != std::string::npos; at = warnings.find(file, at + 1)) ++n;
+        for (std::size_t at = warnings.find(file); at != std::string::npos; at = warnings.find(file, at + 1))
+            ++n;
         return n;
     };
     EXPECT_EQ(count("snake_skins.json"), 1u) << warnings;

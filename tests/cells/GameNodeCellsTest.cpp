@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>

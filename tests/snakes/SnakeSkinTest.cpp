@@ -1,9 +1,9 @@
-#include "snakes/SnakeSkin.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <string>
+
+#include "snakes/SnakeSkin.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "engine/render/BitmapFont.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
 #include "engine/core/RefPtr.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/scene/Label.h"
 
@@ -55,24 +54,55 @@ TEST_F(BitmapFontTest, ExtremeMetricsAreHeldToSaneBounds) {
         int kerning;
     };
     const Case cases[] = {
-        {"advance", kSaneCommon, "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=2147483647 page=0\n",
-         {0, 0, 10, 12, 1, 2, big, 0}, 20, 16, 0},
-        {"negative advance", kSaneCommon,
+        {"advance",
+         kSaneCommon,
+         "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=2147483647 page=0\n",
+         {0, 0, 10, 12, 1, 2, big, 0},
+         20,
+         16,
+         0},
+        {"negative advance",
+         kSaneCommon,
          "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=-2147483648 page=0\n",
-         {0, 0, 10, 12, 1, 2, -big, 0}, 20, 16, 0},
-        {"offsets", kSaneCommon,
+         {0, 0, 10, 12, 1, 2, -big, 0},
+         20,
+         16,
+         0},
+        {"offsets",
+         kSaneCommon,
          "char id=65 x=0 y=0 width=10 height=12 xoffset=99999999 yoffset=-99999999 xadvance=12 page=0\n",
-         {0, 0, 10, 12, big, -big, 12, 0}, 20, 16, 0},
-        {"rectangle past the page", kSaneCommon,
+         {0, 0, 10, 12, big, -big, 12, 0},
+         20,
+         16,
+         0},
+        {"rectangle past the page",
+         kSaneCommon,
          "char id=65 x=30 y=28 width=100000 height=2147483647 xoffset=1 yoffset=2 xadvance=12 page=0\n",
-         {30, 28, 2, 4, 1, 2, 12, 0}, 20, 16, 0},
-        {"rectangle before the page", kSaneCommon,
+         {30, 28, 2, 4, 1, 2, 12, 0},
+         20,
+         16,
+         0},
+        {"rectangle before the page",
+         kSaneCommon,
          "char id=65 x=-50 y=-1 width=-10 height=12 xoffset=1 yoffset=2 xadvance=12 page=0\n",
-         {0, 0, 0, 12, 1, 2, 12, 0}, 20, 16, 0},
-        {"line height and base", "common lineHeight=2147483647 base=-7 scaleW=32 scaleH=32 pages=1", kSaneChar,
-         {0, 0, 10, 12, 1, 2, 12, 0}, big, 0, 0},
-        {"kerning", kSaneCommon, std::string(kSaneChar) + "kerning first=65 second=65 amount=-2147483648\n",
-         {0, 0, 10, 12, 1, 2, 12, 0}, 20, 16, -big},
+         {0, 0, 0, 12, 1, 2, 12, 0},
+         20,
+         16,
+         0},
+        {"line height and base",
+         "common lineHeight=2147483647 base=-7 scaleW=32 scaleH=32 pages=1",
+         kSaneChar,
+         {0, 0, 10, 12, 1, 2, 12, 0},
+         big,
+         0,
+         0},
+        {"kerning",
+         kSaneCommon,
+         std::string(kSaneChar) + "kerning first=65 second=65 amount=-2147483648\n",
+         {0, 0, 10, 12, 1, 2, 12, 0},
+         20,
+         16,
+         -big},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +132,9 @@ TEST_F(BitmapFontTest, AnOversizedPageIsRefused) {
 
 TEST_F(BitmapFontTest, AFontNeedingClampsWarnsOnceWhenLoaded) {
     // Glyphs without a rectangle: only their advances count, and no quads are made.
-    dir.writeText("wild.fnt", fontText(kSaneCommon, "char id=65 x=0 y=0 width=0 height=0 xoffset=1 yoffset=2 "
-                                                    "xadvance=2147483647 page=0\n"));
+    dir.writeText("wild.fnt", fontText(kSaneCommon,
+                                       "char id=65 x=0 y=0 width=0 height=0 xoffset=1 yoffset=2 "
+                                       "xadvance=2147483647 page=0\n"));
     testing::internal::CaptureStderr();
     BitmapFont* first = BitmapFont::getOrLoad("wild.fnt");
     BitmapFont* again = BitmapFont::getOrLoad("wild.fnt");

@@ -1,9 +1,9 @@
-#include "engine/render/TrueTypeText.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include "engine/render/TrueTypeText.h"
 
 namespace eng {
 namespace {
@@ -28,7 +28,9 @@ int litPixels(const Image& image, int from = 0, int to = -1) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = from; x < to; ++x) {
             if (image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                              static_cast<std::size_t>(x)) * 4 + 3] >= 128)
+                              static_cast<std::size_t>(x)) *
+                                 4 +
+                             3] >= 128)
                 ++lit;
         }
     }
@@ -59,7 +61,8 @@ TEST(TrueTypeTextTest, FallbackFacesDrawWhatThePrimaryFaceLacks) {
     };
     for (const Case& c : {Case{"你好世界", kCjk}, Case{"日本語テキスト", kCjk}, Case{"한국어", kHangul}}) {
         const auto alone = renderTrueTypeText(c.face, kSize, c.text, 0, TextHAlignment::Left);
-        const auto styled = renderTrueTypeText(kRounded, kSize, c.text, 0, TextHAlignment::Left, withFallbacks());
+        const auto styled =
+            renderTrueTypeText(kRounded, kSize, c.text, 0, TextHAlignment::Left, withFallbacks());
         ASSERT_TRUE(alone && styled) << c.text;
         // The same glyphs as the fallback face draws them by itself.
         EXPECT_EQ(styled->width, alone->width) << c.text;
@@ -76,7 +79,8 @@ TEST(TrueTypeTextTest, FallbackFacesDrawWhatThePrimaryFaceLacks) {
     for (const RtlCase& c : {RtlCase{"שלום", false}, RtlCase{"مرحبا", true}}) {
         const auto boxes = renderTrueTypeText(kRounded, kSize, c.text, 0, TextHAlignment::Left);
         const auto alone = renderTrueTypeText(kSans, kSize, c.text, 0, TextHAlignment::Left);
-        const auto styled = renderTrueTypeText(kRounded, kSize, c.text, 0, TextHAlignment::Left, withFallbacks());
+        const auto styled =
+            renderTrueTypeText(kRounded, kSize, c.text, 0, TextHAlignment::Left, withFallbacks());
         ASSERT_TRUE(boxes && alone && styled) << c.text;
         EXPECT_FALSE(styled->pixels == boxes->pixels) << c.text;
         EXPECT_NEAR(litPixels(*styled), litPixels(*alone), litPixels(*alone) / 4) << c.text;
@@ -91,7 +95,8 @@ TEST(TrueTypeTextTest, FallbackFacesDrawWhatThePrimaryFaceLacks) {
 
 TEST(TrueTypeTextTest, MixedScriptsSitSideBySideOnOneLine) {
     const auto latin = renderTrueTypeText(kRounded, kSize, "Ab", 0, TextHAlignment::Left);
-    const auto mixed = renderTrueTypeText(kRounded, kSize, "Ab你好", 0, TextHAlignment::Left, withFallbacks());
+    const auto mixed =
+        renderTrueTypeText(kRounded, kSize, "Ab你好", 0, TextHAlignment::Left, withFallbacks());
     ASSERT_TRUE(latin && mixed);
     EXPECT_GT(mixed->width, latin->width + kSize);
     EXPECT_LT(mixed->height, 2 * latin->height);
@@ -104,7 +109,8 @@ TEST(TrueTypeTextTest, ARimSurroundsTheGlyphsInItsColour) {
     style.outline = 3;
     style.outlineColor = {22, 22, 28, 255};
     for (const char* text : {"Ab", "你好"}) {
-        const auto plain = renderTrueTypeText(kRounded, kSize, text, 0, TextHAlignment::Left, withFallbacks());
+        const auto plain =
+            renderTrueTypeText(kRounded, kSize, text, 0, TextHAlignment::Left, withFallbacks());
         const auto rimmed = renderTrueTypeText(kRounded, kSize, text, 0, TextHAlignment::Left, style);
         ASSERT_TRUE(plain && rimmed) << text;
         EXPECT_EQ(rimmed->width, plain->width + 2 * style.outline) << text;

@@ -122,7 +122,8 @@ protected:
     void SetUp() override {
         LabelTest::SetUp();
         const std::string built = ARENA_RESOURCE_DIR;
-        if (!std::filesystem::exists(built + "/Arial-Rounded.ttf")) GTEST_SKIP() << "no built fonts in " << built;
+        if (!std::filesystem::exists(built + "/Arial-Rounded.ttf"))
+            GTEST_SKIP() << "no built fonts in " << built;
         for (const char* face : {"Arial-Rounded.ttf", "Fallback-Sans.ttf", "Fallback-CJK.ttf"}) {
             std::filesystem::copy_file(built + "/" + face, dir.path(std::string("Test-") + face));
         }
