@@ -2,6 +2,7 @@
 
 #include "catalogue/GameData.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/FontFallback.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/RemoteParams.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr const char* kEffects[] = {"enemy.wav", "eat.wav", "point.wav", "bounce.wav"};
+constexpr const char* kRoundedFont = "Arial-Rounded.ttf";
+constexpr const char* kFallbackSansFont = "Fallback-Sans.ttf";
+constexpr const char* kFallbackCjkFont = "Fallback-CJK.ttf";
+constexpr const char* kFallbackHangulFont = "Fallback-Hangul.ttf";
 
 }  // namespace
 
@@ -47,6 +52,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // launching, so there is no view to create here.
     m_helper.initCallbacks();
     GameData::getInstance();
+    // Nicknames come in every script; the rounded face and the bitmap fonts
+    // made from it cover only the Latin, Greek and Cyrillic alphabets.
+    eng::FontFallback::setFaces({kFallbackSansFont, kFallbackCjkFont, kFallbackHangulFont});
+    eng::FontFallback::setBitmapStandIn(kRoundedFont);
 
     eng::Director* director = eng::Director::getInstance();
     const eng::Size2 design = designSizeForFrame(director->getFrameSize());

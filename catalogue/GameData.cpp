@@ -1,5 +1,6 @@
 #include "catalogue/GameData.h"
 
+#include "catalogue/ContentLimits.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
@@ -16,7 +17,9 @@ namespace {
 Json::Value loadCatalogue(const char* fileName) {
     Json::Value catalogue = SaveHelper::getJsonValueFromFile(fileName, FileLocation::Resources);
     // Only an object is a catalogue; anything else counts as missing.
-    return catalogue.isObject() ? catalogue : Json::Value();
+    if (!catalogue.isObject()) return {};
+    if (ContentLimits::clampCatalogue(catalogue)) ContentLimits::warnClamped(fileName);
+    return catalogue;
 }
 
 Json::Value recordOf(const Json::Value& catalogue, const std::string& key) {
@@ -120,6 +123,7 @@ eng::ValueVector GameData::generateRandomNames(int count) {
     if (m_names.empty()) {
         const std::string text = eng::FileUtils::getInstance()->getStringFromFile(kNameListFile);
         m_names = ValueMapJsonHelper::getEngineValueFromJsonString(text).asValueVector();
+        if (ContentLimits::clampNames(m_names)) ContentLimits::warnClamped(kNameListFile);
     }
     eng::ValueVector names;
     if (m_names.empty()) return names;

@@ -446,9 +446,9 @@ void GameNodeCells::userCollectedDiamond() {
     playEffect("point.wav", 0.3f);
     eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
     GameSaveData* save = GameSaveData::getInstance();
-    save->setDiamonds(save->getDiamonds() + 1);
+    save->addDiamonds(1);
     save->save(true);
-    m_localPlayer->setDiamondsThisGame(m_localPlayer->getDiamondsThisGame() + 1);
+    m_localPlayer->increaseDiamondsThisGame();
 }
 
 void GameNodeCells::checkCollisions() {

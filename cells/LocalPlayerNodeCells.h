@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cells/PlayerNodeCells.h"
+#include "engine/core/Saturating.h"
 
 /// The user's player in the cells mode: the active cells skin and colour, the
 /// name "You" until a game starts, a count of the diamonds collected in the
@@ -17,6 +18,7 @@ public:
 
     [[nodiscard]] int getDiamondsThisGame() const { return m_diamondsThisGame; }
     void setDiamondsThisGame(int count) { m_diamondsThisGame = count; }
+    void increaseDiamondsThisGame() { m_diamondsThisGame = eng::saturatingAdd(m_diamondsThisGame, 1); }
 
     bool initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer);
     bool init(eng::Node* parent, GameLayerCells* layer) { return initWithNodeGameLayer(parent, layer); }

@@ -7,6 +7,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/automation/StateReport.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
@@ -187,7 +188,7 @@ void GameLayerBase::displayInterstitialIfNeeded() {
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     const int counter = preferences->getIntegerForKey(kInterstitialCounterKey, 1);
     if (counter % interstitialFrequency() == 0) ZentrikFWHelper::current()->displayInterstitial();
-    preferences->setIntegerForKey(kInterstitialCounterKey, counter + 1);
+    preferences->setIntegerForKey(kInterstitialCounterKey, eng::saturatingAdd(counter, 1));
     preferences->flush();
 }
 

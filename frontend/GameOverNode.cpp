@@ -9,6 +9,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Saturating.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -177,7 +178,7 @@ void GameOverNode::refreshWithColor(eng::RGB8 color) {
 }
 
 void GameOverNode::updateCounter() {
-    const int target = getEarnedDiamonds() * m_multiplier;
+    const int target = eng::saturatingMultiply(getEarnedDiamonds(), m_multiplier);
     if (m_shownCount < target) {
         m_countLabel->setString(countText(m_shownCount));
         ++m_shownCount;
@@ -233,7 +234,7 @@ void GameOverNode::incentButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEvent
 void GameOverNode::rewardCallback(eng::Ref* /*sender*/) {
     const int earned = getEarnedDiamonds();
     GameSaveData* save = GameSaveData::getInstance();
-    save->setDiamonds(save->getDiamonds() + earned);
+    save->addDiamonds(earned);
     save->save(true);
 
     disableVideoButton();

@@ -220,6 +220,12 @@ bool HomeGui::init(GameLayerBase* owner) {
     m_nicknameField->setTextHorizontalAlignment(eng::ui::TextHAlignment::Center);
     m_nicknameField->setTextVerticalAlignment(eng::ui::TextVAlignment::Center);
     m_nicknameField->setPosition(nicknamePosition);
+    if (m_nicknameFrame) {
+        // Inside the frame's straight part: a long nickname is clipped there
+        // instead of running off both edges of the screen.
+        const eng::Size2 frame = m_nicknameFrame->getContentSize();
+        m_nicknameField->setMaxWidth(frame.width - frame.height);
+    }
     m_nicknameField->setOpacity(0);
     m_nicknameField->setEnabled(false);
     m_nicknameField->addEventListener(

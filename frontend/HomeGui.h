@@ -102,6 +102,7 @@ public:
     /// Not owned: the game layer owns this screen.
     [[nodiscard]] GameLayerBase* getOwner() const { return m_owner; }
     [[nodiscard]] eng::ui::TextField* getNicknameField() const { return m_nicknameField.get(); }
+    [[nodiscard]] eng::Sprite* getNicknameFrame() const { return m_nicknameFrame.get(); }
     [[nodiscard]] eng::ui::Button* getPlayButton() const { return m_playButton.get(); }
     [[nodiscard]] eng::ui::Button* getSettingsButton() const { return m_settingsButton.get(); }
     [[nodiscard]] eng::ui::Button* getSpectateButton() const { return m_spectateButton.get(); }

@@ -125,7 +125,12 @@ bool SettingsNode::init(GameLayerBase* owner) {
             eng::ui::Button::create("options_pin.png", "", "", eng::ui::TextureResType::Plist);
         if (!button) return false;
         button->setOpacity(0);
-        button->setScale(kRowButtonScale);
+        // Wide enough to take a tap on the box or next to it, but only as tall
+        // as the row's own band: taller, the bands would overlap and the row
+        // added later would take taps aimed at the lower half of the one above.
+        button->setScaleX(kRowButtonScale);
+        const float buttonHeight = button->getContentSize().height;
+        button->setScaleY(buttonHeight > 0.0f ? kRowSpacing / buttonHeight : kRowButtonScale);
         button->setPosition(at);
         const Handler handler = handlers[k];
         button->addTouchEventListener([this, handler](eng::Ref* sender, eng::ui::TouchEventType type) {

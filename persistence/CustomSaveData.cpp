@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/core/Saturating.h"
 #include "persistence/JsonRead.h"
 #include "persistence/SaveHelper.h"
 
@@ -127,6 +128,8 @@ bool CustomSaveData::loadDataFromFile() {
 }
 
 void CustomSaveData::setDiamonds(int diamonds) { m_progressData[kDiamondsCounter] = diamonds; }
+
+void CustomSaveData::addDiamonds(int amount) { setDiamonds(eng::saturatingAdd(getDiamonds(), amount)); }
 
 int CustomSaveData::getDiamonds() const {
     return json_read::asInt(json_read::member(m_progressData, kDiamondsCounter));

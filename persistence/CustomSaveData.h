@@ -35,6 +35,8 @@ public:
 
     /// No saving of its own: callers save.
     void setDiamonds(int diamonds);
+    /// Adds to the balance, held at the int limits rather than wrapping.
+    void addDiamonds(int amount);
     [[nodiscard]] int getDiamonds() const;
     void setActiveSkin(const std::string& key, bool mode);
     [[nodiscard]] std::string getActiveSkin(bool mode) const;

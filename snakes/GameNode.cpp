@@ -480,7 +480,7 @@ void GameNode::userCollectedDiamond() {
     eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
     m_localPlayer->increaseDiamondsThisGame();
     GameSaveData* save = GameSaveData::getInstance();
-    save->setDiamonds(save->getDiamonds() + 1);
+    save->addDiamonds(1);
     save->save(true);
 }
 

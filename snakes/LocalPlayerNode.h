@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Saturating.h"
 #include "snakes/PlayerNode.h"
 
 /// The user's snake: wears the skin and colour chosen in the stores, is
@@ -21,7 +22,7 @@ public:
 
     [[nodiscard]] int getDiamondsThisGame() const { return m_diamondsThisGame; }
     void setDiamondsThisGame(int count) { m_diamondsThisGame = count; }
-    void increaseDiamondsThisGame() { ++m_diamondsThisGame; }
+    void increaseDiamondsThisGame() { m_diamondsThisGame = eng::saturatingAdd(m_diamondsThisGame, 1); }
 
     bool initWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer, eng::Node* container);
     bool init(eng::Node* parent, GameLayer* layer, eng::Node* container) {

@@ -19,8 +19,10 @@ int ballsForMass(double mass, float distance) {
     double x = (mass - 10.0) / 10.0;
     if (x < 1.0) x = 1.0;
     const double n = (std::pow(x, 0.6) * 3.0 + 5.0) / static_cast<double>(distance);
-    // A runaway mass must not overflow the conversion.
-    return static_cast<int>(std::min(n, 1.0e6));
+    // Far above any snake the world's food can feed (about 500 segments at
+    // the food cap), but it keeps a runaway mass or spacing from asking for
+    // more segments than a frame can move.
+    return static_cast<int>(std::min(n, static_cast<double>(kMaxSegments)));
 }
 
 double targetZoom(double radius, bool spectating) {

@@ -25,8 +25,11 @@ inline constexpr double kSegmentMass = 10.0;
 /// radius = mass / 200 + 15: the smallest snake is 15 units wide at mass 0.
 [[nodiscard]] double radiusForMass(double mass);
 
-/// Total segments, head included, for `mass` with the skin spacing `distance`.
-/// A spacing that is not positive counts as 1 (see PlayerNode).
+/// The most segments a snake has, head included, whatever its mass and spacing.
+inline constexpr int kMaxSegments = 2000;
+
+/// Total segments, head included, for `mass` with the skin spacing `distance`,
+/// at most kMaxSegments. A spacing that is not positive counts as 1 (see PlayerNode).
 [[nodiscard]] int ballsForMass(double mass, float distance);
 
 /// The camera's target zoom for a watched snake of `radius`; while spectating

@@ -1,5 +1,8 @@
 #include "snakes/SnakeSkin.h"
 
+#include "catalogue/ContentLimits.h"
+#include "persistence/JsonRead.h"
+
 namespace SnakeSkin {
 
 namespace {
@@ -8,7 +11,10 @@ std::uint8_t component(const Json::Value& triple, Json::ArrayIndex i) {
     if (!triple.isArray() || i >= triple.size()) return 0;
     const Json::Value& v = triple[i];
     if (!v.isNumeric()) return 0;
-    const long long n = v.asLargestInt() % 256;
+    // jsoncpp throws converting a double beyond 64 bits; such a component is
+    // held at the int limit first (catalogues are clamped at load, but a
+    // record may come from elsewhere).
+    const long long n = static_cast<long long>(json_read::asInt(v)) % 256;
     return static_cast<std::uint8_t>(n < 0 ? n + 256 : n);
 }
 
@@ -25,8 +31,7 @@ float distance(const Json::Value& skin) {
     if (!skin.isObject()) return 1.0f;
     const Json::Value& d = skin["distance"];
     if (!d.isNumeric()) return 1.0f;
-    const float value = d.asFloat();
-    return value > 0.0f ? value : 1.0f;
+    return ContentLimits::clampDistance(static_cast<float>(d.asDouble()));
 }
 
 int patternCount(const Json::Value& skin) { return static_cast<int>(arrayMember(skin, "pattern").size()); }

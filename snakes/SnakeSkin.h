@@ -12,8 +12,8 @@
 /// every reader then yields an empty field instead of failing.
 namespace SnakeSkin {
 
-/// The spacing factor; 1 when absent or not positive (a zero spacing would
-/// ask for infinitely many segments).
+/// The spacing factor held to ContentLimits' range; 1 when absent or not
+/// positive (a zero spacing would ask for infinitely many segments).
 [[nodiscard]] float distance(const Json::Value& skin);
 /// Entries of "pattern".
 [[nodiscard]] int patternCount(const Json::Value& skin);

@@ -1,6 +1,8 @@
 #include "engine/render/BitmapFont.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 
 #include "engine/core/FileUtils.h"
@@ -92,6 +94,9 @@ BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
         reportMissingResource("bitmap font", fntFile);
         return nullptr;
     }
+    if (font->wasClamped()) {
+        std::fprintf(stderr, "arena: %s: font metrics out of range were clamped\n", fntFile.c_str());
+    }
     fonts.emplace(path, font);
     return font;
 }
@@ -108,10 +113,15 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
         if (end == std::string_view::npos) end = text.size();
         FntLine line = parseLine(text.substr(pos, end - pos));
         pos = end + 1;
-        if (line.tag == "common") {
+        if (line.tag == "info") {
+            // A negative size asks for matching the cell height, which no
+            // stand-in face can follow; it reads as unknown.
+            m_faceSize = clamp(line.integer("size"), 0, kMaxMetric);
+            m_outline = clamp(line.integer("outline"), 0, kMaxMetric);
+        } else if (line.tag == "common") {
             sawCommon = true;
-            m_lineHeight = line.integer("lineHeight");
-            m_base = line.integer("base");
+            m_lineHeight = clamp(line.integer("lineHeight"), 0, kMaxMetric);
+            m_base = clamp(line.integer("base"), 0, kMaxMetric);
         } else if (line.tag == "page") {
             int id = line.integer("id", -1);
             std::string_view file = line.text("file");
@@ -119,6 +129,7 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
             std::string pagePath = file.front() == '/' ? std::string(file) : directory + std::string(file);
             Texture* page = TextureCache::getInstance()->addImage(pagePath);
             if (page == nullptr) return false;
+            if (page->getPixelsWide() > kMaxPageSize || page->getPixelsHigh() > kMaxPageSize) return false;
             if (m_pages.size() <= static_cast<std::size_t>(id))
                 m_pages.resize(static_cast<std::size_t>(id) + 1);
             m_pages[static_cast<std::size_t>(id)] = page;
@@ -126,13 +137,13 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
             int id = line.integer("id", -1);
             if (id < 0) continue;
             BitmapGlyph glyph;
-            glyph.x = line.integer("x");
-            glyph.y = line.integer("y");
-            glyph.width = line.integer("width");
-            glyph.height = line.integer("height");
-            glyph.xOffset = line.integer("xoffset");
-            glyph.yOffset = line.integer("yoffset");
-            glyph.xAdvance = line.integer("xadvance");
+            glyph.x = clamp(line.integer("x"), 0, kMaxPageSize);
+            glyph.y = clamp(line.integer("y"), 0, kMaxPageSize);
+            glyph.width = clamp(line.integer("width"), 0, kMaxPageSize);
+            glyph.height = clamp(line.integer("height"), 0, kMaxPageSize);
+            glyph.xOffset = clamp(line.integer("xoffset"), -kMaxMetric, kMaxMetric);
+            glyph.yOffset = clamp(line.integer("yoffset"), -kMaxMetric, kMaxMetric);
+            glyph.xAdvance = clamp(line.integer("xadvance"), -kMaxMetric, kMaxMetric);
             glyph.page = line.integer("page");
             m_glyphs[static_cast<char32_t>(id)] = glyph;
         } else if (line.tag == "kerning") {
@@ -140,7 +151,7 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
             int second = line.integer("second", -1);
             if (first < 0 || second < 0) continue;
             m_kernings[kerningKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] =
-                line.integer("amount");
+                clamp(line.integer("amount"), -kMaxMetric, kMaxMetric);
         }
     }
     if (!sawCommon || m_pages.empty()) return false;
@@ -149,7 +160,23 @@ bool BitmapFont::init(std::string_view text, const std::string& directory) {
         auto page = static_cast<std::size_t>(entry.second.page);
         return entry.second.page < 0 || page >= m_pages.size() || m_pages[page] == nullptr;
     });
+    // Pages are known only now; a rectangle reaching past its page would
+    // sample outside the image.
+    for (auto& entry : m_glyphs) {
+        BitmapGlyph& glyph = entry.second;
+        const Texture* page = m_pages[static_cast<std::size_t>(glyph.page)].get();
+        glyph.x = clamp(glyph.x, 0, page->getPixelsWide());
+        glyph.y = clamp(glyph.y, 0, page->getPixelsHigh());
+        glyph.width = clamp(glyph.width, 0, page->getPixelsWide() - glyph.x);
+        glyph.height = clamp(glyph.height, 0, page->getPixelsHigh() - glyph.y);
+    }
     return true;
+}
+
+int BitmapFont::clamp(int value, int low, int high) {
+    const int held = std::clamp(value, low, high);
+    if (held != value) m_clamped = true;
+    return held;
 }
 
 const BitmapGlyph* BitmapFont::getGlyph(char32_t code) const {

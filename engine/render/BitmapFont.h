@@ -30,6 +30,14 @@ struct BitmapGlyph {
 /// are looked up next to the font file.
 class BitmapFont : public Ref {
 public:
+    /// Metrics are held to these at load (pixels), so that a damaged or
+    /// hand-edited font cannot overflow a line's width or ask for a vast
+    /// quad: advances, offsets and kerning within +-kMaxMetric, the line
+    /// height and base within [0, kMaxMetric], glyph rectangles within their
+    /// page, and pages no larger than kMaxPageSize on a side.
+    static constexpr int kMaxMetric = 1024;
+    static constexpr int kMaxPageSize = 8192;
+
     /// Loaded once per resolved file and kept for the process; null (with one
     /// warning) when the font or one of its pages is missing or unreadable.
     static BitmapFont* getOrLoad(const std::string& fntFile);
@@ -38,12 +46,18 @@ public:
 
     [[nodiscard]] int getLineHeight() const { return m_lineHeight; }
     [[nodiscard]] int getBase() const { return m_base; }
+    /// The size (pixels) and rim width the font was rendered with ("info"
+    /// size and outline); 0 when the file does not say.
+    [[nodiscard]] int getFaceSize() const { return m_faceSize; }
+    [[nodiscard]] int getOutline() const { return m_outline; }
     /// Null for characters the font lacks.
     [[nodiscard]] const BitmapGlyph* getGlyph(char32_t code) const;
     [[nodiscard]] int getKerning(char32_t first, char32_t second) const;
     [[nodiscard]] std::size_t getPageCount() const { return m_pages.size(); }
     [[nodiscard]] Texture* getPage(std::size_t index) const;
     [[nodiscard]] std::size_t getGlyphCount() const { return m_glyphs.size(); }
+    /// True when loading had to hold a value to the bounds above.
+    [[nodiscard]] bool wasClamped() const { return m_clamped; }
 
     bool init(std::string_view text, const std::string& directory);
 
@@ -51,8 +65,14 @@ public:
     ~BitmapFont() override = default;
 
 private:
+    /// `value` held to [low, high]; notes when that changed it.
+    int clamp(int value, int low, int high);
+
     int m_lineHeight = 0;
     int m_base = 0;
+    int m_faceSize = 0;
+    int m_outline = 0;
+    bool m_clamped = false;
     std::unordered_map<char32_t, BitmapGlyph> m_glyphs;
     std::unordered_map<std::uint64_t, int> m_kernings;
     std::vector<RefPtr<Texture>> m_pages;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/FileUtils.h"
+#include "engine/core/Saturating.h"
+#include "engine/render/FontFallback.h"
 #include "engine/render/MissingResource.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrueTypeText.h"
@@ -80,7 +82,9 @@ int widthOf(const BitmapFont& font, const std::u32string& line) {
     int width = 0;
     char32_t previous = 0;
     for (char32_t code : line) {
-        width += advanceOf(font, previous, code);
+        // Metrics are bounded at load, but a long enough line could still
+        // pass the int range.
+        width = saturatingAdd(width, advanceOf(font, previous, code));
         previous = code;
     }
     return width;
@@ -230,6 +234,7 @@ void Label::relayout() {
     m_glyphs.clear();
     m_lineCount = 0;
     m_lineHeightPixels = 0.0f;
+    m_standIn = false;
     m_textQuad = {};
     switch (m_kind) {
         case Kind::Bitmap:
@@ -253,10 +258,11 @@ void Label::layoutBitmap() {
     const BitmapFont& font = *m_font;
     const float scale = contentScale();
     m_lineHeightPixels = static_cast<float>(font.getLineHeight());
+    const std::u32string text = decodeUtf8(m_text);
+    if (layoutStandIn(font, text)) return;
 
     std::vector<std::u32string> lines;
     if (!m_text.empty()) {
-        std::u32string text = decodeUtf8(m_text);
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = text.find(U'\n', start);
@@ -327,19 +333,59 @@ void Label::layoutTrueType() {
         return;
     }
     m_lineHeightPixels = static_cast<float>(trueTypeLineHeight(path, pixelSize));
-    std::optional<Image> image = renderTrueTypeText(
-        path, pixelSize, m_text, static_cast<int>(std::lround(wrapWidthInPixels(scale))), m_hAlignment);
+    TrueTypeStyle style;
+    // Every face in use has the ASCII range; only other text can need a
+    // fallback, and resolving the faces costs a look on disk for each.
+    const bool ascii = std::all_of(m_text.begin(), m_text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) style.fallbackPaths = FontFallback::facePaths();
+    std::optional<Image> image =
+        renderTrueTypeText(path, pixelSize, m_text, static_cast<int>(std::lround(wrapWidthInPixels(scale))),
+                           m_hAlignment, style);
     if (!image) {
         setContentSize(m_dimensions);
         return;
     }
+    adoptImage(std::move(*image), scale);
+}
+
+bool Label::layoutStandIn(const BitmapFont& font, const std::u32string& text) {
+    // Most text is all in the bitmap font; that look-up is cheap, the faces' are not.
+    const auto lacking = [&font](char32_t code) { return code != U'\n' && font.getGlyph(code) == nullptr; };
+    if (std::none_of(text.begin(), text.end(), lacking)) return false;
+    const std::string standIn = FontFallback::bitmapStandInPath();
+    if (standIn.empty()) return false;
+    const int pixelSize = font.getFaceSize() > 0 ? font.getFaceSize() : font.getLineHeight();
+    TrueTypeStyle style;
+    style.fallbackPaths = FontFallback::facePaths();
+    const auto drawable = [&](char32_t code) {
+        if (trueTypeHasGlyph(standIn, pixelSize, code)) return true;
+        return std::any_of(style.fallbackPaths.begin(), style.fallbackPaths.end(),
+                           [&](const std::string& path) { return trueTypeHasGlyph(path, pixelSize, code); });
+    };
+    const bool needed =
+        std::any_of(text.begin(), text.end(), [&](char32_t code) { return lacking(code) && drawable(code); });
+    if (!needed) return false;
+    style.outline = font.getOutline();
+    style.outlineColor = FontFallback::getRimColor();
+    const float scale = contentScale();
+    std::optional<Image> image =
+        renderTrueTypeText(standIn, pixelSize, m_text,
+                           static_cast<int>(std::lround(wrapWidthInPixels(scale))), m_hAlignment, style);
+    if (!image) return false;
+    m_standIn = true;
+    adoptImage(std::move(*image), scale);
+    return true;
+}
+
+void Label::adoptImage(Image image, float scale) {
     m_lineCount =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(image->height) / m_lineHeightPixels)));
-    const float imageWidth = static_cast<float>(image->width);
-    const float imageHeight = static_cast<float>(image->height);
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(image.height) / m_lineHeightPixels)));
+    const float imageWidth = static_cast<float>(image.width);
+    const float imageHeight = static_cast<float>(image.height);
     if (m_textTexture == nullptr ||
-        !m_textTexture->updatePixels(image->width, image->height, std::move(image->pixels))) {
-        m_textTexture = Texture::createWithPixels(image->width, image->height, std::move(image->pixels));
+        !m_textTexture->updatePixels(image.width, image.height, std::move(image.pixels))) {
+        m_textTexture = Texture::createWithPixels(image.width, image.height, std::move(image.pixels));
     }
     const Size2 box = fitBox({imageWidth, imageHeight}, scale);
     const float boxWidth = box.width;
@@ -359,7 +405,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
                 mul(getDisplayedOpacity(), m_textColor.a)};
     const Rect visible = renderer.getVisibleRect();
     static QuadBuffer buffer;
-    if (m_kind == Kind::TrueType && m_textTexture != nullptr && m_textQuad.tr.x > m_textQuad.bl.x) {
+    if ((m_kind == Kind::TrueType || m_standIn) && m_textTexture != nullptr &&
+        m_textQuad.tr.x > m_textQuad.bl.x) {
         buffer.clear();
         buffer.addQuad(m_textQuad, QuadCorners::fromEdges(0.0f, 1.0f, 1.0f, 0.0f), color, transform, visible);
         buffer.draw(renderer, m_textTexture.get());

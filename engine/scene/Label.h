@@ -6,6 +6,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/BitmapFont.h"
+#include "engine/render/Png.h"
 #include "engine/render/QuadBuffer.h"
 #include "engine/render/TextAlignment.h"
 #include "engine/render/Texture.h"
@@ -22,6 +23,11 @@ namespace eng {
 /// factor). TrueType text is rasterised at the font size times the content
 /// scale factor, so it stays crisp. Dimensions, when set, fix the content size
 /// and the text is aligned (and, with a width, word-wrapped) within them.
+///
+/// Characters the font lacks are drawn from the faces of `FontFallback`: a
+/// TrueType label renders them in the first fallback face that has them; a
+/// bitmap-font label whose text has any is drawn whole through the bitmap
+/// fonts' TrueType stand-in at the bitmap font's size, line height and rim.
 ///
 /// The node colour and opacity tint the text, multiplied by the text colour.
 /// A missing font leaves the label blank (no size) with one warning; the text
@@ -97,6 +103,11 @@ private:
     void relayout();
     void layoutBitmap();
     void layoutTrueType();
+    /// Draws the text through the TrueType stand-in when the bitmap font lacks
+    /// some of it and a fallback face has it; false when the bitmap font will do.
+    bool layoutStandIn(const BitmapFont& font, const std::u32string& text);
+    /// Takes a rendered text image as the label's texture and box.
+    void adoptImage(Image image, float scale);
     [[nodiscard]] float wrapWidthInPixels(float scale) const;
     /// Sets the content size from the dimensions, or the text where a side has
     /// none, and gives that box in pixels.
@@ -115,6 +126,7 @@ private:
     RGBA8 m_textColor{255, 255, 255, 255};
     int m_lineCount = 0;
     float m_lineHeightPixels = 0.0f;
+    bool m_standIn = false;
 
     RefPtr<BitmapFont> m_font;
     std::vector<Glyph> m_glyphs;

@@ -127,6 +127,19 @@ void TextField::setMaxLength(int length) {
     setString(m_text);
 }
 
+void TextField::setMaxWidth(float width) {
+    m_maxWidth = std::max(0.0f, width);
+    layoutLabels();
+}
+
+bool TextField::isClippingText() const {
+    const float width = getContentSize().width;
+    for (const Label* label : {m_textLabel.get(), m_placeholderLabel.get()}) {
+        if (label && label->isVisible() && label->getContentSize().width > width) return true;
+    }
+    return false;
+}
+
 void TextField::setString(const std::string& text) {
     m_text = m_maxLengthEnabled ? firstCodePoints(text, m_maxLength) : text;
     refreshText();
@@ -152,6 +165,7 @@ void TextField::attachWithIME() {
     m_detachPending = false;
     watchTouchesElsewhere(true);
     startCaret();
+    layoutLabels();
     sendEvent(TextFieldEventType::ATTACH_WITH_IME);
 }
 
@@ -173,6 +187,7 @@ void TextField::didDetach() {
     if (isScheduled(kDetachKey)) unschedule(kDetachKey);
     watchTouchesElsewhere(false);
     stopCaret();
+    layoutLabels();
     sendEvent(TextFieldEventType::DETACH_WITH_IME);
 }
 
@@ -268,8 +283,9 @@ void TextField::layoutLabels() {
     const Size2 textSize = m_textLabel->getContentSize();
     const Size2 placeholderSize = m_placeholderLabel->getContentSize();
     if (!m_customSize) {
-        Widget::setContentSize({std::max(textSize.width, placeholderSize.width),
-                                std::max({textSize.height, placeholderSize.height, m_fontSize})});
+        float width = std::max(textSize.width, placeholderSize.width);
+        if (m_maxWidth > 0.0f) width = std::min(width, m_maxWidth);
+        Widget::setContentSize({width, std::max({textSize.height, placeholderSize.height, m_fontSize})});
     }
     const Size2 size = getContentSize();
     float ax = 0.0f;
@@ -297,9 +313,41 @@ void TextField::layoutLabels() {
             break;
     }
     for (Label* label : {m_textLabel.get(), m_placeholderLabel.get()}) {
-        label->setAnchorPoint({ax, ay});
-        label->setPosition(size.width * ax, size.height * ay);
+        float lx = ax;
+        float x = size.width * ax;
+        if (label->getContentSize().width > size.width) {
+            // Too long to show whole: while typing the end stays in view with
+            // room for the caret after it, otherwise the start does.
+            lx = m_attached ? 1.0f : 0.0f;
+            x = m_attached ? size.width - caretRoom() : 0.0f;
+        }
+        label->setAnchorPoint({lx, ay});
+        label->setPosition(x, size.height * ay);
     }
+}
+
+float TextField::caretRoom() const { return kCaretGap + std::max(1.0f, m_fontSize * kCaretWidthPerFontSize); }
+
+void TextField::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!isVisible() || !isClippingText()) {
+        Widget::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform toPixels = worldTransformFor(parentTransform);
+    const Size2 size = getContentSize();
+    const Point2 corners[4] = {toPixels.apply({0.0f, 0.0f}), toPixels.apply({size.width, 0.0f}),
+                               toPixels.apply({0.0f, size.height}),
+                               toPixels.apply({size.width, size.height})};
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (const Point2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    renderer.pushClipRect({x0, y0, x1 - x0, y1 - y0});
+    Widget::visit(renderer, parentTransform);
+    renderer.popClipRect();
 }
 
 void TextField::startCaret() {

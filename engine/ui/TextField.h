@@ -25,8 +25,11 @@ namespace eng::ui {
 /// after the tap).
 ///
 /// The field's size is the larger of its placeholder's and its text's, so
-/// the place to tap stays where the placeholder was. The state dump shows the
-/// text (empty while only the placeholder is shown).
+/// the place to tap stays where the placeholder was, but never wider than its
+/// maximum width when one is set: longer text is then clipped to the field,
+/// its end (with the caret) shown while the keyboard is attached and its
+/// start otherwise. The state dump shows the text (empty while only the
+/// placeholder is shown).
 class TextField : public Widget, public KeyboardFocusDelegate {
 public:
     using EventType = TextFieldEventType;
@@ -59,6 +62,12 @@ public:
     [[nodiscard]] bool isMaxLengthEnabled() const { return m_maxLengthEnabled; }
     void setMaxLength(int length);
     [[nodiscard]] int getMaxLength() const { return m_maxLength; }
+
+    /// Design units; 0 (the default) lets the field grow with its text.
+    void setMaxWidth(float width);
+    [[nodiscard]] float getMaxWidth() const { return m_maxWidth; }
+    /// True while the text is wider than the field and drawn clipped.
+    [[nodiscard]] bool isClippingText() const;
 
     /// Sets the text without events; a longer text is cut to the maximum length when enabled.
     void setString(const std::string& text);
@@ -93,6 +102,7 @@ public:
     void deleteBackward() override;
     void didDetach() override;
 
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     void onEnter() override;
     void onExit() override;
@@ -115,6 +125,8 @@ private:
     void stopCaret();
     void watchTouchesElsewhere(bool watch);
     void scheduleDetach();
+    /// Width kept free after the text for the caret.
+    [[nodiscard]] float caretRoom() const;
     /// `text` cut to the room left under the maximum length.
     [[nodiscard]] std::string fitToMaxLength(const std::string& text, int lengthBefore) const;
 
@@ -133,6 +145,7 @@ private:
     TextVAlignment m_vAlignment = TextVAlignment::Center;
     bool m_maxLengthEnabled = false;
     int m_maxLength = 0;
+    float m_maxWidth = 0.0f;
     bool m_customSize = false;
     bool m_attached = false;
     bool m_caretOn = false;

@@ -88,6 +88,8 @@ TEST_P(FontTest, EngineReadsItAndFindsEveryPrintableAsciiCharacter) {
     const std::string text = readText(resourceDir() / GetParam().file);
     eng::RefPtr<eng::BitmapFont> font(eng::BitmapFont::createWithText(text, resourceDir().string() + "/"));
     ASSERT_TRUE(font) << GetParam().file;
+    // The game's own fonts lie within the bounds held at load.
+    EXPECT_FALSE(font->wasClamped()) << GetParam().file;
     ASSERT_EQ(font->getPageCount(), 1u);
     eng::Texture* page = font->getPage(0);
     ASSERT_NE(page, nullptr);

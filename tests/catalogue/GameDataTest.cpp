@@ -98,8 +98,8 @@ TEST_F(GameDataTest, RecordsAndMissingRecords) {
     EXPECT_EQ(data->getActiveSkinData(false)["base"]["image"], "b1.png");
 }
 
-TEST_F(GameDataTest, GuiColourComponentsWrapAndAMissingColourIsBlack) {
-    EXPECT_EQ(data->getActiveGuiColor(true), eng::RGB8(44, 10, 5));
+TEST_F(GameDataTest, GuiColourComponentsAreHeldTo255AndAMissingColourIsBlack) {
+    EXPECT_EQ(data->getActiveGuiColor(true), eng::RGB8(255, 10, 5));
     saveData()->setActiveBackgroundSkin("bg002", false);
     EXPECT_EQ(data->getActiveGuiColor(false), eng::RGB8::black());
     saveData()->setActiveBackgroundSkin("missing", false);
@@ -140,7 +140,7 @@ TEST_F(GameDataTest, RandomColourOfASkin) {
     EXPECT_EQ(red + blue, 400);
     EXPECT_GT(red, 150);
     EXPECT_GT(blue, 150);
-    EXPECT_EQ(data->getRandomColorForSkin("skin001_cell", false), eng::RGB8(44, 10, 5));
+    EXPECT_EQ(data->getRandomColorForSkin("skin001_cell", false), eng::RGB8(255, 10, 5));
     EXPECT_EQ(data->getRandomColorForSkin("second", true), eng::RGB8::white());
     EXPECT_EQ(data->getRandomColorForSkin("third", true), eng::RGB8::white());
     EXPECT_EQ(data->getRandomColorForSkin("missing", true), eng::RGB8::white());
@@ -207,6 +207,39 @@ TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     bridge.deliverFromHost("canShowAdsCallback", R"("yes")");
     data->canShowAdsCallback(nullptr, eng::Value(true));
     EXPECT_EQ(posted, (std::vector<std::string>{"incentVideoReady", "incentVideoNotReady"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameDataTest, HostileCataloguesAreHeldToSaneRangesWithOneWarningPerFile) {
+    const std::string longName(1 << 20, 'q');
+    env.addResource("snake_skins.json", R"({"skin001": {"distance": 1e-9, "name": ")" + longName +
+                                            R"(", "colors": [{"name": "Hot", "color": [1e30, -4, 20]}]}})");
+    env.addResource("name_list.json", "[\"" + longName + "\"]");
+    testing::internal::CaptureStderr();
+    eng::RefPtr<GameData> first = GameData::create();
+    eng::RefPtr<GameData> second = GameData::create();
+    const std::string botName = first->generateRandomName();
+    (void)second->generateRandomName();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+
+    for (GameData* loaded : {first.get(), second.get()}) {
+        const Json::Value skin = loaded->getSkinData("skin001", true);
+        EXPECT_FLOAT_EQ(skin["distance"].asFloat(), 0.5f);
+        EXPECT_EQ(skin["name"].asString().size(), 32u);
+        EXPECT_EQ(loaded->getRandomColorForSkin("skin001", true), eng::RGB8(255, 0, 20));
+    }
+    EXPECT_EQ(botName, std::string(32, 'q'));
+    const auto count = [&warnings](const std::string& file) {
+        std::size_t n = 0;
+        for (std::size_t at = warnings.find(file); at != std::string::npos; at = warnings.find(file, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("snake_skins.json"), 1u) << warnings;
+    EXPECT_EQ(count("name_list.json"), 1u) << warnings;
 }
 
 }  // namespace

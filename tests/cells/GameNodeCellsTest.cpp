@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -520,6 +521,21 @@ TEST_F(GameNodeCellsTest, TheUserCollectsDiamondsForTheSaveAndComputerPlayersFor
     EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved + 1);
     EXPECT_EQ(w.user()->getDiamondsThisGame(), 1);
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+TEST_F(GameNodeCellsTest, ABalanceAtTheIntLimitStaysThereWhenADiamondIsBanked) {
+    w.clearDiamonds();
+    w.startPlaying();
+    GameSaveData::getInstance()->setDiamonds(INT_MAX);
+    w.user()->setDiamondsThisGame(INT_MAX);
+    const eng::Point2 at{1000.0f, 1000.0f};
+    w.world->getDiamondSystem()->addDiamond(at + eng::Point2{8.0f, 0.0f}, 2.0f);
+    DiamondNode* diamond = w.world->getDiamondSystem()->getDiamonds().back();
+    (void)userCellAt(at);
+    w.world->checkCollisions();
+    ASSERT_TRUE(diamond->isBeingCollected());
+    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
+    EXPECT_EQ(w.user()->getDiamondsThisGame(), INT_MAX);
 }
 
 TEST_F(GameNodeCellsTest, WithNobodyTakingPartThePassChangesNothing) {

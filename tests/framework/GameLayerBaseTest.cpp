@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,16 @@ TEST_F(GameLayerBaseTest, InterstitialsAreLoadedAGameAheadAndShownEveryThirdGame
     for (int i = 0; i < 6; ++i) games.push_back(playOneGame());
     EXPECT_EQ(games, (Games{{}, {"load"}, {"display"}, {}, {"load"}, {"display"}}));
     EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("zk_interstitial_counter", 1), 7);
+}
+
+TEST_F(GameLayerBaseTest, TheGamesCounterStopsAtTheIntLimit) {
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    preferences->setDoubleForKey("zk_interstitialFrequency", 1.0);
+    for (const int stored : {INT_MAX - 1, INT_MAX}) {
+        preferences->setIntegerForKey("zk_interstitial_counter", stored);
+        EXPECT_EQ(playOneGame(), (std::vector<std::string>{"load", "display"})) << stored;
+        EXPECT_EQ(preferences->getIntegerForKey("zk_interstitial_counter", 1), INT_MAX) << stored;
+    }
 }
 
 TEST_F(GameLayerBaseTest, TheHostsFrequencyIsTakenAsAWholeNumberOfAtLeastOne) {

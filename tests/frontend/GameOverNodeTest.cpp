@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,16 @@ TEST_F(GameOverNodeTest, RewardPaysTheGameOnceMoreAndCountsToDouble) {
         EXPECT_LE(steps[i].first - steps[i - 1].first, 7) << i;
     }
     EXPECT_EQ(panel->getMultiplier(), 1);
+}
+
+TEST_F(GameOverNodeTest, RewardOnABalanceNearTheIntLimitStopsAtTheLimit) {
+    GameSaveData::getInstance()->setDiamonds(INT_MAX - 2);
+    owner->setEarned(5);
+    reward();
+    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
+    eng::RefPtr<GameSaveData> fromFile(GameSaveData::createFromFile());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->getDiamonds(), INT_MAX);
 }
 
 TEST_F(GameOverNodeTest, RewardWithNothingEarnedLeavesTheNextCountUnDoubled) {

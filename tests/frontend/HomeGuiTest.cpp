@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FrontendTestSupport.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
@@ -38,6 +39,30 @@ TEST_F(HomeGuiTest, NicknameFallsBackToYouOnlyWhenEmpty) {
     for (const auto& c : cases) {
         home->getNicknameField()->setString(c.typed);
         EXPECT_EQ(home->getNickname(), c.nickname) << '"' << c.typed << '"';
+    }
+}
+
+TEST_F(HomeGuiTest, ALongNicknameIsClippedToItsFrameAndKeptWhole) {
+    // The real frame and face, for real sizes (the environment puts the paths back).
+    eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
+    HomeGui* home = makeLayer()->getHomeGui();
+    ASSERT_NE(home, nullptr);
+    eng::ui::TextField* field = home->getNicknameField();
+    ASSERT_NE(home->getNicknameFrame(), nullptr);
+    const eng::Rect frame = home->getNicknameFrame()->getBoundingBox();
+    const std::string typed = "Supercalifragilisticexpialidocious_Mega_Snake_Name";
+    field->setString(typed);
+    const eng::Rect box = field->getBoundingBox();
+    EXPECT_TRUE(field->isClippingText());
+    EXPECT_GE(box.minX(), frame.minX());
+    EXPECT_LE(box.maxX(), frame.maxX());
+    EXPECT_GE(box.minX(), 0.0f);
+    EXPECT_LE(box.maxX(), kDesignWidth);
+    EXPECT_EQ(home->getNickname(), typed);
+    // The placeholder and a short nickname fit and are drawn whole.
+    for (const char* fits : {"", "Zed"}) {
+        field->setString(fits);
+        EXPECT_FALSE(field->isClippingText()) << '"' << fits << '"';
     }
 }
 

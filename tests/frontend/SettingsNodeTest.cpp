@@ -194,6 +194,30 @@ TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
     EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
 }
 
+TEST_F(SettingsNodeTest, EachRowTakesTapsOnlyWithinItsOwnBand) {
+    HomeGui* home = layer->getHomeGui();
+    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    ASSERT_TRUE(settings->isShown());
+    step(30);
+
+    // Offsets from a row's centre, in card units (rows are 38.7 apart): the
+    // lower and upper halves of the box and of the band around it.
+    for (const float offset : {-18.0f, -11.0f, -6.0f, 0.0f, 6.0f, 11.0f, 18.0f}) {
+        for (int k = 0; k < SettingsNode::kRowCount; ++k) {
+            const auto row = static_cast<Row>(k);
+            const eng::Point2 centre = settings->getRowButton(row)->getPosition();
+            const eng::Point2 at = settings->getCanvas()->convertToWorldSpace({centre.x, centre.y + offset});
+            bool before[SettingsNode::kRowCount];
+            for (int j = 0; j < SettingsNode::kRowCount; ++j) before[j] = checked(static_cast<Row>(j));
+            tap(at);
+            for (int j = 0; j < SettingsNode::kRowCount; ++j) {
+                EXPECT_EQ(checked(static_cast<Row>(j)), j == k ? !before[j] : before[j])
+                    << "tap " << offset << " from row " << k << ", row " << j;
+            }
+        }
+    }
+}
+
 TEST_F(SettingsNodeTest, WorldSkinChangeRetintsCardAndCheckMarksOnly) {
     eng::Sprite* card = settings->getCanvas()->getBackGroundImage();
     ASSERT_NE(card, nullptr);

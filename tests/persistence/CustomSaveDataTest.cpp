@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/RefPtr.h"
 #include "persistence/CustomSaveData.h"
 #include "persistence/ServicesTestSupport.h"
@@ -27,6 +29,21 @@ TEST_F(CustomSaveDataTest, DefaultsOfBothModes) {
     EXPECT_EQ(data->getProgressDataLevel(), "0");
     EXPECT_EQ(data->getProgressDataCoins(), "0");
     EXPECT_EQ(data->getProgressDataPoints(), "0.000000");
+}
+
+TEST_F(CustomSaveDataTest, AddingDiamondsHoldsAtTheIntLimits) {
+    struct Case {
+        int balance;
+        int amount;
+        int expected;
+    };
+    for (const Case& c : {Case{7, 5, 12}, Case{INT_MAX - 1, 1, INT_MAX}, Case{INT_MAX, 1, INT_MAX},
+                          Case{INT_MAX, INT_MAX, INT_MAX}, Case{INT_MAX - 3, 10, INT_MAX},
+                          Case{INT_MIN, -1, INT_MIN}, Case{INT_MAX, -1, INT_MAX - 1}}) {
+        data->setDiamonds(c.balance);
+        data->addDiamonds(c.amount);
+        EXPECT_EQ(data->getDiamonds(), c.expected) << c.balance << " + " << c.amount;
+    }
 }
 
 TEST_F(CustomSaveDataTest, ModesKeepTheirOwnKeys) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "SnakesTestSupport.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
@@ -253,6 +255,18 @@ TEST_F(GameNodeCollisionTest, DiamondsBankOnlyForTheUser) {
     // Written at once: a fresh load of the file sees it.
     eng::RefPtr<GameSaveData> reloaded(GameSaveData::createFromFile());
     EXPECT_EQ(reloaded->getDiamonds(), saved + 1);
+}
+
+TEST_F(GameNodeCollisionTest, ABalanceAtTheIntLimitStaysThereWhenADiamondIsBanked) {
+    GameSaveData::getInstance()->setDiamonds(INT_MAX);
+    w.user()->setDiamondsThisGame(INT_MAX);
+    w.startPlaying();
+    DiamondNode* forUser = w.world->getDiamondSystem()->getDiamonds()[0];
+    layOut(w.user(), forUser->getPosition(), {1.0f, 0.0f});
+    w.world->checkCollisions();
+    ASSERT_TRUE(forUser->isBeingCollected());
+    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
+    EXPECT_EQ(w.user()->getDiamondsThisGame(), INT_MAX);
 }
 
 TEST_F(GameNodeCollisionTest, CullingHidesWhatIsOffScreen) {

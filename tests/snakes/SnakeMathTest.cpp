@@ -25,6 +25,12 @@ TEST(SnakeMathTest, SegmentsForMass) {
         // A spacing that is missing or zero counts as 1 instead of asking for
         // infinitely many segments.
         {10.0, 0.0f, 8},
+        // Neither a runaway mass nor a vanishing spacing passes the cap.
+        {1.0e12, 1.0f, SnakeMath::kMaxSegments},
+        {10.0, 1.0e-9f, SnakeMath::kMaxSegments},
+        {1.0e6, 0.5f, SnakeMath::kMaxSegments},
+        // The largest snake the food cap lets grow stays far below it.
+        {40000.0, 0.9f, 488},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SnakeMath::ballsForMass(c.mass, c.distance), c.balls)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/render/FontFallback.h"
 #include "engine/render/RecordingRenderer.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/scene/Label.h"
@@ -112,6 +113,77 @@ TEST_F(LabelTest, MissingFontLeavesTheLabelBlankWithOneWarning) {
     EXPECT_TRUE(draw(a).empty());
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     EXPECT_NE(err.find("Label-Test-Missing-Font.ttf"), std::string::npos) << err;
+}
+
+/// The test font with the game's rounded face as its TrueType stand-in and
+/// the game's fallback faces, all taken from the built resources.
+class LabelFallbackTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        const std::string built = ARENA_RESOURCE_DIR;
+        if (!std::filesystem::exists(built + "/Arial-Rounded.ttf"))
+            GTEST_SKIP() << "no built fonts in " << built;
+        for (const char* face : {"Arial-Rounded.ttf", "Fallback-Sans.ttf", "Fallback-CJK.ttf"}) {
+            std::filesystem::copy_file(built + "/" + face, dir.path(std::string("Test-") + face));
+        }
+        FontFallback::setFaces({"Test-Fallback-Sans.ttf", "Test-Fallback-CJK.ttf"});
+        FontFallback::setBitmapStandIn("Test-Arial-Rounded.ttf");
+    }
+    void TearDown() override {
+        FontFallback::setFaces({});
+        FontFallback::setBitmapStandIn("");
+        LabelTest::TearDown();
+    }
+
+    /// The texture a label's single draw call samples: the font page, or a text image.
+    Texture* textureOf(Label* label) {
+        const auto& calls = draw(label);
+        return calls.size() == 1 ? calls[0].texture.get() : nullptr;
+    }
+};
+
+TEST_F(LabelFallbackTest, ABitmapLabelTurnsToTheStandInOnlyForCharactersItsFontLacks) {
+    Label* reference = Label::createWithBMFont("test_font.fnt", "A");
+    Texture* page = textureOf(reference);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* text;
+        bool standIn;
+    };
+    // Ж is in the rounded face, 你 only in a fallback, the snake in no face at all.
+    for (const Case& c : {Case{"AB", false}, Case{"A B\nBA", false}, Case{"AЖ", true}, Case{"A你", true},
+                          Case{"A\U0001F40D", false}}) {
+        SCOPED_TRACE(c.text);
+        Label* label = Label::createWithBMFont("test_font.fnt", c.text);
+        Texture* drawn = textureOf(label);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn != page, c.standIn);
+        EXPECT_GT(label->getContentSize().width, 0.0f);
+        // The bitmap font's line height still sizes the label for its callers.
+        EXPECT_FLOAT_EQ(label->getLineHeight(), 10.0f);
+        EXPECT_EQ(label->stateText(), std::optional<std::string>(c.text));
+    }
+}
+
+TEST_F(LabelFallbackTest, WithoutAStandInTheBitmapFontDrawsWhatItHas) {
+    FontFallback::setBitmapStandIn("");
+    Label* label = Label::createWithBMFont("test_font.fnt", "AЖ");
+    const auto& calls = draw(label);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].indices.size() / 6, 1u);
+    EXPECT_EQ(label->getContentSize(), (Size2{6.0f, 10.0f}));
+}
+
+TEST_F(LabelFallbackTest, ASystemFontLabelDrawsMissingCharactersFromTheFallbacks) {
+    Label* label = Label::createWithSystemFont("你好", "Test-Arial-Rounded", 14);
+    const Size2 withFallbacks = label->getContentSize();
+    FontFallback::setFaces({});
+    label->setString("");
+    label->setString("你好");
+    const Size2 alone = label->getContentSize();
+    EXPECT_GT(withFallbacks.width, 0.0f);
+    EXPECT_NE(withFallbacks.width, alone.width);
 }
 
 TEST_F(LabelTest, SystemFontIsRasterisedAtTheContentScale) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/core/FileUtils.h"
+#include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
@@ -236,6 +238,81 @@ TEST_F(TextFieldTest, DisabledFieldIgnoresTouches) {
     tap(kFieldCentre);
     EXPECT_FALSE(field->isAttached());
     EXPECT_TRUE(events.empty());
+}
+
+/// The built resources on the search path while it lives.
+class BuiltResourcesOnPath {
+public:
+    BuiltResourcesOnPath() : m_saved(FileUtils::getInstance()->getSearchPaths()) {
+        FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR, true);
+    }
+    ~BuiltResourcesOnPath() { FileUtils::getInstance()->setSearchPaths(m_saved); }
+    BuiltResourcesOnPath(const BuiltResourcesOnPath&) = delete;
+    BuiltResourcesOnPath& operator=(const BuiltResourcesOnPath&) = delete;
+
+private:
+    std::vector<std::string> m_saved;
+};
+
+TEST_F(TextFieldTest, AMaximumWidthClipsLongTextShowingItsEndWhileTyping) {
+    const BuiltResourcesOnPath resources;
+    TextField* field = TextField::create("nick", "Arial-Rounded", 14.0f);
+    field->setTextHorizontalAlignment(TextHAlignment::Center);
+    field->setPosition(kFieldCentre);
+    scene()->addChild(field);
+    field->setString("Al");
+    const float shortWidth = field->getContentSize().width;
+    if (shortWidth <= 0.0f) GTEST_SKIP() << "the font Arial-Rounded is not installed";
+    const float maxWidth = 4.0f * shortWidth;
+    field->setMaxWidth(maxWidth);
+
+    const auto clipsOfADraw = [field] {
+        RecordingRenderer renderer{{320.0f, 480.0f}};
+        renderer.beginFrame({0, 0, 0, 255});
+        field->visit(renderer, AffineTransform{});
+        std::vector<std::optional<Rect>> clips;
+        for (const auto& call : renderer.getCalls()) clips.push_back(call.clip);
+        return clips;
+    };
+    const Label* text = nullptr;
+    for (Node* child : field->getChildren()) {
+        auto* label = dynamic_cast<Label*>(child);
+        if (label && label->getString() == field->getString()) text = label;
+    }
+    ASSERT_NE(text, nullptr);
+
+    // Short text: the field follows it as before, nothing is clipped.
+    EXPECT_FLOAT_EQ(field->getContentSize().width, shortWidth);
+    EXPECT_FALSE(field->isClippingText());
+    for (const auto& clip : clipsOfADraw()) EXPECT_FALSE(clip.has_value());
+
+    field->setString(std::string(60, 'W'));
+    EXPECT_FLOAT_EQ(field->getContentSize().width, maxWidth);
+    EXPECT_TRUE(field->isClippingText());
+    EXPECT_GT(text->getContentSize().width, maxWidth);
+    // At rest the start shows; while typing the end shows, the caret inside the field.
+    EXPECT_EQ(text->getAnchorPoint().x, 0.0f);
+    EXPECT_EQ(text->getPositionX(), 0.0f);
+    field->attachWithIME();
+    EXPECT_EQ(text->getAnchorPoint().x, 1.0f);
+    EXPECT_GT(text->getPositionX(), maxWidth - 3.0f);
+    EXPECT_LT(text->getPositionX(), maxWidth);
+    const Rect box = field->getBoundingBox();
+    const std::vector<std::optional<Rect>> clips = clipsOfADraw();
+    ASSERT_FALSE(clips.empty());
+    for (const auto& clip : clips) {
+        ASSERT_TRUE(clip.has_value());
+        EXPECT_NEAR(clip->minX(), box.minX(), 0.01f);
+        EXPECT_NEAR(clip->maxX(), box.maxX(), 0.01f);
+        EXPECT_NEAR(clip->size.height, box.size.height, 0.01f);
+    }
+    field->detachWithIME();
+    EXPECT_EQ(text->getAnchorPoint().x, 0.0f);
+
+    // Without a maximum the field grows with its text, as before.
+    field->setMaxWidth(0.0f);
+    EXPECT_FLOAT_EQ(field->getContentSize().width, text->getContentSize().width);
+    EXPECT_FALSE(field->isClippingText());
 }
 
 TEST_F(TextFieldTest, CaretBlinksWhileAttached) {

@@ -1,0 +1,107 @@
+#include "catalogue/ContentLimits.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+namespace {
+
+constexpr double kMaxComponent = 255.0;
+
+bool clampName(Json::Value& value) {
+    if (!value.isString()) return false;
+    const std::string text = value.asString();
+    const std::string cut = ContentLimits::cutUtf8(text, ContentLimits::kMaxNameLength);
+    if (cut.size() == text.size()) return false;
+    value = cut;
+    return true;
+}
+
+bool clampColor(Json::Value& triple) {
+    if (!triple.isArray()) return false;
+    bool changed = false;
+    for (Json::Value& component : triple) {
+        if (!component.isNumeric() || component.isBool()) continue;
+        const double v = component.asDouble();
+        if (v >= 0.0 && v <= kMaxComponent) continue;
+        // NaN cannot come from JSON text, but a built value may hold one.
+        component = v > kMaxComponent ? static_cast<int>(kMaxComponent) : 0;
+        changed = true;
+    }
+    return changed;
+}
+
+/// Walks every object and array below `value`, so that colours and names
+/// nested in "colors", "pattern", "head" and "eyes" are held like top-level ones.
+bool clampMembers(Json::Value& value) {
+    bool changed = false;
+    if (value.isArray()) {
+        for (Json::Value& item : value) changed = clampMembers(item) || changed;
+        return changed;
+    }
+    if (!value.isObject()) return false;
+    for (const std::string& key : value.getMemberNames()) {
+        Json::Value& member = value[key];
+        if (key == "name") {
+            changed = clampName(member) || changed;
+        } else if (key == "color" || key == "gui_color") {
+            changed = clampColor(member) || changed;
+        } else if (key == "distance" && member.isNumeric() && !member.isBool()) {
+            const double d = member.asDouble();
+            const auto held = static_cast<double>(ContentLimits::clampDistance(static_cast<float>(d)));
+            // Compared as floats: the readers take the spacing as a float, and
+            // 0.95 read back from a double must not count as a change.
+            if (static_cast<float>(d) != static_cast<float>(held)) {
+                member = held;
+                changed = true;
+            }
+        } else {
+            changed = clampMembers(member) || changed;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool ContentLimits::clampCatalogue(Json::Value& catalogue) { return clampMembers(catalogue); }
+
+bool ContentLimits::clampNames(eng::ValueVector& names) {
+    bool changed = false;
+    for (eng::Value& name : names) {
+        if (name.getType() != eng::Value::Type::String) continue;
+        const std::string& text = name.asString();
+        std::string cut = cutUtf8(text, kMaxNameLength);
+        if (cut.size() == text.size()) continue;
+        name = eng::Value(std::move(cut));
+        changed = true;
+    }
+    return changed;
+}
+
+std::string ContentLimits::cutUtf8(const std::string& text, std::size_t maxCodePoints) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Every byte but a continuation byte (10xxxxxx) starts a code point.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) continue;
+        if (count == maxCodePoints) return text.substr(0, i);
+        ++count;
+    }
+    return text;
+}
+
+float ContentLimits::clampDistance(float distance) {
+    if (!(distance > 0.0f)) return 1.0f;
+    if (distance < kMinDistance) return kMinDistance;
+    if (distance > kMaxDistance) return kMaxDistance;
+    return distance;
+}
+
+void ContentLimits::warnClamped(const std::string& file) {
+    static std::mutex guard;
+    static std::set<std::string> warned;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!warned.insert(file).second) return;
+    std::fprintf(stderr, "arena: %s: values out of range were clamped\n", file.c_str());
+}

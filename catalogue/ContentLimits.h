@@ -1,0 +1,42 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+#include "engine/core/Value.h"
+
+/// The ranges a catalogue's values are held to when it is loaded. The game's
+/// own content lies well inside them; they exist so that an edited or damaged
+/// file (a spacing of 1e-9, a megabyte name, a colour component of 1e30)
+/// cannot ask for millions of segments, gigabytes of text texture or throw
+/// from a reader that trusts its range.
+class ContentLimits {
+public:
+    /// The snake skin spacing "distance": below the minimum a snake would need
+    /// more segments than the frame can move, above the maximum its body
+    /// would be a few beads.
+    static constexpr float kMinDistance = 0.5f;
+    static constexpr float kMaxDistance = 2.0f;
+    /// Names (skin, colour, world and computer player names) in code points;
+    /// the longest the stores and labels have room for is far below it.
+    static constexpr std::size_t kMaxNameLength = 32;
+
+    ContentLimits() = delete;
+
+    /// Clamps every record of a skins or worlds catalogue in place: "distance",
+    /// colour components ("color", "gui_color") to 0-255, names to
+    /// `kMaxNameLength`. True when anything changed.
+    static bool clampCatalogue(Json::Value& catalogue);
+    /// Cuts each name of the name list to `kMaxNameLength`. True when any was cut.
+    static bool clampNames(eng::ValueVector& names);
+
+    /// `text` cut after `maxCodePoints` code points, never inside one.
+    [[nodiscard]] static std::string cutUtf8(const std::string& text, std::size_t maxCodePoints);
+    /// `distance` held to [kMinDistance, kMaxDistance]; 1 for a value that is
+    /// not a positive number (NaN, 0, negative), as a missing one reads.
+    [[nodiscard]] static float clampDistance(float distance);
+
+    /// One line on standard error naming `file`, the first time only.
+    static void warnClamped(const std::string& file);
+};
