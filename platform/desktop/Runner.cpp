@@ -25,6 +25,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
+#include "platform/desktop/DataDirectoryLock.h"
 #include "platform/desktop/DemoApplication.h"
 #include "platform/desktop/DesktopBridge.h"
 #include "platform/desktop/DesktopHostServices.h"
@@ -99,6 +100,15 @@ bool Runner::setUp() {
     if (!DesktopHostServices::ensureDirectory(directories.data)) {
         return fail("cannot create the data directory '" + directories.data + "'");
     }
+    // Before anything is loaded or shown: a second instance would save its own
+    // progress over the first one's, so it does not start at all.
+    m_dataLock = std::make_unique<DataDirectoryLock>(directories.data);
+    if (m_dataLock->outcome() == DataDirectoryLock::Outcome::HeldElsewhere) {
+        const long holder = m_dataLock->holder();
+        return fail("the data directory '" + directories.data + "' is in use by another running arena" +
+                    (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                    "; quit that one first, or give this one its own --data-dir");
+    }
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(ARENA_RESOURCE_DIR);
     files->setWritablePath(directories.data);
@@ -158,6 +168,8 @@ void Runner::tearDown() {
     m_hostLog.reset();
     if (m_services) eng::HostServices::setCurrent(nullptr);
     m_services.reset();
+    // Last: every save of this run has landed by now.
+    m_dataLock.reset();
 }
 
 void Runner::step(float dt) {
