@@ -15,6 +15,7 @@
 #include "engine/automation/StateReport.h"
 #include "engine/bridge/HostServices.h"
 #include "engine/bridge/MessageBridge.h"
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/RandomSources.h"
@@ -108,6 +109,10 @@ bool Runner::setUp() {
         return fail("the data directory '" + directories.data + "' is in use by another running arena" +
                     (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
                     "; quit that one first, or give this one its own --data-dir");
+    }
+    // Only the lock's holder may: another instance's write could be in flight.
+    if (m_dataLock->outcome() == DataDirectoryLock::Outcome::Locked) {
+        eng::AtomicFileWriter::removeStaleTemporaries(directories.data);
     }
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(ARENA_RESOURCE_DIR);

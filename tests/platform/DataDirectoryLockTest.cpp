@@ -56,6 +56,8 @@ TEST(DataDirectoryLockTest, SecondInstanceOnADataDirectoryExitsBeforeAnything) {
     const std::string data = dir.file("data");
     std::filesystem::create_directories(data);
     const std::string save = dir.write("data/saveData", "the first instance's progress");
+    // What looks stale to the second instance may be the first one's write in flight.
+    dir.write("data/saveData.tmp-0123456789abcdef", "in flight");
     const std::vector<std::string> args{
         "--headless", "--frames", "30", "--data-dir", data, "--state-out", dir.file("state.json")};
     {
@@ -77,6 +79,26 @@ TEST(DataDirectoryLockTest, SecondInstanceOnADataDirectoryExitsBeforeAnything) {
     const platformtest::ProcessResult alone = platformtest::runProgram(ARENA_EXE, args, dir);
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("state.json")));
+}
+
+// Writes cut short by a crash leave their temporaries; the next start clears
+// them, and only them.
+TEST(DataDirectoryLockTest, StartRemovesStaleTemporariesOfTheDataDirectoryOnly) {
+    TempDirectory dir;
+    const std::vector<std::string> stale{"saveData.tmp-0123456789abcdef", "preferences.tmp-fedcba9876543210",
+                                         "saveData.tmp.4242.7"};
+    const std::vector<std::string> kept{"notes.txt", "saveData.tmp-not-ours",
+                                        "cache/saveData.tmp-0123456789abcdef"};
+    std::filesystem::create_directories(dir.file("data/cache"));
+    for (const std::string& name : stale) dir.write("data/" + name, "stale");
+    for (const std::string& name : kept) dir.write("data/" + name, "kept");
+
+    const platformtest::ProcessResult run = platformtest::runProgram(
+        ARENA_EXE, {"--headless", "--demo", "--frames", "1", "--data-dir", dir.file("data")}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(dir.file("data/" + name))) << name;
+    for (const std::string& name : kept) EXPECT_EQ(readFile(dir.file("data/" + name)), "kept") << name;
 }
 
 #endif
