@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "persistence/GuardedSaveFile.h"
 #include "persistence/SaveHelper.h"
 
 GameSaveData* GameSaveData::getInstance() {
@@ -35,7 +36,7 @@ void GameSaveData::setGameSyncTimestamp(const std::string& timestamp) {
 
 void GameSaveData::resetData() {
     SaveData::init(false);
-    SaveHelper::deleteFile(kSaveFileName, FileLocation::Writable);
+    GuardedSaveFile::remove(kSaveFileName, FileLocation::Writable);
     initWithDefaultValues();
 }
 
@@ -103,6 +104,7 @@ void GameSaveData::waitForPendingSaves() {
 }
 
 void GameSaveData::doSave(const Json::Value& snapshot, const std::shared_ptr<SaveGate>& gate) {
-    SaveHelper::saveHashedJsonValueToFile(snapshot, kSaveFileName, FileLocation::Writable);
+    [[maybe_unused]] const bool written =
+        SaveHelper::saveGuardedHashedJsonValueToFile(snapshot, kSaveFileName, FileLocation::Writable);
     gate->release();
 }

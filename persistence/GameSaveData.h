@@ -31,8 +31,8 @@ public:
     bool init();
 
     void setGameSyncTimestamp(const std::string& timestamp) override;
-    /// Empties the model, deletes the save file and goes back to the defaults
-    /// (without saving).
+    /// Empties the model, deletes the save file and its backup and goes back
+    /// to the defaults (without saving).
     virtual void resetData();
     /// Replaces the progress section, brings it up to date and saves at once.
     virtual void replaceLocalDataWithData(const Json::Value& progress);

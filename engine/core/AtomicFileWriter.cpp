@@ -101,6 +101,29 @@ bool AtomicFileWriter::write(const char* bytes, std::size_t size, const std::str
     return true;
 }
 
+bool AtomicFileWriter::linkOver(const std::string& existing, const std::string& path) {
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
+        return false;
+    }
+    std::string temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < kNameAttempts && !linked; ++attempt) {
+        temporary = path + std::string(kTemporaryMark) + randomDigits();
+        // link() never follows a link at the new name: it fails if anything is there.
+        linked = ::link(existing.c_str(), temporary.c_str()) == 0;
+        if (!linked && errno != EEXIST) return false;
+    }
+    if (!linked) return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFileWriter::isTemporaryName(std::string_view fileName) {
     if (std::size_t mark = fileName.rfind(kTemporaryMark); mark != std::string_view::npos && mark > 0) {
         std::string_view digits = fileName.substr(mark + kTemporaryMark.size());

@@ -23,6 +23,13 @@ public:
     /// any step failed; `errno` then tells why and `path` is as it was.
     [[nodiscard]] static bool write(const char* bytes, std::size_t size, const std::string& path);
 
+    /// Makes `path` a second name of the file `existing` (a hard link made
+    /// under a temporary name, then renamed over `path`): a copy that costs no
+    /// writing, safe because our files are only ever replaced, never changed
+    /// in place. False when the file system has no hard links, or any step
+    /// failed; `path` is then as it was. Both must be in one directory.
+    [[nodiscard]] static bool linkOver(const std::string& existing, const std::string& path);
+
     /// Whether `fileName` (no directory) is a temporary of ours: one that
     /// `write` makes, or one that earlier versions of the program made.
     [[nodiscard]] static bool isTemporaryName(std::string_view fileName);

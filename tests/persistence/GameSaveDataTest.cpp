@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Device.h"
 #include "engine/core/RefPtr.h"
 #include "persistence/GameSaveData.h"
@@ -111,6 +112,46 @@ TEST_F(GameSaveDataTest, AlteredFileGivesDefaults) {
     EXPECT_EQ(data->getDiamonds(), 0);
     EXPECT_EQ(data->getActiveSkin(true), "skin001");
     EXPECT_TRUE(data->getMusicStatus());
+}
+
+// 50 diamonds and an unlocked skin became 0 diamonds and nothing: a save file
+// that did not read gave the defaults, and the next save wrote them over it.
+TEST_F(GameSaveDataTest, SaveFileThatDoesNotReadGivesBackTheLastGoodSaveAndIsKept) {
+    const std::string skin = "com.arena.game.skin005";
+    {
+        eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+        data->setDiamonds(50);
+        data->addOwnedProduct(skin);
+        data->setActiveSkin("skin005", true);
+        data->waitForPendingSaves();
+    }
+    std::string damaged = ServicesEnvironment::readText(savePath());
+    damaged[damaged.size() / 2] ^= 0x20;
+    ServicesEnvironment::writeText(savePath(), damaged);
+
+    testing::internal::CaptureStderr();
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data->getDiamonds(), 50);
+    EXPECT_TRUE(data->isOwnedProduct(skin));
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+
+    data->setDiamonds(51);
+    data->save(true);
+    EXPECT_EQ(ServicesEnvironment::readText(savePath() + ".bad-1"), damaged);
+    eng::RefPtr<GameSaveData> restarted = GameSaveData::createFromFile();
+    EXPECT_EQ(restarted->getDiamonds(), 51);
+    EXPECT_TRUE(restarted->isOwnedProduct(skin));
+}
+
+TEST_F(GameSaveDataTest, ResetDoesNotComeBackFromTheBackup) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    data->setDiamonds(50);
+    data->save(true);
+    data->save(true);
+    data->resetData();
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".bak"));
+    EXPECT_EQ(eng::RefPtr<GameSaveData>(GameSaveData::createFromFile())->getDiamonds(), 0);
 }
 
 TEST_F(GameSaveDataTest, BackgroundSavesLandInCallOrderWithTheStateOfTheirCall) {
@@ -254,7 +295,7 @@ TEST_F(GameSaveDataTest, ProcessKilledDuringSavesLeavesALoadableFile) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         for (const auto& entry : std::filesystem::directory_iterator(env.writable())) {
-            if (entry.path().filename().string() != "saveData") ++killedMidWrite;
+            if (eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string())) ++killedMidWrite;
         }
         eng::RefPtr<GameSaveData> loaded = GameSaveData::createFromFile();
         ASSERT_FALSE(storedFile().isNull()) << "after a kill " << delay.count() << " us into a write";

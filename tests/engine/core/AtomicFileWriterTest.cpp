@@ -115,6 +115,28 @@ TEST(AtomicFileWriterTest, FailuresTellWhyAndLeaveNoTemporary) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"occupied", "occupied/inner"}));
 }
 
+TEST(AtomicFileWriterTest, LinkOverGivesTheFileASecondNameAndReplacesWhatWasThere) {
+    testsupport::TempDirectory dir;
+    const std::string victim = dir.write("victim", "untouched");
+    const std::string file = dir.write("saveData", "good");
+    const std::string backup = dir.file("saveData.bak");
+    // A link in the backup's place is replaced, never written through.
+    std::filesystem::create_symlink(victim, backup);
+    ASSERT_TRUE(AtomicFileWriter::linkOver(file, backup));
+    EXPECT_FALSE(std::filesystem::is_symlink(backup));
+    EXPECT_EQ(readText(backup), "good");
+    EXPECT_EQ(readText(victim), "untouched");
+    // The file replaced afterwards leaves the backup as it was.
+    ASSERT_TRUE(write("newer", file));
+    EXPECT_EQ(readText(backup), "good");
+
+    errno = 0;
+    EXPECT_FALSE(AtomicFileWriter::linkOver(dir.file("missing"), backup));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(readText(backup), "good");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"saveData", "saveData.bak", "victim"}));
+}
+
 TEST(AtomicFileWriterTest, StaleTemporariesGoAndEverythingElseStays) {
     testsupport::TempDirectory dir;
     const std::string outside = dir.write("outside", "kept");
