@@ -139,6 +139,8 @@ bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, Fi
         if (movedTo.empty()) return false;
         say("the save file '" + path + "' " + file.problem + "; it is kept as '" + movedTo + "'");
     }
+    // What the host's write leaves in errno is then the reason for the caller's message.
+    errno = 0;
     return SaveHelper::writeStringToFile(SaveHelper::makeHashedEnvelope(value, key), name, location);
 }
 

@@ -2,10 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -152,6 +155,58 @@ TEST_F(GameSaveDataTest, ResetDoesNotComeBackFromTheBackup) {
     data->resetData();
     EXPECT_FALSE(std::filesystem::exists(savePath() + ".bak"));
     EXPECT_EQ(eng::RefPtr<GameSaveData>(GameSaveData::createFromFile())->getDiamonds(), 0);
+}
+
+// Progress used to be lost without a word when the file could not be written.
+TEST_F(GameSaveDataTest, FailedSavesWarnOncePerStreakAndLaterSavesWriteTheWholeModel) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    const struct {
+        bool fail;
+        bool background;
+        bool warns;
+    } steps[] = {
+        {true, false, true},                        // the first failure ever
+        {true, false, false},                       // the streak goes on
+        {true, true, false},                        // also from the writer thread
+        {false, false, false},                      // a success ends it
+        {false, true, false},  {true, true, true},  // a new streak
+        {true, false, false},  {false, false, false},
+    };
+    int diamonds = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        env.host().setFailWrites(step.fail);
+        data->setDiamonds(++diamonds);
+        testing::internal::CaptureStderr();
+        data->save(!step.background);
+        data->waitForPendingSaves();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (step.warns) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "step " << i << ": " << said;
+            EXPECT_NE(said.find(savePath()), std::string::npos) << "step " << i << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << "step " << i;
+        }
+        if (!step.fail) {
+            EXPECT_EQ(storedFile()["progressData"]["diamondsCounter"].asInt(), diamonds) << "step " << i;
+        }
+    }
+}
+
+TEST_F(GameSaveDataTest, DirectoryInTheSaveFilesPlaceIsNamedInTheWarningAndLaterSavesLand) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    std::filesystem::create_directories(savePath() + "/inner");
+    data->setDiamonds(16);
+    testing::internal::CaptureStderr();
+    data->save(true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(savePath() + "' (" + std::strerror(EISDIR) + ")"), std::string::npos) << said;
+
+    std::filesystem::remove_all(savePath());
+    data->setActiveSkin("skin002", true);
+    data->waitForPendingSaves();
+    EXPECT_EQ(storedFile()["progressData"]["diamondsCounter"].asInt(), 16);
+    EXPECT_EQ(storedFile()["progressData"]["skinName"], "skin002");
 }
 
 TEST_F(GameSaveDataTest, BackgroundSavesLandInCallOrderWithTheStateOfTheirCall) {
