@@ -119,9 +119,12 @@ Json::Value GuardedSaveFile::load(const std::string& name, FileLocation location
 
 bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, FileLocation location,
                            const std::string& key) {
-    if (value.isNull() || location == FileLocation::Resources) return false;
+    if (location == FileLocation::Resources) return false;
     const std::string path = SaveHelper::getPathForFileInLocation(name, location);
-    if (path.empty()) return false;
+    // No envelope (a null value, or content that could not be read back):
+    // the file that is there is better than any we could write.
+    const std::string envelope = SaveHelper::makeHashedEnvelope(value, key);
+    if (path.empty() || envelope.empty()) return false;
 
     const Inspection file = inspect(path, key);
     if (file.found == Found::Good) {
@@ -141,7 +144,7 @@ bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, Fi
     }
     // What the host's write leaves in errno is then the reason for the caller's message.
     errno = 0;
-    return SaveHelper::writeStringToFile(SaveHelper::makeHashedEnvelope(value, key), name, location);
+    return SaveHelper::writeStringToFile(envelope, name, location);
 }
 
 void GuardedSaveFile::remove(const std::string& name, FileLocation location) {

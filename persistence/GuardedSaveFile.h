@@ -43,8 +43,9 @@ public:
     /// Writes the envelope of `value` through the host's safe write, after the
     /// backup step above. False when the file was not written (also when a
     /// file that does not read could not be moved aside first); errno then
-    /// holds the reason, or 0 when the host gave none. Nothing is written for
-    /// a null value.
+    /// holds the reason, or 0 when the host gave none. Nothing is written, or
+    /// moved, when `SaveHelper::makeHashedEnvelope` gives no envelope (a null
+    /// value).
     static bool save(const Json::Value& value, const std::string& name, FileLocation location,
                      const std::string& key);
     /// Deletes the file and its backup, so that a reset does not come back
