@@ -113,7 +113,8 @@ void GameSaveData::doSave(const Json::Value& snapshot, const std::shared_ptr<Sav
     if (!written && !writer->failing) {
         // Once per streak: a full disk would otherwise repeat it with every diamond.
         const std::string path = SaveHelper::getPathForFileInLocation(kSaveFileName, FileLocation::Writable);
-        const std::string reason = error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string();
+        const std::string reason =
+            error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string();
         std::fprintf(stderr,
                      "arena: the progress could not be saved to '%s'%s; it stays in memory, and every later "
                      "save tries again\n",
