@@ -234,9 +234,9 @@ void UserDefault::ensureLoadedLocked() {
 
 bool UserDefault::keepDamagedFileLocked(const std::string& path) {
     const std::string copy = path + kDamagedCopySuffix;
-    // What could not be read stays where it is until its copy is safe; the
-    // copy is written from memory, so a crash before the new file lands still
-    // leaves the old one to read from.
+    // A file that read in part stays where it is and is copied from memory,
+    // so a crash before the new file lands still leaves its good lines to
+    // read. One whose bytes could not be read at all is moved: it has none.
     const bool kept = m_fileState == FileState::Damaged
                           ? FileUtils::getInstance()->writeStringToFile(m_damagedText, copy)
                           : std::rename(path.c_str(), copy.c_str()) == 0;
