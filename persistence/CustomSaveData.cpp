@@ -118,7 +118,8 @@ void CustomSaveData::checkUpdate() {
 bool CustomSaveData::loadDataFromFile() {
     m_localData = Json::Value(Json::objectValue);
     m_cacheData = Json::Value(Json::objectValue);
-    const Json::Value stored = SaveHelper::getHashedJsonValueFromFile(kSaveFileName, FileLocation::Writable);
+    const Json::Value stored =
+        SaveHelper::getGuardedHashedJsonValueFromFile(kSaveFileName, FileLocation::Writable);
     if (stored.isNull()) return initWithDefaultValues();
     m_saveData = json_read::member(stored, "saveData");
     m_progressData = json_read::member(stored, "progressData");

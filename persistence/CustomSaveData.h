@@ -9,7 +9,8 @@
 
 /// This game's save data: the diamond balance, per mode (true: Snakes, false:
 /// Cells) the active skin, world and skin colour, and the store items bought
-/// with diamonds. Kept in the hashed file "saveData" of the writable directory.
+/// with diamonds. Kept in the hashed file "saveData" of the writable directory,
+/// with a backup of its last good version (`GuardedSaveFile`).
 class CustomSaveData : public SaveData {
 public:
     static constexpr const char* kSaveFileName = "saveData";
@@ -23,7 +24,8 @@ public:
     bool initWithDefaultData();
     bool initWithData(const Json::Value& progress, const Json::Value& settings, const Json::Value& local,
                       const Json::Value& cache);
-    /// Loads the save file (defaults when it is missing or altered).
+    /// Loads the save file, or its backup when the file does not read
+    /// (defaults when neither exists or reads).
     bool initFromFile();
 
     Json::Value getDefaultData() override;

@@ -1,9 +1,13 @@
 #include "persistence/GameSaveData.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "persistence/GuardedSaveFile.h"
 #include "persistence/SaveHelper.h"
 
 GameSaveData* GameSaveData::getInstance() {
@@ -22,7 +26,7 @@ GameSaveData* GameSaveData::getInstance() {
 
 GameSaveData* GameSaveData::createFromFile() { return eng::createAutoreleased<GameSaveData>(); }
 
-GameSaveData::GameSaveData() : m_saveGate(std::make_shared<SaveGate>(1)) {}
+GameSaveData::GameSaveData() : m_writer(std::make_shared<SaveWriter>()) {}
 
 GameSaveData::~GameSaveData() { waitForPendingSaves(); }
 
@@ -35,7 +39,7 @@ void GameSaveData::setGameSyncTimestamp(const std::string& timestamp) {
 
 void GameSaveData::resetData() {
     SaveData::init(false);
-    SaveHelper::deleteFile(kSaveFileName, FileLocation::Writable);
+    GuardedSaveFile::remove(kSaveFileName, FileLocation::Writable);
     initWithDefaultValues();
 }
 
@@ -78,31 +82,44 @@ void GameSaveData::update(float dt) {
 }
 
 void GameSaveData::save(bool immediately) {
-    m_saveGate->acquire();
+    m_writer->gate.acquire();
     // Taken after the gate: the snapshot holds the state of this call.
     auto snapshot = std::make_shared<Json::Value>(Json::objectValue);
     (*snapshot)["saveData"] = m_saveData;
     (*snapshot)["progressData"] = m_progressData;
     if (immediately) {
-        doSave(*snapshot, m_saveGate);
+        doSave(*snapshot, m_writer);
         return;
     }
     try {
-        std::thread writer([snapshot, gate = m_saveGate] { doSave(*snapshot, gate); });
-        writer.detach();
+        std::thread thread([snapshot, writer = m_writer] { doSave(*snapshot, writer); });
+        thread.detach();
     } catch (const std::system_error&) {
         // No thread could be started: write here rather than keep the gate
         // taken, which would block every later save.
-        doSave(*snapshot, m_saveGate);
+        doSave(*snapshot, m_writer);
     }
 }
 
 void GameSaveData::waitForPendingSaves() {
-    m_saveGate->acquire();
-    m_saveGate->release();
+    m_writer->gate.acquire();
+    m_writer->gate.release();
 }
 
-void GameSaveData::doSave(const Json::Value& snapshot, const std::shared_ptr<SaveGate>& gate) {
-    SaveHelper::saveHashedJsonValueToFile(snapshot, kSaveFileName, FileLocation::Writable);
-    gate->release();
+void GameSaveData::doSave(const Json::Value& snapshot, const std::shared_ptr<SaveWriter>& writer) {
+    const bool written =
+        SaveHelper::saveGuardedHashedJsonValueToFile(snapshot, kSaveFileName, FileLocation::Writable);
+    const int error = errno;
+    if (!written && !writer->failing) {
+        // Once per streak: a full disk would otherwise repeat it with every diamond.
+        const std::string path = SaveHelper::getPathForFileInLocation(kSaveFileName, FileLocation::Writable);
+        const std::string reason =
+            error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string();
+        std::fprintf(stderr,
+                     "arena: the progress could not be saved to '%s'%s; it stays in memory, and every later "
+                     "save tries again\n",
+                     path.c_str(), reason.c_str());
+    }
+    writer->failing = !written;
+    writer->gate.release();
 }

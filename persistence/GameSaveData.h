@@ -15,6 +15,11 @@
 /// given back by whichever thread finishes the write, so writes never overlap
 /// and reach the file in the order of the `save` calls, each holding the model
 /// as it was at its call.
+///
+/// A write that fails (no space, a read-only directory, a directory in the
+/// file's place) keeps the model as it is; every later save writes it whole
+/// again. The first failure after a success, or ever, says so in one line on
+/// standard error; the failures after it stay quiet until a save succeeds.
 class GameSaveData : public CustomSaveData {
 public:
     /// Created and loaded on first use; lives for the process.
@@ -31,8 +36,8 @@ public:
     bool init();
 
     void setGameSyncTimestamp(const std::string& timestamp) override;
-    /// Empties the model, deletes the save file and goes back to the defaults
-    /// (without saving).
+    /// Empties the model, deletes the save file and its backup and goes back
+    /// to the defaults (without saving).
     virtual void resetData();
     /// Replaces the progress section, brings it up to date and saves at once.
     virtual void replaceLocalDataWithData(const Json::Value& progress);
@@ -57,11 +62,15 @@ public:
     void waitForPendingSaves();
 
 private:
-    using SaveGate = std::binary_semaphore;
+    struct SaveWriter {
+        std::binary_semaphore gate{1};
+        /// Whether the last write failed. Only the gate's holder touches it.
+        bool failing = false;
+    };
 
-    static void doSave(const Json::Value& snapshot, const std::shared_ptr<SaveGate>& gate);
+    static void doSave(const Json::Value& snapshot, const std::shared_ptr<SaveWriter>& writer);
 
     // Shared with the writer threads, so a writer can still give the permit
     // back while the model it came from is being destroyed.
-    std::shared_ptr<SaveGate> m_saveGate;
+    std::shared_ptr<SaveWriter> m_writer;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "host/NativeUtils.h"
+#include "persistence/GuardedSaveFile.h"
 #include "persistence/SHA1.h"
 #include "persistence/ValueMapJsonHelper.h"
 
@@ -130,7 +131,12 @@ Json::Value SaveHelper::getHashedJsonValueFromFileWithKey(const std::string& nam
                                                           const std::string& key) {
     const std::string path = getPathForFileInLocation(name, location);
     if (path.empty() || !eng::FileUtils::getInstance()->isFileExist(path)) return Json::Value();
-    const Json::Value envelope = getJsonValueFromFile(name, location);
+    return openHashedEnvelope(getStringFromFile(name, location), key);
+}
+
+Json::Value SaveHelper::openHashedEnvelope(const std::string& text, const std::string& key) {
+    if (text.empty()) return Json::Value();
+    const Json::Value envelope = ValueMapJsonHelper::getJsonValueFromJsonString(text);
     if (!envelope.isObject()) return Json::Value();
     const Json::Value* data = envelope.find(kDataMember, kDataMember + std::strlen(kDataMember));
     const Json::Value* hash = envelope.find(kHashMember, kHashMember + std::strlen(kHashMember));
@@ -138,4 +144,13 @@ Json::Value SaveHelper::getHashedJsonValueFromFileWithKey(const std::string& nam
     const std::string content = data->asString();
     if (getHashForKeyValue(key, content) != hash->asString()) return Json::Value();
     return ValueMapJsonHelper::getJsonValueFromJsonString(content);
+}
+
+Json::Value SaveHelper::getGuardedHashedJsonValueFromFile(const std::string& name, FileLocation location) {
+    return GuardedSaveFile::load(name, location, kIntegrityKey);
+}
+
+bool SaveHelper::saveGuardedHashedJsonValueToFile(const Json::Value& value, const std::string& name,
+                                                  FileLocation location) {
+    return GuardedSaveFile::save(value, name, location, kIntegrityKey);
 }

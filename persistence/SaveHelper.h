@@ -54,4 +54,15 @@ public:
                                                                        const std::string& key);
     /// The complete file text of the envelope of `value` (empty for null).
     [[nodiscard]] static std::string makeHashedEnvelope(const Json::Value& value, const std::string& key);
+    /// The content of the envelope text `text`, or null when it is not a valid one.
+    [[nodiscard]] static Json::Value openHashedEnvelope(const std::string& text, const std::string& key);
+
+    /// The save file's way of keeping a hashed file, with the key compiled
+    /// into the game: a backup of the last good version, falling back to it,
+    /// and files that cannot be read moved aside (see `GuardedSaveFile`).
+    [[nodiscard]] static Json::Value getGuardedHashedJsonValueFromFile(const std::string& name,
+                                                                       FileLocation location);
+    /// True when the file was written.
+    static bool saveGuardedHashedJsonValueToFile(const Json::Value& value, const std::string& name,
+                                                 FileLocation location);
 };

@@ -41,9 +41,8 @@ public:
     /// True if the file is gone afterwards (also when it never existed).
     bool removeFile(const std::string& path);
 
-    /// Writes the whole file atomically: a temporary file next to it is
-    /// written, synced and renamed over `path`, so readers see either the old
-    /// or the new content, never a part.
+    /// Writes the whole file atomically through `AtomicFileWriter`: readers
+    /// see either the old or the new content, never a part.
     [[nodiscard]] bool writeStringToFile(const std::string& text, const std::string& path);
     [[nodiscard]] bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& path);
 

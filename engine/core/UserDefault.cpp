@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -179,33 +181,73 @@ std::string UserDefault::serialize(const ValueMap& values) {
 
 bool UserDefault::parse(const std::string& text, ValueMap& values) {
     values.clear();
+    bool sound = true;
+    bool headerSeen = false;
     std::string_view rest(text);
-    std::size_t headerEnd = rest.find('\n');
-    if (headerEnd == std::string_view::npos || rest.substr(0, headerEnd) != kHeader) return false;
-    rest.remove_prefix(headerEnd + 1);
-    ValueMap parsed;
     while (!rest.empty()) {
-        std::size_t lineEnd = rest.find('\n');
-        // Every line we write ends with a line feed; one without is a cut file.
-        if (lineEnd == std::string_view::npos) return false;
+        const std::size_t lineEnd = rest.find('\n');
+        std::string_view line = rest.substr(0, lineEnd);
+        // A last line without its line feed is taken as it is.
+        rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
+        // Files that went through an editor or a copy elsewhere may end their
+        // lines with CR LF; we never write a bare CR (it is escaped).
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!headerSeen) {
+            headerSeen = true;
+            if (line == kHeader) continue;
+            // A damaged or missing header costs no entry: the line may be one.
+            sound = false;
+        }
+        if (line.empty()) continue;
         std::string key;
         Value value;
-        if (!parseEntry(rest.substr(0, lineEnd), key, value)) return false;
-        parsed[std::move(key)] = std::move(value);
-        rest.remove_prefix(lineEnd + 1);
+        if (parseEntry(line, key, value)) {
+            values[std::move(key)] = std::move(value);
+        } else {
+            sound = false;
+        }
     }
-    values = std::move(parsed);
-    return true;
+    return sound && headerSeen;
 }
 
 void UserDefault::ensureLoadedLocked() {
     std::string directory = FileUtils::getInstance()->getWritablePath();
     if (m_loaded && directory == m_loadedDirectory) return;
     m_values.clear();
+    m_fileState = FileState::Sound;
+    m_damagedText.clear();
     m_loadedDirectory = directory;
     m_loaded = true;
-    std::string text = FileUtils::getInstance()->getStringFromFile(directory + kFileName);
-    if (!text.empty() && !parse(text, m_values)) m_values.clear();
+    const std::string path = directory + kFileName;
+    std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    if (!text.empty()) {
+        if (!parse(text, m_values)) {
+            m_fileState = FileState::Damaged;
+            m_damagedText = std::move(text);
+        }
+        return;
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > 0) m_fileState = FileState::Unreadable;
+}
+
+bool UserDefault::keepDamagedFileLocked(const std::string& path) {
+    const std::string copy = path + kDamagedCopySuffix;
+    // A file that read in part stays where it is and is copied from memory,
+    // so a crash before the new file lands still leaves its good lines to
+    // read. One whose bytes could not be read at all is moved: it has none.
+    const bool kept = m_fileState == FileState::Damaged
+                          ? FileUtils::getInstance()->writeStringToFile(m_damagedText, copy)
+                          : std::rename(path.c_str(), copy.c_str()) == 0;
+    if (!kept) return false;
+    std::fprintf(stderr,
+                 "preferences: '%s' could not be read in full; the lines that could are kept, "
+                 "and the file as it was is in '%s'\n",
+                 path.c_str(), copy.c_str());
+    m_fileState = FileState::Sound;
+    m_damagedText.clear();
+    return true;
 }
 
 const Value* UserDefault::findLocked(const std::string& key) {
@@ -288,13 +330,17 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 bool UserDefault::flush() {
     std::lock_guard lock(m_mutex);
     ensureLoadedLocked();
-    return FileUtils::getInstance()->writeStringToFile(serialize(m_values), m_loadedDirectory + kFileName);
+    const std::string path = m_loadedDirectory + kFileName;
+    if (m_fileState != FileState::Sound && !keepDamagedFileLocked(path)) return false;
+    return FileUtils::getInstance()->writeStringToFile(serialize(m_values), path);
 }
 
 void UserDefault::reset() {
     UserDefault* store = getInstance();
     std::lock_guard lock(store->m_mutex);
     store->m_values.clear();
+    store->m_fileState = FileState::Sound;
+    store->m_damagedText.clear();
     store->m_loadedDirectory.clear();
     store->m_loaded = false;
 }

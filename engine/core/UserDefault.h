@@ -9,8 +9,11 @@ namespace eng {
 
 /// The key-value preference store, kept in the file "preferences" of the
 /// writable directory. Reads and writes work on memory; `flush` stores the
-/// file atomically. A missing or damaged file reads as "no keys", so every
-/// getter returns its default.
+/// file atomically. A missing file reads as "no keys", so every getter returns
+/// its default. A damaged file gives every line that still reads; before the
+/// first flush writes over it, the file as it was is kept beside it as
+/// "preferences.bad" (the flush fails, and writes nothing, if that copy
+/// cannot be made).
 ///
 /// The store follows the writable directory: when `FileUtils::setWritablePath`
 /// points elsewhere, the next access drops what is in memory (unflushed
@@ -18,6 +21,8 @@ namespace eng {
 class UserDefault {
 public:
     static constexpr const char* kFileName = "preferences";
+    /// Appended to the file's name for the copy of a damaged file.
+    static constexpr const char* kDamagedCopySuffix = ".bad";
 
     static UserDefault* getInstance();
 
@@ -48,7 +53,9 @@ public:
     /// Points the writable directory at `directory` and starts from its file.
     static void resetForDirectory(const std::string& directory);
 
-    /// The text form of the file, and its reading (false for a damaged text).
+    /// The text form of the file, and its reading: `values` gets every line
+    /// that reads (CR LF line ends and a last line without its line feed
+    /// included); false when the header or any line did not.
     [[nodiscard]] static std::string serialize(const ValueMap& values);
     [[nodiscard]] static bool parse(const std::string& text, ValueMap& values);
 
@@ -58,9 +65,21 @@ private:
     void ensureLoadedLocked();
     [[nodiscard]] const Value* findLocked(const std::string& key);
     void setLocked(const std::string& key, Value value);
+    /// Keeps the copy of a loaded file that did not read in full.
+    [[nodiscard]] bool keepDamagedFileLocked(const std::string& path);
+
+    enum class FileState {
+        Sound,
+        /// Some lines or the header did not read; `m_damagedText` holds the file.
+        Damaged,
+        /// The file has bytes, yet none could be read.
+        Unreadable,
+    };
 
     std::mutex m_mutex;
     ValueMap m_values;
+    FileState m_fileState = FileState::Sound;
+    std::string m_damagedText;
     std::string m_loadedDirectory;
     bool m_loaded = false;
 };

@@ -1,15 +1,11 @@
 #include "platform/desktop/DesktopHostServices.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "engine/core/AtomicFileWriter.h"
 
 namespace desktop {
 
@@ -31,31 +27,6 @@ std::string baseDirectory(const DesktopHostServices::Environment& env, const cha
     if (home && home[0] == '/') return withSlash(home) + underHome;
     // No usable home: stay next to the program's working directory.
     return "./.arena-home/" + std::string(underHome);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-void syncDirectoryOf(const std::string& path) {
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) directory = ".";
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Best effort: the rename is already visible; this only makes it durable.
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -81,23 +52,7 @@ bool DesktopHostServices::ensureDirectory(const std::string& path) {
 }
 
 bool DesktopHostServices::safeWriteToFile(const std::string& text, const std::string& path) {
-    if (path.empty() || path.back() == '/') return false;
-    // Writers on different threads must never share a temporary file.
-    static std::atomic<unsigned long> counter{0};
-    std::string temporary = path + ".tmp." + std::to_string(::getpid()) + "." +
-                            std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
-
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncDirectoryOf(path);
-    return true;
+    return eng::AtomicFileWriter::write(text.data(), text.size(), path);
 }
 
 std::string DesktopHostServices::getCachePath() {

@@ -28,9 +28,9 @@ public:
 
     DesktopHostServices(Directories directories, Environment environment);
 
-    /// Writes a uniquely named temporary file next to `path`, syncs it and
-    /// renames it over `path`, so `path` always holds either the old or the new
-    /// text. Safe to call from several threads at once.
+    /// Through `eng::AtomicFileWriter`: `path` always holds either the old or
+    /// the new text, and nothing planted beside it can redirect the write.
+    /// Safe to call from several threads at once.
     [[nodiscard]] bool safeWriteToFile(const std::string& text, const std::string& path) override;
     /// The directories are created when asked for.
     [[nodiscard]] std::string getCachePath() override;

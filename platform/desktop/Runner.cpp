@@ -15,6 +15,7 @@
 #include "engine/automation/StateReport.h"
 #include "engine/bridge/HostServices.h"
 #include "engine/bridge/MessageBridge.h"
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/RandomSources.h"
@@ -25,6 +26,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
+#include "platform/desktop/DataDirectoryLock.h"
 #include "platform/desktop/DemoApplication.h"
 #include "platform/desktop/DesktopBridge.h"
 #include "platform/desktop/DesktopHostServices.h"
@@ -104,6 +106,19 @@ bool Runner::setUp() {
     if (!DesktopHostServices::ensureDirectory(directories.data)) {
         return fail("cannot create the data directory '" + directories.data + "'");
     }
+    // Before anything is loaded or shown: a second instance would save its own
+    // progress over the first one's, so it does not start at all.
+    m_dataLock = std::make_unique<DataDirectoryLock>(directories.data);
+    if (m_dataLock->outcome() == DataDirectoryLock::Outcome::HeldElsewhere) {
+        const long holder = m_dataLock->holder();
+        return fail("the data directory '" + directories.data + "' is in use by another running arena" +
+                    (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                    "; quit that one first, or give this one its own --data-dir");
+    }
+    // Only the lock's holder may: another instance's write could be in flight.
+    if (m_dataLock->outcome() == DataDirectoryLock::Outcome::Locked) {
+        eng::AtomicFileWriter::removeStaleTemporaries(directories.data);
+    }
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(resources);
     files->setWritablePath(directories.data);
@@ -163,6 +178,8 @@ void Runner::tearDown() {
     m_hostLog.reset();
     if (m_services) eng::HostServices::setCurrent(nullptr);
     m_services.reset();
+    // Last: every save of this run has landed by now.
+    m_dataLock.reset();
 }
 
 void Runner::step(float dt) {

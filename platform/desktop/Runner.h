@@ -17,6 +17,7 @@ class SdlRenderer;
 
 namespace desktop {
 
+class DataDirectoryLock;
 class DesktopBridge;
 class DesktopHostServices;
 class HostAnswers;
@@ -39,8 +40,9 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     /// The exit status: 0 for a run that ended normally, 1 when it could not
-    /// go on (no window, an output that could not be written, a launch that
-    /// failed); the reason is on standard error.
+    /// go on (another instance on the same data directory, no window, an
+    /// output that could not be written, a launch that failed); the reason is
+    /// on standard error.
     int run();
 
     /// Frames stepped so far.
@@ -78,6 +80,7 @@ private:
     std::vector<ScriptCommand> m_commands;
     std::size_t m_nextCommand = 0;
 
+    std::unique_ptr<DataDirectoryLock> m_dataLock;
     std::unique_ptr<HostLog> m_hostLog;
     std::unique_ptr<DesktopBridge> m_bridge;
     std::unique_ptr<HostAnswers> m_answers;

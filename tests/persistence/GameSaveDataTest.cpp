@@ -2,13 +2,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Device.h"
 #include "engine/core/RefPtr.h"
 #include "persistence/GameSaveData.h"
@@ -124,6 +128,98 @@ TEST_F(GameSaveDataTest, FileNestedPastTheJsonLibraryLimitGivesDefaultsAndTheNex
 
     eng::RefPtr<GameSaveData> next = GameSaveData::createFromFile();
     EXPECT_EQ(next->getDiamonds(), 7);
+}
+
+// 50 diamonds and an unlocked skin became 0 diamonds and nothing: a save file
+// that did not read gave the defaults, and the next save wrote them over it.
+TEST_F(GameSaveDataTest, SaveFileThatDoesNotReadGivesBackTheLastGoodSaveAndIsKept) {
+    const std::string skin = "com.arena.game.skin005";
+    {
+        eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+        data->setDiamonds(50);
+        data->addOwnedProduct(skin);
+        data->setActiveSkin("skin005", true);
+        data->waitForPendingSaves();
+    }
+    std::string damaged = ServicesEnvironment::readText(savePath());
+    damaged[damaged.size() / 2] ^= 0x20;
+    ServicesEnvironment::writeText(savePath(), damaged);
+
+    testing::internal::CaptureStderr();
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data->getDiamonds(), 50);
+    EXPECT_TRUE(data->isOwnedProduct(skin));
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+
+    data->setDiamonds(51);
+    data->save(true);
+    EXPECT_EQ(ServicesEnvironment::readText(savePath() + ".bad-1"), damaged);
+    eng::RefPtr<GameSaveData> restarted = GameSaveData::createFromFile();
+    EXPECT_EQ(restarted->getDiamonds(), 51);
+    EXPECT_TRUE(restarted->isOwnedProduct(skin));
+}
+
+TEST_F(GameSaveDataTest, ResetDoesNotComeBackFromTheBackup) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    data->setDiamonds(50);
+    data->save(true);
+    data->save(true);
+    data->resetData();
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".bak"));
+    EXPECT_EQ(eng::RefPtr<GameSaveData>(GameSaveData::createFromFile())->getDiamonds(), 0);
+}
+
+// Progress used to be lost without a word when the file could not be written.
+TEST_F(GameSaveDataTest, FailedSavesWarnOncePerStreakAndLaterSavesWriteTheWholeModel) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    const struct {
+        bool fail;
+        bool background;
+        bool warns;
+    } steps[] = {
+        {true, false, true},                        // the first failure ever
+        {true, false, false},                       // the streak goes on
+        {true, true, false},                        // also from the writer thread
+        {false, false, false},                      // a success ends it
+        {false, true, false},  {true, true, true},  // a new streak
+        {true, false, false},  {false, false, false},
+    };
+    int diamonds = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        env.host().setFailWrites(step.fail);
+        data->setDiamonds(++diamonds);
+        testing::internal::CaptureStderr();
+        data->save(!step.background);
+        data->waitForPendingSaves();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (step.warns) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "step " << i << ": " << said;
+            EXPECT_NE(said.find(savePath()), std::string::npos) << "step " << i << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << "step " << i;
+        }
+        if (!step.fail) {
+            EXPECT_EQ(storedFile()["progressData"]["diamondsCounter"].asInt(), diamonds) << "step " << i;
+        }
+    }
+}
+
+TEST_F(GameSaveDataTest, DirectoryInTheSaveFilesPlaceIsNamedInTheWarningAndLaterSavesLand) {
+    eng::RefPtr<GameSaveData> data = GameSaveData::createFromFile();
+    std::filesystem::create_directories(savePath() + "/inner");
+    data->setDiamonds(16);
+    testing::internal::CaptureStderr();
+    data->save(true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(savePath() + "' (" + std::strerror(EISDIR) + ")"), std::string::npos) << said;
+
+    std::filesystem::remove_all(savePath());
+    data->setActiveSkin("skin002", true);
+    data->waitForPendingSaves();
+    EXPECT_EQ(storedFile()["progressData"]["diamondsCounter"].asInt(), 16);
+    EXPECT_EQ(storedFile()["progressData"]["skinName"], "skin002");
 }
 
 TEST_F(GameSaveDataTest, BackgroundSavesLandInCallOrderWithTheStateOfTheirCall) {
@@ -267,7 +363,7 @@ TEST_F(GameSaveDataTest, ProcessKilledDuringSavesLeavesALoadableFile) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         for (const auto& entry : std::filesystem::directory_iterator(env.writable())) {
-            if (entry.path().filename().string() != "saveData") ++killedMidWrite;
+            if (eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string())) ++killedMidWrite;
         }
         eng::RefPtr<GameSaveData> loaded = GameSaveData::createFromFile();
         ASSERT_FALSE(storedFile().isNull()) << "after a kill " << delay.count() << " us into a write";

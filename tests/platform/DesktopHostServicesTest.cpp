@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -46,6 +47,24 @@ TEST(DesktopHostServicesTest, SafeWriteFailuresReportFalseAndKeepTheOldFile) {
     EXPECT_FALSE(services.safeWriteToFile("x", dir.file("occupied")));
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"occupied", "occupied/inner", "saveData"}));
+}
+
+// Earlier temporaries were "<file>.tmp.<pid>.<counter>", opened without
+// O_EXCL: a link planted there sent the save text wherever it pointed.
+TEST(DesktopHostServicesTest, SafeWriteIgnoresLinksPlantedBesideTheFile) {
+    TempDirectory dir;
+    DesktopHostServices services(DesktopHostServices::directoriesFor(dir.path().string(), {}), {});
+    const std::string victim = dir.write("victim", "untouched");
+    const std::string path = dir.file("saveData");
+    for (int counter = 0; counter < 2000; ++counter) {
+        const std::string planted =
+            path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter);
+        ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    }
+    ASSERT_TRUE(services.safeWriteToFile("progress", path));
+    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_EQ(readFile(path), "progress");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
 }
 
 TEST(DesktopHostServicesTest, ConcurrentWritersNeverMixTheirTexts) {
