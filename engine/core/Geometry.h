@@ -110,6 +110,19 @@ struct AffineTransform {
                 a * inner.c + c * inner.d,   b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
+    /// The upright box around `r` once transformed.
+    [[nodiscard]] Rect applyToBounds(const Rect& r) const {
+        const Point2 corners[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
+                                   apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+        float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+        for (const Point2& corner : corners) {
+            x0 = corner.x < x0 ? corner.x : x0;
+            x1 = corner.x > x1 ? corner.x : x1;
+            y0 = corner.y < y0 ? corner.y : y0;
+            y1 = corner.y > y1 ? corner.y : y1;
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     [[nodiscard]] AffineTransform inverted() const {
         float det = a * d - b * c;
         if (det == 0.0f) return {};

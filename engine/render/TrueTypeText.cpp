@@ -59,18 +59,6 @@ int wrappedAlign(TextHAlignment alignment) {
     return TTF_WRAPPED_ALIGN_LEFT;
 }
 
-float alignmentFactor(TextHAlignment alignment) {
-    switch (alignment) {
-        case TextHAlignment::Center:
-            return 0.5f;
-        case TextHAlignment::Right:
-            return 1.0f;
-        case TextHAlignment::Left:
-            break;
-    }
-    return 0.0f;
-}
-
 /// The surface's pixels as an RGBA image; frees the surface.
 std::optional<Image> takeImage(SDL_Surface* rendered) {
     if (rendered == nullptr) return std::nullopt;

@@ -36,17 +36,7 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
         return;
     }
     const AffineTransform toPixels = worldTransformFor(parentTransform);
-    const Point2 corners[4] = {
-        toPixels.apply({rect->minX(), rect->minY()}), toPixels.apply({rect->maxX(), rect->minY()}),
-        toPixels.apply({rect->minX(), rect->maxY()}), toPixels.apply({rect->maxX(), rect->maxY()})};
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Point2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    renderer.pushClipRect({x0, y0, x1 - x0, y1 - y0});
+    renderer.pushClipRect(toPixels.applyToBounds(*rect));
     Node::visit(renderer, parentTransform);
     renderer.popClipRect();
 }

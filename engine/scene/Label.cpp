@@ -48,30 +48,6 @@ std::u32string decodeUtf8(const std::string& text) {
     return out;
 }
 
-float alignmentFactor(TextHAlignment alignment) {
-    switch (alignment) {
-        case TextHAlignment::Center:
-            return 0.5f;
-        case TextHAlignment::Right:
-            return 1.0f;
-        case TextHAlignment::Left:
-            break;
-    }
-    return 0.0f;
-}
-
-float alignmentFactor(TextVAlignment alignment) {
-    switch (alignment) {
-        case TextVAlignment::Center:
-            return 0.5f;
-        case TextVAlignment::Bottom:
-            return 1.0f;
-        case TextVAlignment::Top:
-            break;
-    }
-    return 0.0f;
-}
-
 int advanceOf(const BitmapFont& font, char32_t previous, char32_t code) {
     const BitmapGlyph* glyph = font.getGlyph(code);
     if (glyph == nullptr) return 0;

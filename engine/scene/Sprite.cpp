@@ -257,16 +257,8 @@ void Sprite::appendTiled(QuadBuffer& out, const AffineTransform& toPixels, const
     // The visible part of the frame, brought back to unflipped local space and
     // then to texture pixels, bounds the tiles worth making.
     AffineTransform toLocal = toPixels.inverted();
-    Point2 corners[4] = {
-        toLocal.apply({visible.minX(), visible.minY()}), toLocal.apply({visible.maxX(), visible.minY()}),
-        toLocal.apply({visible.minX(), visible.maxY()}), toLocal.apply({visible.maxX(), visible.maxY()})};
-    float lx0 = corners[0].x, lx1 = corners[0].x, ly0 = corners[0].y, ly1 = corners[0].y;
-    for (const Point2& c : corners) {
-        lx0 = std::min(lx0, c.x);
-        lx1 = std::max(lx1, c.x);
-        ly0 = std::min(ly0, c.y);
-        ly1 = std::max(ly1, c.y);
-    }
+    const Rect local = toLocal.applyToBounds(visible);
+    float lx0 = local.minX(), lx1 = local.maxX(), ly0 = local.minY(), ly1 = local.maxY();
     if (m_flippedX) {
         float a = content.width - lx1;
         lx1 = content.width - lx0;

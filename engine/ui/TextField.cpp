@@ -335,17 +335,7 @@ void TextField::visit(Renderer& renderer, const AffineTransform& parentTransform
     }
     const AffineTransform toPixels = worldTransformFor(parentTransform);
     const Size2 size = getContentSize();
-    const Point2 corners[4] = {toPixels.apply({0.0f, 0.0f}), toPixels.apply({size.width, 0.0f}),
-                               toPixels.apply({0.0f, size.height}),
-                               toPixels.apply({size.width, size.height})};
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Point2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    renderer.pushClipRect({x0, y0, x1 - x0, y1 - y0});
+    renderer.pushClipRect(toPixels.applyToBounds(Rect(0.0f, 0.0f, size.width, size.height)));
     Widget::visit(renderer, parentTransform);
     renderer.popClipRect();
 }
