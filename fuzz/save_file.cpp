@@ -1,5 +1,6 @@
 // The save file as it lies in the data directory: the hashed envelope around
-// the save data, loaded the way the game loads it at start, then saved again.
+// the save data, loaded the way the game loads it at start, then saved again;
+// and the same bytes as the backup the game falls back to when the file is gone.
 //
 // Promises checked on every input:
 // - a file that cannot be read is not lost: after the next save its bytes are
@@ -12,6 +13,7 @@
 
 #include "fuzz/EdgeMutator.h"
 #include "fuzz/SaveSupport.h"
+#include "persistence/GuardedSaveFile.h"
 
 namespace {
 
@@ -42,5 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     eng::RefPtr<GameSaveData> reread = fuzz::loadSave();
     fuzz::check(fuzz::sameSections(*reread, *save), "a save does not read back as the model that was saved");
+
+    fuzz::emptyFolder(folder().data());
+    fuzz::writeFile(folder().saveFile().string() + GuardedSaveFile::kBackupSuffix, bytes);
+    eng::RefPtr<GameSaveData> fromBackup = fuzz::loadSave();
+    fuzz::readEverything(*fromBackup);
+    fromBackup->save(true);
     return 0;
 }
