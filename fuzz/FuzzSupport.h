@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-/// What the fuzz targets share: promises of the code under test checked on
-/// every input, and a scratch folder the parsers read their files from.
+/// What the fuzz targets share: reporting a broken promise of the code under
+/// test, and the file chores of targets whose parsers read files.
 namespace fuzz {
 
 /// A broken promise is reported the way a crash is, so libFuzzer stops and

@@ -13,6 +13,7 @@
 #   FUZZ_TARGETS="a b"          only these targets
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
 
 dir=build-fuzz
 all_targets=(save_file save_content preferences catalogue atlas bitmap_font script host_message)
