@@ -13,9 +13,10 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 /// Mutations that byte-level ones hardly ever make, for text formats: one
 /// number of the text replaced by a value at the edge of what readers convert
-/// (a spacing of 1e-9, a colour of 1e300, an int plus one), and, for JSON, a
-/// run of opening brackets deeper than a reader may recurse. A target opts
-/// in by defining LLVMFuzzerCustomMutator with `fuzz::mutateAtEdges`.
+/// (a spacing of 1e-9, a colour of 1e300, an int plus one); and, for JSON, one
+/// value replaced by a value of another kind (an object where a string was)
+/// or a run of opening brackets deeper than a reader may recurse. A target
+/// opts in by defining LLVMFuzzerCustomMutator with `fuzz::mutateAtEdges`.
 namespace fuzz {
 
 inline constexpr std::string_view kEdgeNumbers[] = {
@@ -49,6 +50,48 @@ inline std::vector<std::pair<std::size_t, std::size_t>> numbersOf(std::string_vi
     return numbers;
 }
 
+inline constexpr std::string_view kOtherKinds[] = {"0", "\"\"", "[]", "{}", "null", "true", "[0]", "{\"\":0}"};
+
+/// Where the values of a JSON text are (not the member names), as [begin,
+/// end) pairs; damaged text gives what can be told of it.
+inline std::vector<std::pair<std::size_t, std::size_t>> valuesOf(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> values;
+    std::vector<std::pair<char, std::size_t>> open;  // bracket and where it began
+    bool expectValue = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = end < text.size() ? end + 1 : text.size();
+            if (expectValue) values.emplace_back(i, end);
+            expectValue = false;
+            i = end - 1;
+        } else if (c == '{' || c == '[') {
+            open.emplace_back(c, i);
+            expectValue = c == '[';
+        } else if (c == '}' || c == ']') {
+            if (!open.empty()) {
+                values.emplace_back(open.back().second, i + 1);
+                open.pop_back();
+            }
+            expectValue = false;
+        } else if (c == ':') {
+            expectValue = true;
+        } else if (c == ',') {
+            expectValue = !open.empty() && open.back().first == '[';
+        } else {
+            std::size_t end = i + 1;
+            while (end < text.size() && std::strchr(",:]} \t\r\n", text[end]) == nullptr) ++end;
+            if (expectValue) values.emplace_back(i, end);
+            expectValue = false;
+            i = end - 1;
+        }
+    }
+    return values;
+}
+
 /// Replaces [begin, end) of the input with `with`; the new size, or 0 when it
 /// would not fit.
 inline std::size_t splice(std::uint8_t* data, std::size_t size, std::size_t maxSize, std::size_t begin,
@@ -60,9 +103,11 @@ inline std::size_t splice(std::uint8_t* data, std::size_t size, std::size_t maxS
     return newSize;
 }
 
+/// `json`: the input is JSON (or holds some), so kinds and nesting apply.
 inline std::size_t mutateAtEdges(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed,
-                                 bool nesting) {
-    // One mutation in four is ours; the rest are libFuzzer's own (dictionary included).
+                                 bool json) {
+    // Up to seven mutations in sixteen are ours; the rest are libFuzzer's own
+    // (dictionary included).
     const unsigned int choice = seed % 16;
     seed /= 16;
     std::size_t newSize = 0;
@@ -73,7 +118,14 @@ inline std::size_t mutateAtEdges(std::uint8_t* data, std::size_t size, std::size
             newSize = splice(data, size, maxSize, begin, end,
                              kEdgeNumbers[(seed / numbers.size()) % std::size(kEdgeNumbers)]);
         }
-    } else if (choice == 3 && nesting) {
+    } else if (choice < 6 && json) {
+        const auto values = valuesOf({reinterpret_cast<const char*>(data), size});
+        if (!values.empty()) {
+            const auto [begin, end] = values[seed % values.size()];
+            newSize = splice(data, size, maxSize, begin, end,
+                             kOtherKinds[(seed / values.size()) % std::size(kOtherKinds)]);
+        }
+    } else if (choice == 6 && json) {
         // Unclosed brackets are enough: readers give up (or should) as they go down.
         static const std::string brackets(1100, '[');
         const std::size_t depth = 200 + seed % 900;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "catalogue/GameData.h"
+#include "cells/CellSkin.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/RandomSources.h"
@@ -75,6 +76,12 @@ void walkSnakeSkin(const Json::Value& skin) {
     for (int i = 0; i < SnakeSkin::colorCount(skin); ++i) (void)SnakeSkin::colorChoice(skin, i);
 }
 
+void walkCellSkin(const Json::Value& skin) {
+    (void)CellSkin::image(skin, "base");
+    (void)CellSkin::image(skin, "core");
+    for (int i = 0; i < CellSkin::colorCount(skin); ++i) (void)CellSkin::colorChannels(skin, i);
+}
+
 void walkRows(const Json::Value& catalogue) {
     for (const StoreTableViewBase::Row& row : StoreTableViewBase::buildRows(catalogue))
         (void)StoreTableViewBase::readInteger(row.diamondCost);
@@ -106,7 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const Json::Value skin = catalogue->getSkinData(key, mode);
                 const Json::Value& name = json_read::member(skin, "name");
                 if (name.isString()) checkName(name.asString(), validInput);
-                if (mode) walkSnakeSkin(skin);
+                if (mode) {
+                    walkSnakeSkin(skin);
+                } else {
+                    walkCellSkin(skin);
+                }
                 (void)ColorStoreTableView::buildRows(skin);
                 (void)catalogue->getRandomColorForSkin(key, mode);
             }
