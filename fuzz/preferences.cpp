@@ -41,11 +41,12 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 /// The one setting `line` holds when it is the only line of a file, if any.
+/// It ends in CR LF, so that a CR of its own stays in it, as in the whole text.
 bool readAlone(std::string_view line, eng::ValueMap& one) {
     std::string file(kHeader);
     file += '\n';
     file += line;
-    file += '\n';
+    file += "\r\n";
     (void)eng::UserDefault::parse(file, one);
     return one.size() == 1;
 }
