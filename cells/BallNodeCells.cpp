@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cells/BumperNodeCells.h"
+#include "cells/CellSkin.h"
 #include "cells/CellsMath.h"
 #include "cells/GameLayerCells.h"
 #include "cells/GameNodeCells.h"
@@ -289,8 +290,8 @@ void BallNodeCells::remove() {
 void BallNodeCells::applySkin() {
     if (!m_player) return;
     const Json::Value& skin = m_player->getSkin();
-    const std::string base = skin["base"]["image"].asString();
-    const std::string core = skin["core"]["image"].asString();
+    const std::string base = CellSkin::image(skin, "base");
+    const std::string core = CellSkin::image(skin, "core");
 
     if (!m_baseSprite) {
         m_baseSprite = eng::Sprite::createWithSpriteFrameName(base);

@@ -1,8 +1,10 @@
 #include "cells/PlayerNodeCells.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cells/BallNodeCells.h"
+#include "cells/CellSkin.h"
 #include "cells/CellsMath.h"
 #include "cells/GameLayerCells.h"
 #include "cells/GameNodeCells.h"
@@ -100,14 +102,10 @@ void PlayerNodeCells::setFillColor(eng::RGB8 color) {
 }
 
 void PlayerNodeCells::setRandomColor() {
-    const Json::Value& colors = m_skin["colors"];
-    if (colors.isArray() && !colors.empty()) {
-        const int last = static_cast<int>(colors.size()) - 1;
-        const Json::Value& rgb = colors[static_cast<Json::ArrayIndex>(Utils::getRandInRange(0, last))]["color"];
-        const auto channel = [&rgb](Json::ArrayIndex i) {
-            return rgb.isArray() && rgb.size() > i && rgb[i].isNumeric() ? static_cast<float>(rgb[i].asDouble()) : 0.0f;
-        };
-        setFillColor(channel(0) / 255.0f, channel(1) / 255.0f, channel(2) / 255.0f);
+    const int count = CellSkin::colorCount(m_skin);
+    if (count > 0) {
+        const std::array<float, 3> rgb = CellSkin::colorChannels(m_skin, Utils::getRandInRange(0, count - 1));
+        setFillColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
     } else {
         setFillColor(GameNodeCells::getRandomColor());
     }

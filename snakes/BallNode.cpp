@@ -50,7 +50,7 @@ void BallNode::adjustSize(bool immediately) {
     const float width = m_sprite->getContentSize().width;
     // An empty sprite (its frame is missing) has nothing to scale.
     if (width > 0.0f && m_snake) {
-        const double csf = eng::Director::getInstance()->getContentScaleFactor();
+        const auto csf = static_cast<double>(eng::Director::getInstance()->getContentScaleFactor());
         m_targetScale = static_cast<float>(m_snake->getRadius() * csf / (1.25 * static_cast<double>(width)));
     }
     if (immediately) m_sprite->setScale(m_targetScale);

@@ -31,7 +31,7 @@ double targetZoom(double radius, bool spectating) {
 }
 
 float easeZoom(float current, double target) {
-    const double s = current;
+    const auto s = static_cast<double>(current);
     if (std::fabs(s - target) > 0.0001) return static_cast<float>(s + (target - s) * 0.05);
     return current;
 }

@@ -4,12 +4,39 @@
 
 namespace eng {
 
+namespace {
+
+/// Whether a '/' stands outside the strings of `text`. JSON has none there, so
+/// it can only start a comment; jsoncpp skips a line comment that a CR ends
+/// inside an object even when told to allow no comments.
+bool hasSlashOutsideStrings(std::string_view text) {
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json::Value> JsonText::parse(std::string_view text) { return parse(text, Rules{}); }
 
 std::optional<Json::Value> JsonText::parse(std::string_view text, const Rules& rules) {
     // JSON has no place for a raw nul byte, and jsoncpp would take the first one
     // for the end of the text, accepting whatever follows it.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    if (!rules.allowComments && hasSlashOutsideStrings(text)) return std::nullopt;
     try {
         Json::CharReaderBuilder builder;
         builder["collectComments"] = false;

@@ -101,6 +101,8 @@ BitmapFont* BitmapFont::getOrLoad(const std::string& fntFile) {
     return font;
 }
 
+void BitmapFont::removeLoadedFonts() { loadedFonts().clear(); }
+
 BitmapFont* BitmapFont::createWithText(std::string_view text, const std::string& directory) {
     return createAutoreleased<BitmapFont>(text, directory);
 }

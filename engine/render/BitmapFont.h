@@ -41,6 +41,9 @@ public:
     /// Loaded once per resolved file and kept for the process; null (with one
     /// warning) when the font or one of its pages is missing or unreadable.
     static BitmapFont* getOrLoad(const std::string& fntFile);
+    /// Forgets the fonts `getOrLoad` keeps, so the next load reads the file
+    /// again (for tools that rewrite fonts); labels keep the font they hold.
+    static void removeLoadedFonts();
     /// Parses `text`; page files are resolved against `directory` (may be "").
     static BitmapFont* createWithText(std::string_view text, const std::string& directory);
 

@@ -161,7 +161,9 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string& texture
     if (const Value* metadata = find(dict, "metadata");
         metadata != nullptr && metadata->getType() == Value::Type::Map) {
         const ValueMap& meta = metadata->asValueMap();
-        format = static_cast<int>(number(meta, "format"));
+        // The value's own conversion holds a number past an int to its ends,
+        // where a cast from float would be undefined.
+        if (const Value* formatValue = find(meta, "format")) format = formatValue->asInt();
         if (const Value* name = find(meta, "textureFileName")) pageName = name->asString();
         if (pageName.empty()) {
             if (const Value* name = find(meta, "realTextureFileName")) pageName = name->asString();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 
 #include "CellsWorldSupport.h"
+#include "engine/core/JsonText.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -79,6 +81,32 @@ TEST_F(PlayerNodeCellsTest, MaxSpeedIsThatOfTheLastCellThatMoves) {
     EXPECT_EQ(user->getMaxSpeed(), first->getSpeed());
     first->setDirection({}, true);
     EXPECT_EQ(user->getMaxSpeed(), eng::Point2{});
+}
+
+TEST_F(PlayerNodeCellsTest, ADamagedSkinRecordGivesPlainCellsInsteadOfEndingTheGame) {
+    // What a damaged catalogue may hold where a skin's parts and colours go.
+    const struct {
+        const char* record;
+        bool black;  // every colour choice unreadable: channels read 0, as missing ones do
+    } cases[] = {
+        {"5", false},
+        {R"({"base":5,"core":"x"})", false},
+        {R"({"base":{"image":[1]},"core":{"image":{}}})", false},
+        {R"({"colors":[5,"red",{"color":"x"},{"color":{}}]})", true},
+    };
+    LocalPlayerNodeCells* user = w.user();
+    BallNodeCells* cell = user->getCells().front();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::optional<Json::Value> record = eng::JsonText::parse(c.record);
+        ASSERT_TRUE(record);
+        user->setSkin(*record);
+        EXPECT_NO_THROW(user->setRandomColor());
+        if (c.black) {
+            EXPECT_TRUE(fillIs(user, {0, 0, 0}));
+        }
+        EXPECT_NO_THROW(cell->applySkin());
+    }
 }
 
 TEST_F(PlayerNodeCellsTest, RandomColourComesFromTheSkinOrElseTheWorldPalette) {

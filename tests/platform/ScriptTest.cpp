@@ -94,6 +94,10 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 host cb " + std::string(1001, '[') + std::string(1001, ']'), "is not valid JSON"},
         {"5 host cb {\"a\":" + std::string(300, '[') + std::string(300, ']') + "}", "nests deeper than 256"},
         {"5 host cb {\"a\":1,}", "is not valid JSON"},
+        // Comments inside the object: the compact form would keep them, and a
+        // line comment that a CR ended would swallow the rest of the object.
+        {"5 host cb { //\r }", "is not valid JSON"},
+        {"5 host cb {\"a\": /* one */ 1}", "is not valid JSON"},
         {"5 background now", "unexpected 'now'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},

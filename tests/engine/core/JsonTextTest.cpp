@@ -82,7 +82,13 @@ TEST(JsonTextTest, ExactlyOneValueParsesAndGarbageDoesNot) {
 
 TEST(JsonTextTest, RulesTurnCommentsAndDuplicateKeysAway) {
     const JsonText::Rules strict{.allowComments = false, .rejectDuplicateKeys = true};
-    EXPECT_FALSE(JsonText::parse("{} // end", strict));
+    // Wherever a comment stands: jsoncpp lets a line comment that a CR ends
+    // through inside an object even when told to allow none.
+    for (const char* text : {"{} // end", "{ //\r }", "{\"a\": /* one */ 1}", "[1, /* two */ 2]", "/* lead */ {}"}) {
+        EXPECT_FALSE(JsonText::parse(text, strict)) << text;
+        EXPECT_TRUE(JsonText::parse(text)) << text;
+    }
+    EXPECT_TRUE(JsonText::parse("{\"a\":\"/* not a comment */ // nor this\"}", strict));
     EXPECT_FALSE(JsonText::parse("{\"a\":1,\"a\":2}", strict));
     EXPECT_TRUE(JsonText::parse("{\"a\":1,\"b\":2}", strict));
     EXPECT_TRUE(JsonText::parse("{\"a\":1,\"a\":2}"));

@@ -104,6 +104,11 @@ TEST_F(SpriteFrameCacheTest, EveryAtlasFormatGivesTheSameTrimmedFrame) {
         {"format 2 without offset",
          plist(format2Frame("f", "{{14,2},{8,6}}", "", false, "{{5,5},{8,6}}", "{16,12}"),
                metadata(2, "page.png"))},
+        // A format past what an int holds reads as the largest one, which is
+        // no format of its own and goes the way of formats 1 and 2.
+        {"format beyond the int range",
+         plist(format2Frame("f", "{{14,2},{8,6}}", "{1,-2}", false, "{{5,5},{8,6}}", "{16,12}"),
+               "<key>format</key><real>1e10</real><key>textureFileName</key><string>page.png</string>")},
         {"format 3",
          plist(
              "<key>f</key><dict><key>aliases</key><array/><key>spriteOffset</key><string>{1,-2}</string>"

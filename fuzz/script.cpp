@@ -1,0 +1,94 @@
+// A runner script (--script and --replay files), parsed as the runner parses it.
+//
+// Promises checked on every input:
+// - a script that is refused says which line, as "N: ...";
+// - a script that is taken has its commands in frame and line order, touch
+//   positions within the frame, frame sizes within bounds, and host
+//   parameters that read again as one JSON object.
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "fuzz/EdgeMutator.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/desktop/Script.h"
+
+namespace {
+
+using desktop::ScriptCommand;
+
+bool startsWithLineNumber(const std::string& error) {
+    std::size_t digits = 0;
+    while (digits < error.size() && error[digits] >= '0' && error[digits] <= '9') ++digits;
+    return digits > 0 && error.compare(digits, 2, ": ") == 0;
+}
+
+bool isObjectText(const std::string& json) {
+    Json::CharReaderBuilder builder;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    try {
+        return reader->parse(json.data(), json.data() + json.size(), &value, nullptr) && value.isObject();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void checkCommand(const ScriptCommand& command) {
+    switch (command.verb) {
+        case ScriptCommand::Verb::Touch:
+            fuzz::check(command.x >= 0.0f && command.x <= 1.0f && command.y >= 0.0f && command.y <= 1.0f,
+                        "a touch outside the frame was taken");
+            fuzz::check(command.touchId >= 0, "a negative touch id was taken");
+            break;
+        case ScriptCommand::Verb::Resize:
+            fuzz::check(command.width >= 1 && command.width <= 16384 && command.height >= 1 &&
+                            command.height <= 16384,
+                        "a frame size out of bounds was taken");
+            break;
+        case ScriptCommand::Verb::Host:
+            fuzz::check(!command.text.empty(), "a host command without a name was taken");
+            fuzz::check(command.json.empty() || isObjectText(command.json),
+                        "host parameters were taken that do not read as one JSON object");
+            break;
+        case ScriptCommand::Verb::Shot:
+        case ScriptCommand::Verb::State:
+            fuzz::check(!command.file.empty(), "a shot or state command without a file was taken");
+            break;
+        case ScriptCommand::Verb::Key:
+        case ScriptCommand::Verb::Text:
+        case ScriptCommand::Verb::Background:
+        case ScriptCommand::Verb::Foreground:
+            break;
+    }
+}
+
+}  // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    return fuzz::mutateAtEdges(data, size, maxSize, seed, true);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const desktop::ScriptParse parsed = desktop::parseScript(fuzz::text(data, size));
+    if (!parsed.commands) {
+        fuzz::check(startsWithLineNumber(parsed.error), "a refused script does not name the line");
+        return 0;
+    }
+    std::uint64_t frame = 0;
+    int line = 0;
+    for (const ScriptCommand& command : *parsed.commands) {
+        fuzz::check(command.frame >= frame && command.line > line, "script commands out of order");
+        frame = command.frame;
+        line = command.line;
+        checkCommand(command);
+    }
+    return 0;
+}
