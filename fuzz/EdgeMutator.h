@@ -16,7 +16,7 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 /// (a spacing of 1e-9, a colour of 1e300, an int plus one); and, for JSON, one
 /// value replaced by a value of another kind (an object where a string was)
 /// or a run of opening brackets deeper than a reader may recurse. A target
-/// opts in by defining LLVMFuzzerCustomMutator with `fuzz::mutateAtEdges`.
+/// opts in with ARENA_FUZZ_MUTATE_AT_EDGES (at the end of this header).
 namespace fuzz {
 
 inline constexpr std::string_view kEdgeNumbers[] = {
@@ -136,3 +136,11 @@ inline std::size_t mutateAtEdges(std::uint8_t* data, std::size_t size, std::size
 }
 
 }  // namespace fuzz
+
+/// Defines the target's LLVMFuzzerCustomMutator as `fuzz::mutateAtEdges`;
+/// `json`: the input is JSON, so values of another kind may replace its values.
+#define ARENA_FUZZ_MUTATE_AT_EDGES(json)                                                                 \
+    extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, \
+                                                   unsigned int seed) {                                  \
+        return fuzz::mutateAtEdges(data, size, maxSize, seed, json);                                      \
+    }

@@ -47,10 +47,7 @@ const Folder& folder() {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-    return fuzz::mutateAtEdges(data, size, maxSize, seed, false);
-}
+ARENA_FUZZ_MUTATE_AT_EDGES(false)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text(data, size);

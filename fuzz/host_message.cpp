@@ -65,10 +65,7 @@ private:
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-    return fuzz::mutateAtEdges(data, size, maxSize, seed, true);
-}
+ARENA_FUZZ_MUTATE_AT_EDGES(true)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Game game;

@@ -79,10 +79,7 @@ std::string sealed(std::string_view content) {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-    return fuzz::mutateAtEdges(data, size, maxSize, seed, true);
-}
+ARENA_FUZZ_MUTATE_AT_EDGES(true)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string content = fuzz::text(data, size);
