@@ -39,11 +39,7 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
         storeState["rows"] = store->describeRows();
         // Added beside the rows: where the list stands, and the blank space above short lists.
         storeState["offset_y"] = store->getTableView()->getContentOffset().y;
-        const std::size_t cells = store->getTableView()->getNumberOfCells();
-        storeState["filler_height"] = cells > store->getRowCount()
-                                          ? store->getStoreSize().height -
-                                                static_cast<float>(store->getRowCount()) * store->getRowHeight()
-                                          : 0.0f;
+        storeState["filler_height"] = store->getFillerHeight();
         game["store"] = std::move(storeState);
     } else {
         game["store"] = eng::Value();

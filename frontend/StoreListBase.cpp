@@ -49,12 +49,12 @@ long StoreListBase::rowForCell(std::size_t idx) const {
     return row < getRowCount() ? static_cast<long>(row) : -1;
 }
 
+float StoreListBase::getFillerHeight() const {
+    return std::max(0.0f, m_size.height - static_cast<float>(getRowCount()) * m_rowHeight);
+}
+
 eng::Size2 StoreListBase::tableCellSizeForIndex(eng::ui::TableView* /*table*/, std::size_t idx) {
-    if (rowForCell(idx) < 0) {
-        return {m_size.width,
-                std::max(0.0f, m_size.height - static_cast<float>(getRowCount()) * m_rowHeight)};
-    }
-    return {m_size.width, m_rowHeight};
+    return {m_size.width, rowForCell(idx) < 0 ? getFillerHeight() : m_rowHeight};
 }
 
 eng::ValueVector StoreListBase::describeRows() const {

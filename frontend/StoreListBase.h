@@ -49,6 +49,8 @@ public:
     /// The mode the home screen shows (true: Snakes).
     [[nodiscard]] bool isSnakeMode() const;
     [[nodiscard]] virtual std::size_t getRowCount() const = 0;
+    /// The height of the blank cell above rows that do not fill the area; 0 when they do.
+    [[nodiscard]] float getFillerHeight() const;
     /// The row index a cell index shows, or -1 for the filler and past the end.
     [[nodiscard]] long rowForCell(std::size_t idx) const;
     /// The rows as the user sees them, top to bottom: {text, locked, price, active},
