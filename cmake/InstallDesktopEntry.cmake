@@ -28,3 +28,4 @@ set(arena_staged "${ARENA_DESKTOP_WORK}/${arena_key}/${ARENA_DESKTOP_ID}.desktop
 file(WRITE "${arena_staged}" "${arena_entry}")
 file(INSTALL DESTINATION "${arena_prefix}/${ARENA_INSTALL_DATADIR}/applications" TYPE FILE
      FILES "${arena_staged}")
+file(REMOVE_RECURSE "${ARENA_DESKTOP_WORK}/${arena_key}")
