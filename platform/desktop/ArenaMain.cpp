@@ -1,8 +1,10 @@
 #include "platform/desktop/ArenaMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/Runner.h"
 #include "platform/desktop/RunnerOptions.h"
 #include "platform/desktop/Script.h"
@@ -42,6 +44,11 @@ int arenaMain(const std::vector<std::string>& args) {
     RunnerOptions& options = *parsed.options;
     if (options.help) {
         std::fputs(runnerHelpText().c_str(), stdout);
+        // Which copy of the resources a run would read: an installed program and a build tree differ.
+        const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+        const auto found =
+            ResourceFolder::find(environment, ResourceFolder::runningExecutable(), ARENA_RESOURCE_DIR);
+        std::fputs(ResourceFolder::describe(found).c_str(), stdout);
         return 0;
     }
 

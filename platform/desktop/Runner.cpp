@@ -83,8 +83,10 @@ int Runner::run() {
 
 bool Runner::setUp() {
     // Before anything is opened or shown: without its art the game would run on a black screen.
-    const std::string resources = ResourceFolder::locate(environment, ARENA_RESOURCE_DIR);
-    if (auto problem = ResourceFolder::problemWith(resources)) return fail(*problem);
+    const ResourceFolder::Found found =
+        ResourceFolder::find(environment, ResourceFolder::runningExecutable(), ARENA_RESOURCE_DIR);
+    if (found.problem) return fail(*found.problem);
+    const std::string& resources = found.folder;
 
     const bool headless = m_options.headless;
     if (headless) {

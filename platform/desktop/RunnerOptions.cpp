@@ -145,7 +145,7 @@ std::string runnerHelpText() {
            "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
            "\n"
-           "environment: ARENA_RESOURCE_DIR  the folder of the built resources, instead of the build's own\n";
+           "environment: ARENA_RESOURCE_DIR  the resources to use instead of the installed or built ones\n";
 }
 
 }  // namespace desktop

@@ -32,8 +32,10 @@ struct ProcessResult {
 
 /// Runs `program` with `args` (no shell), standard output and error captured
 /// through files in `scratch`, with `env` (NAME=VALUE) added to the environment; `program` is a path.
+/// It runs in `cwd` when given, else in this process's working directory.
 inline ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                                const TempDirectory& scratch, const std::vector<std::string>& env = {}) {
+                                const TempDirectory& scratch, const std::vector<std::string>& env = {},
+                                const std::string& cwd = {}) {
     static std::atomic<unsigned> counter{0};
     const unsigned n = counter++;
     const std::string outPath = scratch.file(".stdout-" + std::to_string(n));
@@ -54,6 +56,7 @@ inline ProcessResult runProgram(const std::string& program, const std::vector<st
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "PlatformTestSupport.h"
 #include "platform/desktop/ResourceFolder.h"
@@ -11,26 +12,82 @@ namespace {
 
 using desktop::ResourceFolder;
 
+ResourceFolder::Environment environmentOf(const std::map<std::string, std::string>& variables) {
+    return [&variables](const char* name) -> const char* {
+        auto it = variables.find(name);
+        return it == variables.end() ? nullptr : it->second.c_str();
+    };
+}
+
 TEST(ResourceFolderTest, TheEnvironmentMayPointElsewhere) {
     struct Case {
         const char* label;
         std::map<std::string, std::string> environment;
-        std::string folder;
+        std::string executable;
+        std::vector<std::string> folders;
     };
     const Case cases[] = {
-        {"unset", {}, "/built/res/"},
-        {"empty", {{"ARENA_RESOURCE_DIR", ""}}, "/built/res/"},
-        {"set", {{"ARENA_RESOURCE_DIR", "/opt/arena"}}, "/opt/arena/"},
-        {"set with a slash", {{"ARENA_RESOURCE_DIR", "rel/dir/"}}, "rel/dir/"},
+        {"unset", {}, "", {"/built/res/"}},
+        {"empty", {{"ARENA_RESOURCE_DIR", ""}}, "", {"/built/res/"}},
+        {"set", {{"ARENA_RESOURCE_DIR", "/opt/arena"}}, "", {"/opt/arena/"}},
+        {"set with a slash", {{"ARENA_RESOURCE_DIR", "rel/dir/"}}, "", {"rel/dir/"}},
+        {"installed", {}, "/opt/game/bin/arena", {"/opt/game/share/arena/resources/", "/built/res/"}},
+        {"installed, empty variable",
+         {{"ARENA_RESOURCE_DIR", ""}},
+         "/usr/bin/arena",
+         {"/usr/share/arena/resources/", "/built/res/"}},
+        {"installed, but set", {{"ARENA_RESOURCE_DIR", "/opt/arena"}}, "/usr/bin/arena", {"/opt/arena/"}},
     };
     for (const Case& c : cases) {
-        const auto environment = [&c](const char* name) -> const char* {
-            auto it = c.environment.find(name);
-            return it == c.environment.end() ? nullptr : it->second.c_str();
-        };
-        EXPECT_EQ(ResourceFolder::locate(environment, "/built/res"), c.folder) << c.label;
+        EXPECT_EQ(ResourceFolder::candidates(environmentOf(c.environment), c.executable, "/built/res"),
+                  c.folders)
+            << c.label;
     }
-    EXPECT_EQ(ResourceFolder::locate({}, "/built/res/"), "/built/res/");
+    EXPECT_EQ(ResourceFolder::candidates({}, "", "/built/res/"), std::vector<std::string>{"/built/res/"});
+}
+
+TEST(ResourceFolderTest, TheInstalledFolderBesideTheProgramComesBeforeTheBuiltOne) {
+    platformtest::TempDirectory dir;
+    const std::string program = dir.file("prefix/bin/arena");
+    const std::string installed = dir.file("prefix/share/arena/resources") + "/";
+    const std::string built = dir.file("build/resources") + "/";
+    const std::map<std::string, std::string> unset;
+    auto find = [&] { return ResourceFolder::find(environmentOf(unset), program, built); };
+
+    // Neither is there: the reason names both folders looked in.
+    ResourceFolder::Found none = find();
+    ASSERT_TRUE(none.problem);
+    EXPECT_NE(none.problem->find("'" + installed + "' or '" + built + "'"), std::string::npos)
+        << *none.problem;
+    EXPECT_EQ(none.problem->find('\n'), std::string::npos);
+
+    std::filesystem::create_directories(built);
+    dir.write("build/resources/tp_ui.plist", "<plist/>");
+    ResourceFolder::Found fromBuild = find();
+    EXPECT_EQ(fromBuild.folder, built);
+    EXPECT_FALSE(fromBuild.problem);
+
+    // An installed folder wins even while it is broken, so an installed program
+    // says what is wrong with its own copy instead of reading a build tree.
+    std::filesystem::create_directories(installed);
+    ResourceFolder::Found broken = find();
+    EXPECT_EQ(broken.folder, installed);
+    ASSERT_TRUE(broken.problem);
+    EXPECT_NE(broken.problem->find("'" + installed + "'"), std::string::npos) << *broken.problem;
+
+    dir.write("prefix/share/arena/resources/tp_snakes.plist", "<plist/>");
+    ResourceFolder::Found fromInstall = find();
+    EXPECT_EQ(fromInstall.folder, installed);
+    EXPECT_FALSE(fromInstall.problem);
+    EXPECT_EQ(ResourceFolder::describe(fromInstall), "resources: '" + installed + "'\n");
+    EXPECT_EQ(ResourceFolder::describe(none), "resources: " + *none.problem + "\n");
+}
+
+TEST(ResourceFolderTest, TheRunningProgramIsKnown) {
+    const std::string self = ResourceFolder::runningExecutable();
+    ASSERT_FALSE(self.empty());
+    EXPECT_TRUE(std::filesystem::path(self).is_absolute()) << self;
+    EXPECT_TRUE(std::filesystem::equivalent(self, "/proc/self/exe")) << self;
 }
 
 TEST(ResourceFolderTest, AFolderWithoutAnyAtlasIsAProblemThatNamesIt) {
@@ -48,8 +105,11 @@ TEST(ResourceFolderTest, AFolderWithoutAnyAtlasIsAProblemThatNamesIt) {
         std::string folder;
         bool fine;
     };
-    const Case cases[] = {
-        {dir.file("missing") + "/", false}, {empty, false}, {lookalike, false}, {one, true}, {ARENA_RESOURCE_DIR, true}};
+    const Case cases[] = {{dir.file("missing") + "/", false},
+                          {empty, false},
+                          {lookalike, false},
+                          {one, true},
+                          {ARENA_RESOURCE_DIR, true}};
     for (const Case& c : cases) {
         const auto problem = ResourceFolder::problemWith(c.folder);
         EXPECT_EQ(!problem, c.fine) << c.folder;
