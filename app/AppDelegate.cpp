@@ -20,6 +20,9 @@ constexpr const char* kFallbackHangulFont = "Fallback-Hangul.ttf";
 
 }  // namespace
 
+AppDelegate::AppDelegate()
+    : m_relayout(&AppDelegate::designSizeForFrame, [this](const std::string& name) { return createScene(name); }) {}
+
 AppDelegate::~AppDelegate() {
     // A background save started just before the end must reach the file.
     GameSaveData::getInstance()->waitForPendingSaves();
@@ -88,6 +91,8 @@ eng::Scene* AppDelegate::createScene(const std::string& name) {
     if (name == "cells") return GameLayerCells::createScene();
     return nullptr;
 }
+
+void AppDelegate::applicationDidChangeFrameSize(eng::Size2 pixels) { m_relayout.frameSizeChanged(pixels); }
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
 

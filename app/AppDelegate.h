@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/ScreenRelayout.h"
 #include "engine/app/Application.h"
 #include "engine/core/Geometry.h"
 #include "host/ZentrikFWHelper.h"
 
 /// The game's application object: configures the view, preloads the sound
 /// effects, runs the snake scene first and tells the host that the native
-/// side is up. It holds the one host bridge object for the process.
+/// side is up. It holds the one host bridge object for the process, and lays
+/// the screens out again when the frame changes shape.
 class AppDelegate : public eng::Application {
 public:
     /// The snake scene's design area is at least this wide and this tall.
@@ -17,7 +19,7 @@ public:
     static constexpr float kContentScale = 2.5f;
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
-    AppDelegate() = default;
+    AppDelegate();
     ~AppDelegate() override;
 
     /// Also reachable as `ZentrikFWHelper::current()` while this object lives.
@@ -30,6 +32,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    /// The design size for the new frame, and the running mode's scene built
+    /// afresh at it once the user is back on the home screen (`ScreenRelayout`).
+    void applicationDidChangeFrameSize(eng::Size2 pixels) override;
     [[nodiscard]] eng::SurfaceAttributes getSurfaceAttributes() const override;
     /// "snakes" and "cells": the two modes' scenes, for the home screen's
     /// mode switch.
@@ -37,4 +42,5 @@ public:
 
 private:
     ZentrikFWHelper m_helper;
+    ScreenRelayout m_relayout;
 };

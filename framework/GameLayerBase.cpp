@@ -168,6 +168,13 @@ void GameLayerBase::homeDidStopSpectating() {
     if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);
 }
 
+bool GameLayerBase::isRestingOnHomeScreen() const {
+    if (m_state != kStateHome || !m_home || !m_home->isIdle()) return false;
+    if (m_gameOverNode && m_gameOverNode->isVisible()) return false;
+    if (m_hudNode && m_hudNode->isSpectating()) return false;
+    return !(m_settings && m_settings->isShown());
+}
+
 int GameLayerBase::interstitialFrequency() {
     const double stored = eng::UserDefault::getInstance()->getDoubleForKey(kInterstitialFrequencyKey, 3.0);
     // A host that writes 0 or a negative frequency would make every modulo

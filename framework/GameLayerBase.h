@@ -85,6 +85,11 @@ public:
     /// between interstitials, never below 1.
     [[nodiscard]] static int interstitialFrequency();
 
+    /// The plain home screen: no game, game-over panel, spectating, settings,
+    /// store, typing or mode switch under way. Only then can the scene be
+    /// built afresh without taking from the user what is on screen.
+    [[nodiscard]] bool isRestingOnHomeScreen() const;
+
     /// The dead strip: the full visible width along the bottom edge.
     [[nodiscard]] eng::Rect getNoTouchRect() const;
     /// The translucent strip over the dead area; the derived layer adds it.

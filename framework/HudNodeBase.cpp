@@ -1,5 +1,6 @@
 #include "framework/HudNodeBase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "catalogue/GameData.h"
@@ -96,13 +97,16 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     const eng::Director* director = eng::Director::getInstance();
     const eng::Size2 visible = director->getVisibleSize();
     const float W = visible.width;
-    const float banner = W * kBannerStripRatio;
+    // A banner is as tall as the screen's shorter side makes it: a strip of
+    // the width would take over a quarter of a landscape screen.
+    const float S = std::min(W, visible.height);
+    const float banner = S * kBannerStripRatio;
     const float H = visible.height - banner;
     m_visibleWidth = W;
     m_displayHeight = H;
     setContentSize({W, H});
     setAnchorPoint({0.5f, 0.5f});
-    setPosition(W / 2.0f, visible.height / 2.0f + W * 25.0f / 320.0f);
+    setPosition(W / 2.0f, visible.height / 2.0f + S * 25.0f / 320.0f);
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, "orientationChanged");

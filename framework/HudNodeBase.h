@@ -37,6 +37,8 @@ class HudNodeBase : public eng::Node {
 public:
     /// 2015-06-05 18:00:00 UTC: the countdown's fixed target.
     static constexpr int kNextUpdateMoment = 1433527200;
+    /// The strip left free for the host's banner along the bottom, per unit
+    /// of the screen's shorter side.
     static constexpr float kBannerStripRatio = 50.0f / 320.0f;
     static constexpr int kLeaderboardRows = 10;
     static constexpr float kRotateSeconds = 0.25f;

@@ -568,6 +568,10 @@ void HomeGui::showDiamondBalance() {
 
 void HomeGui::updateDiamondsCounter(eng::Ref* /*sender*/) { showDiamondBalance(); }
 
+bool HomeGui::isIdle() const {
+    return m_shown && guardsPass(true, true, true, true) && !m_shopOpen;
+}
+
 bool HomeGui::guardsPass(bool spectate, bool settings, bool play, bool keyboard) const {
     if (m_busy) return false;
     if (spectate && m_spectateRequested) return false;

@@ -98,6 +98,9 @@ public:
     [[nodiscard]] bool isShopOpen() const { return m_shopOpen; }
     [[nodiscard]] bool isKeyboardOpen() const { return m_keyboardOpen; }
     [[nodiscard]] int getCurrentPlayMode() const { return m_currentPlayMode; }
+    /// Shown and waiting for the user: no store, settings panel, keyboard,
+    /// game or spectating under way from here.
+    [[nodiscard]] bool isIdle() const;
 
     /// Not owned: the game layer owns this screen.
     [[nodiscard]] GameLayerBase* getOwner() const { return m_owner; }

@@ -26,7 +26,7 @@ StoreTableViewBase::Placement SkinsStoreTableView::placementForWidth(float cellW
     at.priceX = 30.0f;
     at.lockX = at.priceX + 35.0f;
     at.pictureX = cellWidth / 2.0f + 100.0f;
-    at.diamondX = at.priceX - 0.05f * cellWidth;
+    at.diamondX = at.priceX - diamondGap(cellWidth);
     at.diamondAnchor = {1.0f, 0.5f};
     return at;
 }

@@ -126,6 +126,8 @@ eng::ValueMap StoreTableViewBase::describeRow(std::size_t r) const {
     return out;
 }
 
+float StoreTableViewBase::diamondGap(float cellWidth) { return 0.05f * std::min(cellWidth, kDiamondGapWidestRow); }
+
 eng::ui::TableViewCell* StoreTableViewBase::buildCell(eng::Size2 cellSize) {
     eng::ui::TableViewCell* cell = eng::ui::TableViewCell::create();
     const float cw = cellSize.width;

@@ -67,6 +67,13 @@ public:
 protected:
     [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize) override;
     void fillCell(eng::ui::TableViewCell* cell, std::size_t idx) override;
+    /// The gap between the price and its diamond: a twentieth of the row,
+    /// but of no row wider than a portrait phone's screen (284.4 units). The
+    /// price keeps its place at the row's edge, so a twentieth of a landscape
+    /// row would put the diamond past the screen's edge.
+    [[nodiscard]] static float diamondGap(float cellWidth);
+    static constexpr float kDiamondGapWidestRow = 284.4f;
+
     /// Where the children of a cell sit across it; every child sits at ch/2.
     struct Placement {
         float priceX = 0.0f;

@@ -20,7 +20,7 @@ StoreTableViewBase::Placement WorldStoreTableView::placementForWidth(float cellW
     at.priceX = cellWidth - 35.0f;
     at.lockX = at.priceX - 40.0f;
     at.pictureX = cellWidth / 2.0f - 100.0f;
-    at.diamondX = at.priceX + 0.05f * cellWidth;
+    at.diamondX = at.priceX + diamondGap(cellWidth);
     at.diamondAnchor = {0.0f, 0.5f};
     return at;
 }

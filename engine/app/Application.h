@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Geometry.h"
+
 namespace eng {
 
 class Scene;
@@ -39,6 +41,11 @@ public:
     virtual void applicationDidEnterBackground() {}
     /// The application is about to be visible again.
     virtual void applicationWillEnterForeground() {}
+    /// The drawing surface has become `pixels` large (a window resized, full
+    /// screen toggled). The director already maps the old design size into the
+    /// new frame, letterboxed; the application may choose another and lay its
+    /// screens out again. Called by the director each time the size changes.
+    virtual void applicationDidChangeFrameSize(Size2 pixels) { (void)pixels; }
     /// Asked before the drawing surface exists.
     [[nodiscard]] virtual SurfaceAttributes getSurfaceAttributes() const { return {}; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/app/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/KeyboardFocus.h"
@@ -14,6 +15,9 @@ namespace eng {
 
 namespace {
 constexpr Size2 kDefaultFrameSize{540.0f, 960.0f};
+// Bars thinner than this are rounding, not a letterbox: clipping to them
+// would only shave an edge pixel off a frame that the design area fills.
+constexpr float kLetterboxBarMinimum = 0.5f;
 }
 
 Director* Director::getInstance() {
@@ -35,8 +39,11 @@ Director::~Director() = default;
 // ---- view -----------------------------------------------------------------------
 
 void Director::setFrameSize(Size2 pixels) {
+    const bool changed = pixels != m_frameSize;
     m_frameSize = pixels;
     if (!m_designSizeSet) m_designSize = pixels;
+    if (!changed) return;
+    if (Application* application = Application::getInstance()) application->applicationDidChangeFrameSize(pixels);
 }
 
 void Director::setDesignResolutionSize(float width, float height) {
@@ -168,6 +175,18 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::drawScene(Renderer& renderer) {
+    const Rect viewport = getViewportInFrame();
+    // Scenes draw past the design area (a world's background, a dimming layer
+    // made larger than the screen); in a letterboxed frame that would fill
+    // the bars with a stray part of the scene.
+    const bool letterboxed = viewport.size.width < m_frameSize.width - kLetterboxBarMinimum ||
+                             viewport.size.height < m_frameSize.height - kLetterboxBarMinimum;
+    if (letterboxed) renderer.pushClipRect(viewport);
+    drawScenes(renderer);
+    if (letterboxed) renderer.popClipRect();
+}
+
+void Director::drawScenes(Renderer& renderer) {
     const AffineTransform toFrame = getDesignToFrameTransform();
     if (m_outgoingScene) {
         renderer.setGlobalOpacity(1.0f);

@@ -30,7 +30,8 @@ public:
 
     // ---- view -----------------------------------------------------------------
 
-    /// The drawing surface in pixels. Default 540 x 960.
+    /// The drawing surface in pixels. Default 540 x 960. A new size is passed
+    /// on to the application (`Application::applicationDidChangeFrameSize`).
     void setFrameSize(Size2 pixels);
     [[nodiscard]] Size2 getFrameSize() const { return m_frameSize; }
     /// Design units of the view. Until set, the design size is the frame size.
@@ -85,7 +86,9 @@ public:
     /// pending scene swap, then the autorelease pool is drained.
     void mainLoop(float dt);
     /// Draws the running scene (and the fading-out one) through `renderer`.
-    /// Uses `Renderer::setGlobalOpacity` for the cross-fade.
+    /// Uses `Renderer::setGlobalOpacity` for the cross-fade. When the design
+    /// area does not fill the frame, drawing is clipped to the viewport, so
+    /// the bars keep the frame's clear colour.
     void drawScene(Renderer& renderer);
     /// Frames stepped while animating since start (or the last reset).
     [[nodiscard]] std::uint64_t getTotalFrames() const { return m_totalFrames; }
@@ -106,6 +109,7 @@ private:
     ~Director();
     void applyPendingScene();
     void finishTransition();
+    void drawScenes(Renderer& renderer);
     static void endScene(Scene* scene);
 
     std::unique_ptr<Scheduler> m_scheduler;

@@ -167,6 +167,19 @@ TEST_F(HudNodeBaseLayoutTest, TheDisplayIsLaidOutHiddenOnItsLayerWithTheModesHin
     EXPECT_NEAR(hud->convertToWorldSpace({}).y, banner, 1e-3f);
 }
 
+TEST_F(HudNodeBaseLayoutTest, OnALandscapeScreenTheBannerStripFollowsTheShorterSide) {
+    constexpr float kLandscapeWidth = 722.84f;
+    constexpr float kLandscapeHeight = 406.6f;
+    eng::Director::getInstance()->setDesignResolutionSize(kLandscapeWidth, kLandscapeHeight);
+    layOut();
+    ASSERT_TRUE(hud);
+    const float banner = kLandscapeHeight * HudNodeBase::kBannerStripRatio;
+    EXPECT_FLOAT_EQ(hud->getVisibleWidth(), kLandscapeWidth);
+    EXPECT_FLOAT_EQ(hud->getDisplayHeight(), kLandscapeHeight - banner);
+    EXPECT_NEAR(hud->convertToWorldSpace({}).y, banner, 1e-3f);
+    EXPECT_NEAR(hud->convertToWorldSpace({0.0f, hud->getDisplayHeight()}).y, kLandscapeHeight, 1e-3f);
+}
+
 TEST_F(HudNodeBaseLayoutTest, TheHintPulsesOnceHoweverOftenItIsShown) {
     layOut();
     eng::Label* hint = hud->getActionTutorialLabel();

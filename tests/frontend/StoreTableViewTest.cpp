@@ -547,6 +547,27 @@ TEST_F(StoreTableViewTest, WorldCellsMirrorTheSkinCells) {
     EXPECT_FLOAT_EQ(child(cell, StoreTableViewBase::kTagName)->getAnchorPoint().x, 1.0f);
 }
 
+TEST_F(StoreTableViewTest, OnALandscapeScreenTheDiamondStaysBesideItsPriceOnTheScreen) {
+    // The rows of a landscape screen are as wide as the screen.
+    const float cw = 722.84f;
+    const float gap = 0.05f * 284.4f;
+    auto* skins = addStore(TestSkins::create({cw, 300.0f}, home(true), parse(kShopSkins)));
+    auto* worlds = addStore(TestWorlds::create({cw, 300.0f}, home(true), parse(kShopWorlds)));
+    const struct {
+        eng::ui::TableViewCell* cell;
+        float diamondX;
+    } cases[] = {{cellFor(skins, "skin002"), 30.0f - gap}, {cellFor(worlds, "bg002"), cw - 35.0f + gap}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.cell, nullptr);
+        const eng::Node* diamond = child(c.cell, StoreTableViewBase::kTagDiamond);
+        EXPECT_FLOAT_EQ(diamond->getPositionX(), c.diamondX);
+        // The whole icon lies within the row.
+        const eng::Rect box = diamond->getBoundingBox();
+        EXPECT_GE(box.minX(), 0.0f);
+        EXPECT_LE(box.maxX(), cw);
+    }
+}
+
 TEST_F(StoreTableViewTest, AFillerReusingALockedRowsCellShowsNoPrice) {
     // Rows filling the area first, so the top cell is a locked, priced row.
     Json::Value many;

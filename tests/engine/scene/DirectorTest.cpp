@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/actions/CallFunc.h"
+#include "engine/app/Application.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/AutoreleasePool.h"
@@ -80,6 +82,75 @@ INSTANTIATE_TEST_SUITE_P(
                  1000.0f / 505.6f,
                  {218.75f, 0, 562.5f, 1000}},
         ViewCase{"too tall: bars top and bottom", {540, 1200}, {540, 960}, 1.0f, {0, 120, 540, 960}}));
+
+/// Keeps the clip rectangle in force when it is drawn.
+class ClipProbe : public eng::Node {
+public:
+    static ClipProbe* create() { return eng::createAutoreleased<ClipProbe>(); }
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& /*transform*/) override {
+        drawn = true;
+        clip = renderer.getClipRect();
+    }
+    bool drawn = false;
+    std::optional<eng::Rect> clip;
+};
+
+struct LetterboxCase {
+    const char* what;
+    eng::Size2 frame;
+    eng::Size2 design;
+    bool clipped;
+};
+
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.what; }
+
+class DirectorLetterboxTest : public DirectorTest, public ::testing::WithParamInterface<LetterboxCase> {};
+
+TEST_P(DirectorLetterboxTest, DrawingIsClippedToTheViewportOnlyWhenBarsShow) {
+    const LetterboxCase& c = GetParam();
+    director()->setFrameSize(c.frame);
+    director()->setDesignResolutionSize(c.design.width, c.design.height);
+    ClipProbe* probe = ClipProbe::create();
+    runScene()->addChild(probe);
+    eng::RecordingRenderer renderer(c.frame);
+
+    director()->drawScene(renderer);
+    ASSERT_TRUE(probe->drawn);
+    EXPECT_EQ(probe->clip.has_value(), c.clipped);
+    if (probe->clip) {
+        EXPECT_EQ(*probe->clip, director()->getViewportInFrame());
+    }
+    // Whatever is drawn after the scene (a host overlay) has the whole frame again.
+    EXPECT_FALSE(renderer.getClipRect().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, DirectorLetterboxTest,
+    ::testing::Values(LetterboxCase{"portrait_design_in_landscape_frame", {1280, 720}, {284.4f, 505.6f}, true},
+                      LetterboxCase{"landscape_design_in_portrait_frame", {540, 960}, {722.84f, 406.6f}, true},
+                      LetterboxCase{"design_of_the_frame_aspect", {540, 960}, {284.4f, 505.6f}, false},
+                      LetterboxCase{"landscape_design_and_frame", {1280, 720}, {722.84f, 406.6f}, false}));
+
+/// Counts what the director tells the application about the frame.
+class FrameSizeApplication : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidChangeFrameSize(eng::Size2 pixels) override { sizes.push_back(pixels); }
+    std::vector<eng::Size2> sizes;
+};
+
+TEST_F(DirectorTest, EachNewFrameSizeIsPassedToTheApplicationOnce) {
+    FrameSizeApplication application;
+    director()->setFrameSize({1280, 720});
+    director()->setFrameSize({1280, 720});
+    director()->setFrameSize({540, 960});
+    EXPECT_EQ(application.sizes, (std::vector<eng::Size2>{{1280, 720}, {540, 960}}));
+    // The design size is the application's to change.
+    director()->setDesignResolutionSize(284.4f, 505.6f);
+    director()->setFrameSize({1920, 1080});
+    EXPECT_EQ(director()->getDesignResolutionSize(), eng::Size2(284.4f, 505.6f));
+    EXPECT_EQ(application.sizes.size(), 3u);
+}
 
 TEST_F(DirectorTest, FramePixelsConvertToDesignUnitsAndBack) {
     director()->setFrameSize({1080, 1920});
