@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/RefPtr.h"
 #include "engine/input/TouchPhase.h"
+#include "platform/desktop/VideoOverlay.h"
 
 namespace eng {
-class LayerColor;
-class Label;
-class Node;
 class Renderer;
 }  // namespace eng
 
@@ -29,12 +26,9 @@ namespace desktop {
 ///   to run to its end it grants the reward ("unityAdsRewardCallback"); its
 ///   close mark or the back key end it early without one. Either way
 ///   "unityAdsDidHideCallback" follows.
-/// - "loadInterstitial" / "displayInterstitial": a loaded interstitial shows as
-///   a band along the top edge for a few seconds; tapping its close mark ends
-///   it sooner. The game's own controls at game over sit lower, and the band
-///   goes when the home screen returns (the game then hides its banner).
-/// - "displayBanner" / "hideBanner": a banner in the strip along the bottom
-///   edge that the game keeps free of controls.
+/// - "displayBanner", "hideBanner", "loadInterstitial", "displayInterstitial":
+///   accepted (the host log has them) and nothing more: a desktop window shows
+///   no advertising, and the game waits for no answer to them.
 /// - "backButtonReceiver": the game handed the back key over; the host quits.
 ///
 /// Everything is counted in frames, so headless runs replay exactly. Overlays
@@ -48,12 +42,6 @@ public:
     static constexpr std::uint64_t kAnswerDelayFrames = 6;
     static constexpr std::uint64_t kVideoLoadFrames = 90;
     static constexpr std::uint64_t kVideoFrames = 180;
-    static constexpr std::uint64_t kInterstitialLoadFrames = 60;
-    static constexpr std::uint64_t kInterstitialFrames = 180;
-    /// Height of the interstitial band, design units.
-    static constexpr float kInterstitialHeight = 64.0f;
-    /// Side of the square close marks, design units.
-    static constexpr float kCloseSize = 28.0f;
 
     /// `deliver` sends a callback into the game (through the logging bridge);
     /// `quit` ends the application.
@@ -65,8 +53,8 @@ public:
     /// An envelope the game sent. Unknown messages and unreadable text are
     /// ignored: the log already holds them.
     void receive(const std::string& envelope);
-    /// Called at the start of every frame, before the game steps: delivers
-    /// the answers that are due and runs the overlays' clocks.
+    /// Called at the start of every frame the game steps: delivers the answers
+    /// that are due and runs the overlays' clocks.
     void advanceFrame();
     /// A touch in design units. True when an overlay took it; the game then
     /// never sees it (nor the rest of that touch).
@@ -79,15 +67,9 @@ public:
     [[nodiscard]] std::uint64_t frame() const { return m_frame; }
     [[nodiscard]] bool isVideoReady() const;
     [[nodiscard]] bool isVideoShowing() const { return m_videoShowing; }
-    [[nodiscard]] bool isInterstitialShowing() const { return m_interstitialShowing; }
-    [[nodiscard]] bool isInterstitialLoaded() const;
-    [[nodiscard]] bool isBannerShown() const { return m_bannerShown; }
 
-    /// Where the overlays sit, in design units, for the visible size `visible`.
-    [[nodiscard]] static eng::Rect bannerRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect interstitialRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect interstitialCloseRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible);
+    /// Where the overlays' controls sit, in design units, for the visible size `visible`.
+    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible) { return VideoOverlay::closeRect(visible); }
 
 private:
     /// A "canShowAds" question waiting for its answer.
@@ -98,10 +80,6 @@ private:
 
     void startVideo();
     void endVideo(bool rewarded);
-    void startInterstitial();
-    void endInterstitial();
-    void buildOverlays();
-    void layoutOverlays(eng::Size2 visible);
 
     Deliver m_deliver;
     Quit m_quit;
@@ -112,22 +90,11 @@ private:
     bool m_videoShowing = false;
     std::uint64_t m_videoStartFrame = 0;
 
-    bool m_interstitialRequested = false;
-    std::uint64_t m_interstitialReadyFrame = 0;
-    bool m_interstitialShowing = false;
-    std::uint64_t m_interstitialEndFrame = 0;
-
-    bool m_bannerShown = false;
-
     // Touches an overlay took, by id; and those that began on a close mark.
     std::set<int> m_claimedTouches;
     std::set<int> m_closeTouches;
 
-    eng::RefPtr<eng::Node> m_bannerNode;
-    eng::RefPtr<eng::Node> m_interstitialNode;
-    eng::RefPtr<eng::Node> m_videoNode;
-    eng::RefPtr<eng::LayerColor> m_videoProgress;
-    eng::RefPtr<eng::Label> m_videoCountdown;
+    VideoOverlay m_videoOverlay;
 };
 
 }  // namespace desktop

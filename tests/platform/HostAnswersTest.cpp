@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/RecordingRenderer.h"
 #include "engine/scene/Director.h"
 #include "platform/desktop/HostAnswers.h"
 
@@ -130,58 +131,26 @@ TEST_F(HostAnswersTest, AVideoTakesEveryTouchButOnlyItsCloseMarkEndsIt) {
     EXPECT_FALSE(answers.touch(eng::TouchPhase::Ended, 4, middle));
 }
 
-TEST_F(HostAnswersTest, AnInterstitialShowsOnlyWhenLoadedAndLeavesTheRestOfTheScreenToTheGame) {
-    answers.receive(envelope("displayInterstitial"));
-    EXPECT_FALSE(answers.isInterstitialShowing());
-
-    answers.receive(envelope("loadInterstitial"));
-    run(HostAnswers::kInterstitialLoadFrames);
-    answers.receive(envelope("displayInterstitial"));
-    ASSERT_TRUE(answers.isInterstitialShowing());
-
-    const eng::Rect band = HostAnswers::interstitialRect(kVisible);
-    EXPECT_EQ(band.origin.y + band.size.height, kVisible.height);
-    EXPECT_TRUE(answers.touch(eng::TouchPhase::Began, 0, centre(band)));
-    answers.touch(eng::TouchPhase::Ended, 0, centre(band));
-    EXPECT_FALSE(answers.touch(eng::TouchPhase::Began, 1, {kVisible.width / 2.0f, kVisible.height / 2.0f}));
-
-    run(HostAnswers::kInterstitialFrames);
-    EXPECT_FALSE(answers.isInterstitialShowing());
-    // One load, one showing.
-    answers.receive(envelope("displayInterstitial"));
-    EXPECT_FALSE(answers.isInterstitialShowing());
-}
-
-TEST_F(HostAnswersTest, AnInterstitialEndsAtItsCloseMarkOrWhenTheHomeScreenReturns) {
-    for (const bool byHome : {false, true}) {
-        answers.receive(envelope("loadInterstitial"));
-        run(HostAnswers::kInterstitialLoadFrames);
-        answers.receive(envelope("displayInterstitial"));
-        ASSERT_TRUE(answers.isInterstitialShowing());
-        if (byHome) {
-            answers.receive(envelope("hideBanner"));
-        } else {
-            tap(0, centre(HostAnswers::interstitialCloseRect(kVisible)));
-        }
-        EXPECT_FALSE(answers.isInterstitialShowing()) << byHome;
-    }
-}
-
-TEST_F(HostAnswersTest, TheBannerTakesTouchesInTheBottomStripOnlyWhileShown) {
-    const eng::Point2 inStrip = centre(HostAnswers::bannerRect(kVisible));
-    EXPECT_FALSE(answers.touch(eng::TouchPhase::Began, 0, inStrip));
-    answers.touch(eng::TouchPhase::Ended, 0, inStrip);
-
+TEST_F(HostAnswersTest, BannersAndInterstitialsAreAcceptedButDrawAndTakeNothing) {
     answers.receive(envelope("displayBanner", R"({"bottom":true})"));
-    EXPECT_TRUE(answers.isBannerShown());
-    EXPECT_TRUE(answers.touch(eng::TouchPhase::Began, 0, inStrip));
-    EXPECT_TRUE(answers.touch(eng::TouchPhase::Ended, 0, inStrip));
-    EXPECT_FALSE(answers.touch(eng::TouchPhase::Began, 1, {10.0f, kVisible.height / 2.0f}));
-
+    answers.receive(envelope("loadInterstitial"));
+    run(120);
+    answers.receive(envelope("displayInterstitial"));
+    run(1);
+    // Where a phone host would put them: the bottom strip and the top edge.
+    for (const eng::Point2 at : {eng::Point2{kVisible.width / 2.0f, 10.0f},
+                                 eng::Point2{kVisible.width / 2.0f, kVisible.height - 10.0f},
+                                 eng::Point2{kVisible.width - 20.0f, kVisible.height - 30.0f}}) {
+        EXPECT_FALSE(answers.touch(eng::TouchPhase::Began, 0, at)) << at.x << "," << at.y;
+        EXPECT_FALSE(answers.touch(eng::TouchPhase::Ended, 0, at));
+    }
+    EXPECT_FALSE(answers.backKey());
+    eng::RecordingRenderer renderer;
+    answers.draw(renderer);
+    EXPECT_TRUE(renderer.getCalls().empty());
     answers.receive(envelope("hideBanner"));
-    EXPECT_FALSE(answers.isBannerShown());
-    // The strip the game leaves for it: the display's banner share of the width.
-    EXPECT_FLOAT_EQ(HostAnswers::bannerRect(kVisible).size.height, kVisible.width * 50.0f / 320.0f);
+    // The game waits for no answer to any of them.
+    EXPECT_TRUE(delivered.empty());
 }
 
 TEST_F(HostAnswersTest, TheHandedOverBackKeyQuitsAndUnreadableEnvelopesAreIgnored) {

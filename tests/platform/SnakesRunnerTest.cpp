@@ -238,6 +238,38 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_EQ(session.sentMessages().back(), "backButtonReceiver");
 }
 
+TEST(SnakesRunnerTest, InterstitialsAndBannersAreAskedForButTheWindowShowsNone) {
+    // The same game twice, once asking for an interstitial at its end (one
+    // every game), once never; the frame after the end is the same.
+    struct Run {
+        std::string shot;
+        std::vector<std::string> sent;
+    };
+    auto play = [](double frequency) {
+        eng::ValueMap preferences = kPointing;
+        preferences["zk_interstitialFrequency"] = eng::Value(frequency);
+        Session session(preferences);
+        const int died = dieSteeringIntoABody(session);
+        const std::string shot = session.dataDir() + "-over.png";
+        session.script += std::to_string(died + 60) + " shot " + shot + "\n";
+        session.run(died + 61);
+        Run run{readFile(shot), session.sentMessages()};
+        std::filesystem::remove(shot);
+        return run;
+    };
+    const Run asking = play(1.0);
+    const Run quiet = play(1000.0);
+    auto count = [](const Run& run, const char* name) { return std::count(run.sent.begin(), run.sent.end(), name); };
+    EXPECT_EQ(count(asking, "loadInterstitial"), 1);
+    EXPECT_EQ(count(asking, "displayInterstitial"), 1);
+    EXPECT_EQ(count(quiet, "displayInterstitial"), 0);
+    // The banner is asked for in both, when the home screen goes.
+    EXPECT_GE(count(asking, "displayBanner"), 1);
+    EXPECT_GE(count(quiet, "displayBanner"), 1);
+    ASSERT_FALSE(asking.shot.empty());
+    EXPECT_TRUE(asking.shot == quiet.shot) << "the interstitial drew something";
+}
+
 TEST(SnakesRunnerTest, WithAudioOffAGamePlaysNoSound) {
     struct Case {
         bool audio;
