@@ -10,11 +10,20 @@
 
 namespace desktop {
 
-HostAnswers::HostAnswers(Deliver deliver, Quit quit) : m_deliver(std::move(deliver)), m_quit(std::move(quit)) {}
+HostAnswers::HostAnswers(Deliver deliver, Quit quit, Hold hold)
+    : m_deliver(std::move(deliver)), m_quit(std::move(quit)), m_hold(std::move(hold)) {}
 
 HostAnswers::~HostAnswers() = default;
 
 bool HostAnswers::isVideoReady() const { return !m_videoShowing && m_frame >= m_videoReadyFrame; }
+
+eng::Rect HostAnswers::quitButtonRect(eng::Size2 visible) {
+    return QuitDialog::buttonRect(QuitDialog::Button::Quit, visible);
+}
+
+eng::Rect HostAnswers::cancelButtonRect(eng::Size2 visible) {
+    return QuitDialog::buttonRect(QuitDialog::Button::Cancel, visible);
+}
 
 void HostAnswers::receive(const std::string& envelope) {
     const std::optional<Json::Value> parsed = eng::JsonText::parse(envelope);
@@ -33,7 +42,7 @@ void HostAnswers::receive(const std::string& envelope) {
     } else if (name == "showIncentVideo") {
         if (isVideoReady()) startVideo();
     } else if (name == "backButtonReceiver") {
-        if (m_quit) m_quit();
+        openQuitDialog();
     }
 }
 
@@ -67,13 +76,35 @@ void HostAnswers::endVideo(bool rewarded) {
     if (m_deliver) m_deliver("unityAdsDidHideCallback", "{}");
 }
 
+void HostAnswers::openQuitDialog() {
+    if (m_quitDialog.isOpen()) return;
+    m_quitDialog.open();
+    if (m_hold) m_hold(true);
+}
+
+void HostAnswers::closeQuitDialog(bool quit) {
+    if (!m_quitDialog.isOpen()) return;
+    if (quit) {
+        // The game stays held: it is taken down from where it stands, as when
+        // the window closes, and must not step (nor be told it is back) first.
+        if (m_quit) m_quit();
+        return;
+    }
+    m_quitDialog.close();
+    if (m_hold) m_hold(false);
+}
+
 bool HostAnswers::touch(eng::TouchPhase phase, int id, eng::Point2 designPoint) {
     const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
     if (phase == eng::TouchPhase::Began) {
         m_claimedTouches.erase(id);
         m_closeTouches.erase(id);
         bool claimed = false;
-        if (m_videoShowing) {
+        if (m_quitDialog.isOpen()) {
+            // Modal: every touch is the dialog's, on its buttons or not.
+            claimed = true;
+            m_quitDialog.touch(phase, id, designPoint, visible);
+        } else if (m_videoShowing) {
             claimed = true;
             if (videoCloseRect(visible).containsPoint(designPoint)) m_closeTouches.insert(id);
         }
@@ -81,7 +112,15 @@ bool HostAnswers::touch(eng::TouchPhase phase, int id, eng::Point2 designPoint) 
         return claimed;
     }
 
+    // The rest of a touch goes where its beginning went, even if the overlay
+    // that took it has gone meanwhile.
     if (!m_claimedTouches.contains(id)) return false;
+    if (m_quitDialog.isOpen()) {
+        const QuitDialog::Button chosen = m_quitDialog.touch(phase, id, designPoint, visible);
+        if (phase != eng::TouchPhase::Moved) m_claimedTouches.erase(id);
+        if (chosen != QuitDialog::Button::None) closeQuitDialog(chosen == QuitDialog::Button::Quit);
+        return true;
+    }
     if (phase == eng::TouchPhase::Moved) return true;
     m_claimedTouches.erase(id);
     const bool onClose = m_closeTouches.erase(id) > 0;
@@ -93,6 +132,10 @@ bool HostAnswers::touch(eng::TouchPhase phase, int id, eng::Point2 designPoint) 
 }
 
 bool HostAnswers::backKey() {
+    if (m_quitDialog.isOpen()) {
+        closeQuitDialog(false);
+        return true;
+    }
     if (m_videoShowing) {
         endVideo(false);
         return true;
@@ -100,10 +143,17 @@ bool HostAnswers::backKey() {
     return false;
 }
 
+bool HostAnswers::returnKey() {
+    if (!m_quitDialog.isOpen()) return false;
+    closeQuitDialog(true);
+    return true;
+}
+
 void HostAnswers::draw(eng::Renderer& renderer) {
     if (m_videoShowing) {
         m_videoOverlay.draw(renderer, std::min(m_frame - m_videoStartFrame, kVideoFrames), kVideoFrames);
     }
+    m_quitDialog.draw(renderer);
 }
 
 }  // namespace desktop

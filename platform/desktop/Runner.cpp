@@ -145,7 +145,14 @@ bool Runner::setUp() {
     m_pauseOverlay = std::make_unique<PauseOverlay>();
     m_answers = std::make_unique<HostAnswers>(
         [this](const std::string& name, const std::string& json) { m_bridge->deliver(name, json); },
-        [this] { m_quit = true; });
+        [this] { m_quit = true; },
+        [this](bool held) {
+            if (held) {
+                m_pause->add(PauseReasons::Reason::Dialog);
+            } else {
+                m_pause->remove(PauseReasons::Reason::Dialog);
+            }
+        });
     m_bridge->setEnvelopeHandler([this](const std::string& envelope) { m_answers->receive(envelope); });
 
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
@@ -348,10 +355,11 @@ void Runner::backKey() {
 }
 
 bool Runner::inputHeld() const {
-    return m_pause && m_pause->holdsInput();
+    return (m_answers && m_answers->takesKeys()) || (m_pause && m_pause->holdsInput());
 }
 
 void Runner::returnKey() {
+    if (m_answers && m_answers->returnKey()) return;
     if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
     if (focus.isTextInputActive()) focus.pressReturn();
@@ -391,6 +399,8 @@ void Runner::enterBackground() { m_pause->add(PauseReasons::Reason::Minimised); 
 void Runner::enterForeground() { m_pause->remove(PauseReasons::Reason::Minimised); }
 
 void Runner::togglePause() {
+    // The dialog takes every key.
+    if (m_answers && m_answers->takesKeys()) return;
     m_pause->toggle(PauseReasons::Reason::User);
 }
 

@@ -80,8 +80,8 @@ private:
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
     bool fail(const std::string& message);
-    /// True while the player's input is not the game's: the game is paused
-    /// by the player or the lost focus.
+    /// True while the player's input is not the game's: a host dialog takes
+    /// it, or the game is paused by the player or the lost focus.
     [[nodiscard]] bool inputHeld() const;
 
     RunnerOptions m_options;

@@ -1,9 +1,11 @@
-// The player's pause seen from whole headless runs of the game: what the game
-// does meanwhile, and that it goes on exactly where it stood.
+// The host's quit dialog and the player's pause seen from whole headless runs
+// of the game: what the game does meanwhile, and that it goes on exactly
+// where it stood.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ using platformtest::Point;
 using platformtest::readFile;
 using platformtest::tap;
 
+// Where the dialog's buttons sit in the default frame (design units, origin
+// bottom left): below the card's middle, either side of the centre.
+const Point kCancel{kDesignWidth / 2.0 - 53.0, kDesignHeight / 2.0 - 34.0};
+const Point kQuit{kDesignWidth / 2.0 + 53.0, kDesignHeight / 2.0 - 34.0};
 const Point kPlay{kDesignWidth / 2.0, kDesignHeight / 2.0};
 
 /// A session whose game starts with a tap on the play button at frame 5.
@@ -40,6 +46,59 @@ Json::Value world(const Json::Value& dump) {
     Json::Value moving;
     for (const char* member : {"state", "player", "enemies", "pellets", "score"}) moving[member] = dump["game"][member];
     return moving;
+}
+
+TEST(QuitAndPauseRunnerTest, BackAsksAndBackAgainLetsTheGameGoOnFromWhereItStood) {
+    Session session;
+    const std::string asked = session.dumpAt(60, "asked");
+    session.script += "60 key back\n";
+    const std::string waiting = session.dumpAt(90, "waiting");
+    session.script += "90 key back\n";
+    const Json::Value after = session.run(120);
+    const Json::Value before = parse(readFile(asked));
+    const Json::Value during = parse(readFile(waiting));
+
+    EXPECT_EQ(before["game"]["state"].asInt(), 2);
+    EXPECT_EQ(world(during), world(before));
+    EXPECT_EQ(during["scene"], before["scene"]);
+    EXPECT_EQ(after["frame"].asInt(), 120);
+    EXPECT_EQ(after["game"]["state"].asInt(), 2);
+    EXPECT_NE(world(after), world(before));
+
+    // As if the 30 frames of the question had never been.
+    Session unasked;
+    EXPECT_EQ(world(unasked.run(90)), world(after));
+    const std::vector<std::string> sent = session.sentMessages();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "backButtonReceiver"), 1);
+}
+
+TEST(QuitAndPauseRunnerTest, BackThenReturnEndsTheRunCleanly) {
+    Session session;
+    session.script += "60 key back\n70 key return\n";
+    // Exit status 0 is checked by every run; the end dump is written as the run ends.
+    const Json::Value end = session.run(600);
+    EXPECT_EQ(end["frame"].asInt(), 70);
+    EXPECT_EQ(end["game"]["state"].asInt(), 2);
+    EXPECT_EQ(session.sentMessages().back(), "backButtonReceiver");
+}
+
+TEST(QuitAndPauseRunnerTest, TheDialogsButtonsAnswerToTapsAndTheRestOfTheScreenIsTaken) {
+    Session session;
+    session.script += "60 key back\n";
+    const std::string asked = session.dumpAt(61, "asked");
+    // A tap beside the buttons, where the game would steer: taken, nothing happens.
+    session.script += tap(65, {20.0, 40.0});
+    const std::string waiting = session.dumpAt(70, "waiting");
+    session.script += tap(70, kCancel);
+    const std::string resumed = session.dumpAt(100, "resumed");
+    session.script += "100 key back\n" + tap(110, kQuit);
+    const Json::Value end = session.run(600);
+    const Json::Value during = parse(readFile(waiting));
+
+    EXPECT_EQ(world(during), world(parse(readFile(asked))));
+    EXPECT_NE(world(parse(readFile(resumed))), world(during));
+    // The quit comes with the end of the tap on Quit.
+    EXPECT_EQ(end["frame"].asInt(), 111);
 }
 
 TEST(QuitAndPauseRunnerTest, APausedGameStandsStillTakesNoTouchesAndGoesOnAtTheSecondPause) {
