@@ -65,6 +65,7 @@ void checkCommand(const ScriptCommand& command) {
         case ScriptCommand::Verb::Text:
         case ScriptCommand::Verb::Background:
         case ScriptCommand::Verb::Foreground:
+        case ScriptCommand::Verb::Pause:
             break;
     }
 }

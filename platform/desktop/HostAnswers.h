@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/core/RefPtr.h"
 #include "engine/input/TouchPhase.h"
+#include "platform/desktop/QuitDialog.h"
+#include "platform/desktop/VideoOverlay.h"
 
 namespace eng {
-class LayerColor;
-class Label;
-class Node;
 class Renderer;
 }  // namespace eng
 
@@ -29,13 +27,14 @@ namespace desktop {
 ///   to run to its end it grants the reward ("unityAdsRewardCallback"); its
 ///   close mark or the back key end it early without one. Either way
 ///   "unityAdsDidHideCallback" follows.
-/// - "loadInterstitial" / "displayInterstitial": a loaded interstitial shows as
-///   a band along the top edge for a few seconds; tapping its close mark ends
-///   it sooner. The game's own controls at game over sit lower, and the band
-///   goes when the home screen returns (the game then hides its banner).
-/// - "displayBanner" / "hideBanner": a banner in the strip along the bottom
-///   edge that the game keeps free of controls.
-/// - "backButtonReceiver": the game handed the back key over; the host quits.
+/// - "displayBanner", "hideBanner", "loadInterstitial", "displayInterstitial":
+///   accepted (the host log has them) and nothing more: a desktop window shows
+///   no advertising, and the game waits for no answer to them.
+/// - "backButtonReceiver": the game handed the back key over; the host asks
+///   "Quit the game?". While the question is up the game is held (`hold`
+///   with true) and the dialog takes every touch and key: Return or Quit
+///   quits, the back key or Cancel closes it and lets the game go on (`hold`
+///   with false). Another hand-over meanwhile changes nothing.
 ///
 /// Everything is counted in frames, so headless runs replay exactly. Overlays
 /// are drawn by the host over the game's frame and take the touches that
@@ -44,20 +43,16 @@ class HostAnswers {
 public:
     using Deliver = std::function<void(const std::string& name, const std::string& parametersJson)>;
     using Quit = std::function<void()>;
+    using Hold = std::function<void(bool held)>;
 
     static constexpr std::uint64_t kAnswerDelayFrames = 6;
     static constexpr std::uint64_t kVideoLoadFrames = 90;
     static constexpr std::uint64_t kVideoFrames = 180;
-    static constexpr std::uint64_t kInterstitialLoadFrames = 60;
-    static constexpr std::uint64_t kInterstitialFrames = 180;
-    /// Height of the interstitial band, design units.
-    static constexpr float kInterstitialHeight = 64.0f;
-    /// Side of the square close marks, design units.
-    static constexpr float kCloseSize = 28.0f;
 
     /// `deliver` sends a callback into the game (through the logging bridge);
-    /// `quit` ends the application.
-    HostAnswers(Deliver deliver, Quit quit);
+    /// `quit` ends the application; `hold` pauses the game while a dialog is
+    /// up, and lets it go on after.
+    HostAnswers(Deliver deliver, Quit quit, Hold hold = {});
     ~HostAnswers();
     HostAnswers(const HostAnswers&) = delete;
     HostAnswers& operator=(const HostAnswers&) = delete;
@@ -65,29 +60,30 @@ public:
     /// An envelope the game sent. Unknown messages and unreadable text are
     /// ignored: the log already holds them.
     void receive(const std::string& envelope);
-    /// Called at the start of every frame, before the game steps: delivers
-    /// the answers that are due and runs the overlays' clocks.
+    /// Called at the start of every frame the game steps: delivers the answers
+    /// that are due and runs the overlays' clocks.
     void advanceFrame();
     /// A touch in design units. True when an overlay took it; the game then
     /// never sees it (nor the rest of that touch).
     bool touch(eng::TouchPhase phase, int id, eng::Point2 designPoint);
     /// True when the back key closed an overlay instead of reaching the game.
     bool backKey();
+    /// True when the Return key answered an overlay instead of reaching the game.
+    bool returnKey();
     /// Draws the overlays over the frame just drawn.
     void draw(eng::Renderer& renderer);
 
     [[nodiscard]] std::uint64_t frame() const { return m_frame; }
     [[nodiscard]] bool isVideoReady() const;
     [[nodiscard]] bool isVideoShowing() const { return m_videoShowing; }
-    [[nodiscard]] bool isInterstitialShowing() const { return m_interstitialShowing; }
-    [[nodiscard]] bool isInterstitialLoaded() const;
-    [[nodiscard]] bool isBannerShown() const { return m_bannerShown; }
+    [[nodiscard]] bool isQuitDialogOpen() const { return m_quitDialog.isOpen(); }
+    /// True while an overlay takes every key (the quit dialog): the game gets none.
+    [[nodiscard]] bool takesKeys() const { return isQuitDialogOpen(); }
 
-    /// Where the overlays sit, in design units, for the visible size `visible`.
-    [[nodiscard]] static eng::Rect bannerRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect interstitialRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect interstitialCloseRect(eng::Size2 visible);
-    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible);
+    /// Where the overlays' controls sit, in design units, for the visible size `visible`.
+    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible) { return VideoOverlay::closeRect(visible); }
+    [[nodiscard]] static eng::Rect quitButtonRect(eng::Size2 visible);
+    [[nodiscard]] static eng::Rect cancelButtonRect(eng::Size2 visible);
 
 private:
     /// A "canShowAds" question waiting for its answer.
@@ -98,13 +94,12 @@ private:
 
     void startVideo();
     void endVideo(bool rewarded);
-    void startInterstitial();
-    void endInterstitial();
-    void buildOverlays();
-    void layoutOverlays(eng::Size2 visible);
+    void openQuitDialog();
+    void closeQuitDialog(bool quit);
 
     Deliver m_deliver;
     Quit m_quit;
+    Hold m_hold;
     std::uint64_t m_frame = 0;
     std::vector<Pending> m_pending;
 
@@ -112,22 +107,12 @@ private:
     bool m_videoShowing = false;
     std::uint64_t m_videoStartFrame = 0;
 
-    bool m_interstitialRequested = false;
-    std::uint64_t m_interstitialReadyFrame = 0;
-    bool m_interstitialShowing = false;
-    std::uint64_t m_interstitialEndFrame = 0;
-
-    bool m_bannerShown = false;
-
     // Touches an overlay took, by id; and those that began on a close mark.
     std::set<int> m_claimedTouches;
     std::set<int> m_closeTouches;
 
-    eng::RefPtr<eng::Node> m_bannerNode;
-    eng::RefPtr<eng::Node> m_interstitialNode;
-    eng::RefPtr<eng::Node> m_videoNode;
-    eng::RefPtr<eng::LayerColor> m_videoProgress;
-    eng::RefPtr<eng::Label> m_videoCountdown;
+    QuitDialog m_quitDialog;
+    VideoOverlay m_videoOverlay;
 };
 
 }  // namespace desktop

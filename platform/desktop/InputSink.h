@@ -23,6 +23,10 @@ public:
     virtual void frameResized(int width, int height) = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
+    /// P: the player's pause, on or off.
+    virtual void togglePause() = 0;
+    /// The window gained (true) or lost (false) the keyboard focus.
+    virtual void focusChanged(bool focused) = 0;
     virtual void quit() = 0;
 
 protected:

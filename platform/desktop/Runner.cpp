@@ -32,6 +32,8 @@
 #include "platform/desktop/DesktopHostServices.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/PauseOverlay.h"
+#include "platform/desktop/PauseReasons.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/WindowInput.h"
 
@@ -134,9 +136,25 @@ bool Runner::setUp() {
     }
     m_bridge = std::make_unique<DesktopBridge>(m_hostLog.get(), [this] { return m_frame; });
     m_bridge->attach();
+    // Every pause, whatever its reasons, reaches the application as one background/foreground pair.
+    m_pause = std::make_unique<PauseReasons>(
+        [this] {
+            if (m_application) m_application->applicationDidEnterBackground();
+        },
+        [this] {
+            if (m_application) m_application->applicationWillEnterForeground();
+        });
+    m_pauseOverlay = std::make_unique<PauseOverlay>();
     m_answers = std::make_unique<HostAnswers>(
         [this](const std::string& name, const std::string& json) { m_bridge->deliver(name, json); },
-        [this] { m_quit = true; });
+        [this] { m_quit = true; },
+        [this](bool held) {
+            if (held) {
+                m_pause->add(PauseReasons::Reason::Dialog);
+            } else {
+                m_pause->remove(PauseReasons::Reason::Dialog);
+            }
+        });
     m_bridge->setEnvelopeHandler([this](const std::string& envelope) { m_answers->receive(envelope); });
 
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
@@ -177,6 +195,8 @@ void Runner::tearDown() {
     if (m_bridge) m_bridge->detach();
     m_bridge.reset();
     m_answers.reset();
+    m_pauseOverlay.reset();
+    m_pause.reset();
     m_hostLog.reset();
     if (m_services) eng::HostServices::setCurrent(nullptr);
     m_services.reset();
@@ -185,7 +205,8 @@ void Runner::tearDown() {
 }
 
 void Runner::step(float dt) {
-    if (m_answers) m_answers->advanceFrame();
+    // The host's clocks (answers, the video) stand still with the game.
+    if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
     ++m_frame;
 }
@@ -254,6 +275,9 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Foreground:
             enterForeground();
             return true;
+        case Verb::Pause:
+            togglePause();
+            return true;
         case Verb::Resize:
             frameResized(command.width, command.height);
             return true;
@@ -290,6 +314,7 @@ bool Runner::drawFrame() {
     target->beginFrame(kLetterboxColor);
     eng::Director::getInstance()->drawScene(*target);
     if (m_answers) m_answers->draw(*target);
+    if (m_pauseOverlay && m_pause) m_pauseOverlay->draw(*target, *m_pause);
     target->endFrame();
     return true;
 }
@@ -320,6 +345,7 @@ void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Point2 design = director->convertFrameToDesign(pixel);
     if (m_answers && m_answers->touch(phase, id, design)) return;
+    if (m_heldTouches.keep(phase, id, m_pause && m_pause->holdsInput())) return;
     director->getEventDispatcher().dispatchTouch(phase, id, design);
 }
 
@@ -330,7 +356,13 @@ void Runner::backKey() {
     events.dispatchKey(eng::KeyCode::Back, false);
 }
 
+bool Runner::inputHeld() const {
+    return (m_answers && m_answers->takesKeys()) || (m_pause && m_pause->holdsInput());
+}
+
 void Runner::returnKey() {
+    if (m_answers && m_answers->returnKey()) return;
+    if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
     if (focus.isTextInputActive()) focus.pressReturn();
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
@@ -339,11 +371,13 @@ void Runner::returnKey() {
 }
 
 void Runner::typeText(const std::string& utf8) {
+    if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
     if (focus.isTextInputActive()) focus.insertText(utf8);
 }
 
 void Runner::deleteBackward() {
+    if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
     if (focus.isTextInputActive()) focus.deleteBackward();
 }
@@ -362,16 +396,22 @@ void Runner::frameResized(int width, int height) {
     }
 }
 
-void Runner::enterBackground() {
-    if (m_inBackground) return;
-    m_inBackground = true;
-    m_application->applicationDidEnterBackground();
+void Runner::enterBackground() { m_pause->add(PauseReasons::Reason::Minimised); }
+
+void Runner::enterForeground() { m_pause->remove(PauseReasons::Reason::Minimised); }
+
+void Runner::togglePause() {
+    // The dialog takes every key.
+    if (m_answers && m_answers->takesKeys()) return;
+    m_pause->toggle(PauseReasons::Reason::User);
 }
 
-void Runner::enterForeground() {
-    if (!m_inBackground) return;
-    m_inBackground = false;
-    m_application->applicationWillEnterForeground();
+void Runner::focusChanged(bool focused) {
+    if (focused) {
+        m_pause->remove(PauseReasons::Reason::Focus);
+    } else {
+        m_pause->add(PauseReasons::Reason::Focus);
+    }
 }
 
 }  // namespace desktop

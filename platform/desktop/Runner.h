@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/HeldTouches.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/RunnerOptions.h"
 #include "platform/desktop/Script.h"
@@ -22,6 +23,8 @@ class DesktopBridge;
 class DesktopHostServices;
 class HostAnswers;
 class HostLog;
+class PauseOverlay;
+class PauseReasons;
 class WindowInput;
 
 /// One run of the application, in a window or headless: sets up the engine's
@@ -57,6 +60,8 @@ public:
     void frameResized(int width, int height) override;
     void enterBackground() override;
     void enterForeground() override;
+    void togglePause() override;
+    void focusChanged(bool focused) override;
     void quit() override { m_quit = true; }
 
 private:
@@ -75,6 +80,9 @@ private:
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
     bool fail(const std::string& message);
+    /// True while the player's input is not the game's: a host dialog takes
+    /// it, or the game is paused by the player or the lost focus.
+    [[nodiscard]] bool inputHeld() const;
 
     RunnerOptions m_options;
     std::vector<ScriptCommand> m_commands;
@@ -88,11 +96,13 @@ private:
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<WindowInput> m_windowInput;
     std::unique_ptr<eng::Application> m_application;
+    std::unique_ptr<PauseReasons> m_pause;
+    std::unique_ptr<PauseOverlay> m_pauseOverlay;
+    HeldTouches m_heldTouches;
 
     int m_width = 0;
     int m_height = 0;
     std::uint64_t m_frame = 0;
-    bool m_inBackground = false;
     bool m_quit = false;
     bool m_failed = false;
 };

@@ -144,6 +144,7 @@ std::string runnerHelpText() {
            "\n"
            "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
+           "  pause (the player's pause, on or off: P in the window)\n"
            "\n"
            "environment: ARENA_RESOURCE_DIR  the resources to use instead of the installed or built ones\n";
 }

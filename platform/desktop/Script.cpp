@@ -212,6 +212,9 @@ ScriptParse parseScript(const std::string& text) {
             command.verb =
                 verb == "background" ? ScriptCommand::Verb::Background : ScriptCommand::Verb::Foreground;
             if (auto error = expectEnd()) return *error;
+        } else if (verb == "pause") {
+            command.verb = ScriptCommand::Verb::Pause;
+            if (auto error = expectEnd()) return *error;
         } else if (verb == "resize") {
             command.verb = ScriptCommand::Verb::Resize;
             std::string w = cursor.word();

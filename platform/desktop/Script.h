@@ -11,7 +11,7 @@ namespace desktop {
 
 /// One line of a runner script: `FRAME VERB ARGS...`.
 struct ScriptCommand {
-    enum class Verb { Touch, Key, Text, Host, Background, Foreground, Resize, Shot, State };
+    enum class Verb { Touch, Key, Text, Host, Background, Foreground, Resize, Shot, State, Pause };
     enum class Key { Back, Return };
 
     std::uint64_t frame = 0;

@@ -85,12 +85,20 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     case SDL_WINDOWEVENT_RESTORED:
                         sink.enterForeground();
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        sink.focusChanged(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        m_focusClick.focusGained(event.window.timestamp);
+                        sink.focusChanged(true);
+                        break;
                     default:
                         break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (m_focusClick.swallows(event.button.timestamp)) break;
                 m_mouseDown = true;
                 sink.touch(eng::TouchPhase::Began, kMouseTouchId, toFrame(event.button.x, event.button.y));
                 break;
@@ -131,6 +139,8 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     sink.backKey();
                 } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                     sink.returnKey();
+                } else if (key == SDLK_p && !editing) {
+                    sink.togglePause();  // while editing, P is a letter (it comes as text)
                 }
                 break;
             }

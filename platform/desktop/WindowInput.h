@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Geometry.h"
+#include "platform/desktop/FocusClick.h"
 
 namespace desktop {
 
@@ -12,8 +13,10 @@ class InputSink;
 /// Turns the window's SDL events into host input: the left mouse button is
 /// touch 0, each finger on a touch screen gets its own touch id from 1 up,
 /// Escape is the back key, and so is Backspace unless a text field is being
-/// edited (then it deletes). Minimising sends the application to the
-/// background; closing the window quits.
+/// edited (then it deletes); P is the player's pause (unless a text field is
+/// being edited). Minimising sends the application to the background; losing
+/// the focus pauses, and the click that gives it back is not a touch; closing
+/// the window quits.
 class WindowInput {
 public:
     WindowInput();
@@ -30,6 +33,7 @@ private:
     std::map<std::int64_t, int> m_fingers;
     bool m_mouseDown = false;
     bool m_textInput = false;
+    FocusClick m_focusClick;
 };
 
 }  // namespace desktop

@@ -29,11 +29,12 @@ TEST(ScriptTest, ReadsEveryVerb) {
         "7 foreground\n"
         "8 resize 960 540\n"
         "9 shot out/a.png\n"
-        "9 state s.json\n";
+        "9 state s.json\n"
+        "10 pause\n";
     auto parsed = parseScript(text);
     ASSERT_TRUE(parsed.commands) << parsed.error;
     const auto& c = *parsed.commands;
-    ASSERT_EQ(c.size(), 14u);
+    ASSERT_EQ(c.size(), 15u);
 
     EXPECT_EQ(c[0].verb, Verb::Touch);
     EXPECT_EQ(c[0].phase, eng::TouchPhase::Began);
@@ -66,6 +67,8 @@ TEST(ScriptTest, ReadsEveryVerb) {
     EXPECT_EQ(c[12].file, "out/a.png");
     EXPECT_EQ(c[13].verb, Verb::State);
     EXPECT_EQ(c[13].file, "s.json");
+    EXPECT_EQ(c[14].verb, Verb::Pause);
+    EXPECT_EQ(c[14].frame, 10u);
 }
 
 TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
@@ -99,6 +102,7 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 host cb { //\r }", "is not valid JSON"},
         {"5 host cb {\"a\": /* one */ 1}", "is not valid JSON"},
         {"5 background now", "unexpected 'now'"},
+        {"5 pause 2", "unexpected '2'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},
         {"5 resize 100 100 100", "unexpected '100'"},

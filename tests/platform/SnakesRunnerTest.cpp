@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AtomicFileWriter.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/RefPtr.h"
@@ -231,11 +232,44 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_TRUE(game["home_shown"].asBool());
     EXPECT_NE(readFile(session.dataDir() + "/preferences").find("audio_enabled\tfalse"), std::string::npos);
 
-    // A second back key goes to the host, which ends the application.
+    // A second back key goes to the host, which asks before quitting; Return quits.
     session.script += std::to_string(frame + 70) + " key back\n";
+    session.script += std::to_string(frame + 80) + " key return\n";
     dump = session.run(frame + 500);
-    EXPECT_EQ(dump["frame"].asInt(), frame + 70);
+    EXPECT_EQ(dump["frame"].asInt(), frame + 80);
     EXPECT_EQ(session.sentMessages().back(), "backButtonReceiver");
+}
+
+TEST(SnakesRunnerTest, InterstitialsAndBannersAreAskedForButTheWindowShowsNone) {
+    // The same game twice, once asking for an interstitial at its end (one
+    // every game), once never; the frame after the end is the same.
+    struct Run {
+        std::string shot;
+        std::vector<std::string> sent;
+    };
+    auto play = [](double frequency) {
+        eng::ValueMap preferences = kPointing;
+        preferences["zk_interstitialFrequency"] = eng::Value(frequency);
+        Session session(preferences);
+        const int died = dieSteeringIntoABody(session);
+        const std::string shot = session.dataDir() + "-over.png";
+        session.script += std::to_string(died + 60) + " shot " + shot + "\n";
+        session.run(died + 61);
+        Run run{readFile(shot), session.sentMessages()};
+        std::filesystem::remove(shot);
+        return run;
+    };
+    const Run asking = play(1.0);
+    const Run quiet = play(1000.0);
+    auto count = [](const Run& run, const char* name) { return std::count(run.sent.begin(), run.sent.end(), name); };
+    EXPECT_EQ(count(asking, "loadInterstitial"), 1);
+    EXPECT_EQ(count(asking, "displayInterstitial"), 1);
+    EXPECT_EQ(count(quiet, "displayInterstitial"), 0);
+    // The banner is asked for in both, when the home screen goes.
+    EXPECT_GE(count(asking, "displayBanner"), 1);
+    EXPECT_GE(count(quiet, "displayBanner"), 1);
+    ASSERT_FALSE(asking.shot.empty());
+    EXPECT_TRUE(asking.shot == quiet.shot) << "the interstitial drew something";
 }
 
 TEST(SnakesRunnerTest, WithAudioOffAGamePlaysNoSound) {
@@ -287,6 +321,39 @@ TEST(SnakesRunnerTest, CollectedDiamondsAreInTheSaveFileAfterwards) {
         eng::FileUtils::getInstance()->reset();
     }
     EXPECT_TRUE(collected.has_value());
+}
+
+TEST(SnakesRunnerTest, QuittingThroughTheDialogKeepsWhatWasCollected) {
+    // Computer snakes may cut a run short; some seed among the first few
+    // gets the user to a diamond.
+    for (int seed = 1; seed <= 6; ++seed) {
+        Session session(kPointing, seed);
+        session.startGame("Quitter");
+        const std::optional<int> collected = session.steer(
+            [](const Json::Value& game) { return isOver(game) ? std::nullopt : nearestDiamond(game); },
+            [](const Json::Value& game) { return game["player"]["diamonds_this_game"].asInt() > 0; }, 400);
+        if (!collected) continue;
+
+        session.script += std::to_string(*collected) + " key back\n";
+        session.script += std::to_string(*collected + 1) + " key return\n";
+        const Json::Value game = session.run(*collected + 600)["game"];
+        const int earned = game["player"]["diamonds_this_game"].asInt();
+        EXPECT_GE(earned, 1);
+
+        eng::FileUtils::getInstance()->setWritablePath(session.dataDir() + "/");
+        eng::RefPtr<GameSaveData> saved = GameSaveData::createFromFile();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getDiamonds(), earned);
+        saved = nullptr;
+        eng::AutoreleasePool::instance().drain();
+        eng::FileUtils::getInstance()->reset();
+        // Nothing half-written is left behind.
+        for (const auto& entry : std::filesystem::directory_iterator(session.dataDir())) {
+            EXPECT_FALSE(eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string())) << entry.path();
+        }
+        return;
+    }
+    FAIL() << "no seed collected a diamond";
 }
 
 TEST(SnakesRunnerTest, AWatchedVideoPaysTheDiamondsOfTheGameAgain) {

@@ -30,6 +30,8 @@ public:
     }
     void enterBackground() override { calls.emplace_back("background"); }
     void enterForeground() override { calls.emplace_back("foreground"); }
+    void togglePause() override { calls.emplace_back("pause"); }
+    void focusChanged(bool focused) override { calls.emplace_back(focused ? "focus" : "no focus"); }
     void quit() override { calls.emplace_back("quit"); }
 
     std::vector<std::string> calls;
@@ -155,13 +157,53 @@ TEST_F(WindowInputTest, WindowEventsOfTheWindowOnly) {
     push(windowEvent(8, SDL_WINDOWEVENT_CLOSE));
     push(windowEvent(7, SDL_WINDOWEVENT_MINIMIZED));
     push(windowEvent(7, SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(7, SDL_WINDOWEVENT_FOCUS_LOST));
+    push(windowEvent(8, SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(windowEvent(7, SDL_WINDOWEVENT_FOCUS_GAINED));
     push(windowEvent(7, SDL_WINDOWEVENT_CLOSE));
     SDL_Event quitEvent{};
     quitEvent.type = SDL_QUIT;
     push(quitEvent);
     input.poll(sink, 7, frame);
     EXPECT_EQ(sink.calls,
-              (std::vector<std::string>{"resize 960x540", "background", "foreground", "quit", "quit"}));
+              (std::vector<std::string>{"resize 960x540", "background", "foreground", "no focus", "focus", "quit",
+                                        "quit"}));
+}
+
+TEST_F(WindowInputTest, PPausesUnlessATextFieldIsEditing) {
+    desktop::WindowInput input;
+    key(SDLK_p);
+    key(SDLK_p, /*repeat=*/true);
+    key(SDLK_p);
+    input.poll(sink, 0, frame);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"pause", "pause"}));
+
+    sink.calls.clear();
+    NullField field;
+    eng::KeyboardFocus::getInstance().attach(&field);
+    input.syncTextInput();
+    key(SDLK_p);
+    text("p");
+    input.poll(sink, 0, frame);
+    eng::KeyboardFocus::getInstance().detach();
+    EXPECT_EQ(sink.calls, std::vector<std::string>{"type p"});
+}
+
+TEST_F(WindowInputTest, TheClickThatGivesTheFocusBackIsNoTouch) {
+    desktop::WindowInput input;
+    SDL_Event gained{};
+    gained.type = SDL_WINDOWEVENT;
+    gained.window.windowID = 7;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(gained);
+    mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+    mouseMotion(30, 40);
+    mouseButton(SDL_MOUSEBUTTONUP, 30, 40);
+    // The next click is the game's.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 50, 60);
+    mouseButton(SDL_MOUSEBUTTONUP, 50, 60);
+    input.poll(sink, 7, frame);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"focus", "began 0 50,60", "ended 0 50,60"}));
 }
 
 }  // namespace
