@@ -94,6 +94,16 @@ eng::Scene* AppDelegate::createScene(const std::string& name) {
 
 void AppDelegate::applicationDidChangeFrameSize(eng::Size2 pixels) { m_relayout.frameSizeChanged(pixels); }
 
+std::string AppDelegate::getRunningMode() const {
+    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return {};
+    for (const eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<const GameLayer*>(child)) return "snakes";
+        if (dynamic_cast<const GameLayerCells*>(child)) return "cells";
+    }
+    return {};
+}
+
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -39,6 +39,8 @@ public:
     /// "snakes" and "cells": the two modes' scenes, for the home screen's
     /// mode switch.
     [[nodiscard]] eng::Scene* createScene(const std::string& name) override;
+    /// "snakes" or "cells" after the layer of the director's running scene.
+    [[nodiscard]] std::string getRunningMode() const override;
 
 private:
     ZentrikFWHelper m_helper;

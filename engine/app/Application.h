@@ -57,6 +57,11 @@ public:
         return nullptr;
     }
 
+    /// The mode the running scene plays ("snakes", "cells"), for the host to
+    /// show (the window's title); empty for an application without modes.
+    /// Follows a mode switch once the new scene runs.
+    [[nodiscard]] virtual std::string getRunningMode() const { return {}; }
+
     /// What the host was asked to start with (for example the first mode),
     /// set before `applicationDidFinishLaunching`. Empty when not given.
     void setLaunchOption(const std::string& key, const std::string& value) { m_launchOptions[key] = value; }

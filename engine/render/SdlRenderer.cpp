@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -50,6 +51,8 @@ struct SdlRenderer::Impl {
     SDL_Texture* target = nullptr;
     int width = 0;
     int height = 0;
+    bool vsync = false;
+    double lastPresentSeconds = 0.0;
     bool clipEmpty = false;
     std::uint64_t geometryCalls = 0;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
@@ -287,6 +290,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
     }
     impl->videoInitialised = true;
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullScreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!options.forceSoftware) {
         impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         impl->width, impl->height, windowFlags | SDL_WINDOW_OPENGL);
@@ -301,13 +305,26 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
             std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
             return nullptr;
         }
-        impl->renderer =
-            SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        Uint32 flags = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+        if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
         if (impl->renderer == nullptr) {
             std::fprintf(stderr, "cannot create a renderer: %s\n", SDL_GetError());
             return nullptr;
         }
     }
+    // Full screen, or a window manager that had its say, may have opened it
+    // at another size than asked.
+    int openedWidth = 0;
+    int openedHeight = 0;
+    SDL_GetWindowSize(impl->window, &openedWidth, &openedHeight);
+    if (openedWidth > 0 && openedHeight > 0) {
+        impl->width = openedWidth;
+        impl->height = openedHeight;
+    }
+    SDL_RendererInfo info{};
+    impl->vsync =
+        SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return finishRenderer(std::move(impl));
 }
 
@@ -368,7 +385,9 @@ void SdlRenderer::endFrame() {
     SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
     SDL_RenderClear(d.renderer);
     SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
     SDL_RenderPresent(d.renderer);
+    d.lastPresentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Size2 SdlRenderer::getFrameSize() const {
@@ -435,7 +454,7 @@ void SdlRenderer::resize(int width, int height) {
     Impl& d = *m_impl;
     width = std::max(1, width);
     height = std::max(1, height);
-    if (!d.headless) {
+    if (!d.headless && (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) == 0) {
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(d.window, &w, &h);
@@ -454,6 +473,10 @@ bool SdlRenderer::isSoftware() const { return m_impl->software; }
 std::uint32_t SdlRenderer::getWindowId() const {
     return m_impl->window != nullptr && !m_impl->headless ? SDL_GetWindowID(m_impl->window) : 0;
 }
+
+bool SdlRenderer::isVsync() const { return m_impl->vsync; }
+
+double SdlRenderer::getLastPresentSeconds() const { return m_impl->lastPresentSeconds; }
 
 std::uint64_t SdlRenderer::getGeometryCallCount() const { return m_impl->geometryCalls; }
 

@@ -28,9 +28,13 @@ public:
         bool forceSoftware = false;
         /// Windowed only: wait for the display's refresh when presenting.
         bool vsync = false;
+        /// Windowed only: open in desktop full screen; the width and height
+        /// given are then the size the window returns to when it leaves it.
+        bool fullScreen = false;
     };
 
-    /// A resizable window of `width` x `height` pixels, or null (with the SDL
+    /// A resizable window of `width` x `height` pixels (the frame takes the
+    /// size the window really opened at), or null (with the SDL
     /// error on standard error) when no window can be opened at all.
     static std::unique_ptr<SdlRenderer> createWindowed(const std::string& title, int width, int height,
                                                        const Options& options);
@@ -58,13 +62,19 @@ public:
     /// pixels, rows from the top. Empty if reading fails.
     [[nodiscard]] std::vector<std::uint8_t> readPixels();
     /// A new frame size in pixels (the window is resized to match when it is
-    /// not that size already). Uploaded textures survive.
+    /// not that size already and not full screen). Uploaded textures survive.
     void resize(int width, int height);
 
     [[nodiscard]] bool isHeadless() const;
     [[nodiscard]] bool isSoftware() const;
     /// SDL's window id, to match window events; 0 when there is no window.
     [[nodiscard]] std::uint32_t getWindowId() const;
+    /// Whether presenting waits for the display's refresh (SDL simulates the
+    /// wait where the driver cannot).
+    [[nodiscard]] bool isVsync() const;
+    /// How long the last `endFrame` spent handing the frame to the display
+    /// (with vsync, mostly the wait for the refresh).
+    [[nodiscard]] double getLastPresentSeconds() const;
     /// Geometry submissions to SDL since creation.
     [[nodiscard]] std::uint64_t getGeometryCallCount() const;
     /// Textures currently uploaded; a texture's upload goes when it does.

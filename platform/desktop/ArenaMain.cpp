@@ -72,6 +72,9 @@ int arenaMain(const std::vector<std::string>& args) {
     if (!options.hostLog.empty() && !outputDirectoryExists(options.hostLog)) {
         return usageError("--host-log: no directory for '" + options.hostLog + "'");
     }
+    if (!options.statsOut.empty() && !outputDirectoryExists(options.statsOut)) {
+        return usageError("--stats-out: no directory for '" + options.statsOut + "'");
+    }
     for (const ScriptCommand& command : commands) {
         if ((command.verb == ScriptCommand::Verb::Shot || command.verb == ScriptCommand::Verb::State) &&
             !outputDirectoryExists(command.file)) {

@@ -29,6 +29,12 @@ public:
     virtual void focusChanged(bool focused) = 0;
     virtual void quit() = 0;
 
+    // The window's own keys; they never reach the game. F11 and Alt+Return,
+    // F3, F12.
+    virtual void toggleFullScreen() {}
+    virtual void toggleFrameStats() {}
+    virtual void saveScreenshot() {}
+
 protected:
     InputSink() = default;
     InputSink(const InputSink&) = default;

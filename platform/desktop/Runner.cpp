@@ -1,11 +1,10 @@
 #include "platform/desktop/Runner.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -30,6 +29,7 @@
 #include "platform/desktop/DemoApplication.h"
 #include "platform/desktop/DesktopBridge.h"
 #include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
 #include "platform/desktop/PauseOverlay.h"
@@ -43,11 +43,6 @@ namespace {
 
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr double kHeadlessClockStep = 1.0 / 60.0;
-// A window that was stalled (dragged, debugged) resumes with one ordinary
-// step instead of a jump.
-constexpr double kMaxWindowDt = 0.1;
-// The title the game gives its view.
-constexpr const char* kWindowTitle = "My Game";
 // The orientation codes of the host bridge's "orientationChanged".
 constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
@@ -78,6 +73,7 @@ int Runner::run() {
         return 1;
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
+    if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
     if (ok && !m_options.stateOut.empty()) ok = writeState(m_options.stateOut);
     tearDown();
     return ok && !m_failed ? 0 : 1;
@@ -94,9 +90,10 @@ bool Runner::setUp() {
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        eng::Clock::useVirtual();
+        m_clockStart = eng::Clock::kRunnerEpoch;
     } else {
         eng::Clock::useWall();
+        m_clockStart = std::floor(eng::Clock::now());
     }
     std::uint32_t seed = 1;
     if (m_options.seed) {
@@ -104,6 +101,7 @@ bool Runner::setUp() {
     } else if (!headless) {
         seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::Clock::now() * 1000.0));
     }
+    eng::Clock::useVirtual(m_clockStart);
     eng::seedRandomSources(seed);
 
     auto directories = DesktopHostServices::directoriesFor(m_options.dataDir, environment);
@@ -172,8 +170,22 @@ bool Runner::setUp() {
     (void)m_application->getSurfaceAttributes();
 
     if (!headless) {
-        m_renderer = eng::SdlRenderer::createWindowed(kWindowTitle, m_width, m_height);
+        DesktopWindow::Settings window;
+        if (m_options.sizeGiven) window.size = WindowSizing::Pixels{m_options.width, m_options.height};
+        window.pace = m_options.pace;
+        window.showStats = m_options.showFrameStats;
+        window.statsOut = m_options.statsOut;
+        window.dataDirectory = directories.data;
+        window.environment = environment;
+        m_window = std::make_unique<DesktopWindow>(std::move(window));
+        m_renderer = m_window->open();
         if (!m_renderer) return fail("cannot open a window");
+        if (!m_window->openStatsFile()) return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
+        // The window opens at a size that fits the display, not the default frame's.
+        const eng::Size2 frame = m_renderer->getFrameSize();
+        m_width = static_cast<int>(frame.width);
+        m_height = static_cast<int>(frame.height);
+        director->setFrameSize(frame);
         m_windowInput = std::make_unique<WindowInput>();
     }
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
@@ -189,6 +201,7 @@ void Runner::tearDown() {
     eng::StateReport::setGameReporter({});
     m_application.reset();
     m_windowInput.reset();
+    m_window.reset();
     m_renderer.reset();
     eng::AudioEngine::getInstance()->setFrameSource({});
     eng::AudioEngine::getInstance()->close();
@@ -222,23 +235,25 @@ bool Runner::runHeadless(std::uint64_t frames) {
 }
 
 bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
-    const double interval = std::max(eng::Director::getInstance()->getAnimationInterval(), 0.0);
-    double last = eng::Clock::now();
-    for (std::uint64_t f = 0;; ++f) {
+    // Each displayed frame takes the steps that are due (the same steps as a
+    // headless run) and is drawn once; the window paces the frames.
+    for (;;) {
+        if (m_windowFrameHook) m_windowFrameHook();
         m_windowInput->poll(*this, m_renderer->getWindowId(), m_renderer->getFrameSize());
-        if (!deliverCommands(f)) return false;
-        if (m_quit || (frames && f == *frames)) return true;
-
-        double now = eng::Clock::now();
-        double dt = f == 0 ? interval : std::clamp(now - last, 0.0, kMaxWindowDt);
-        last = now;
-        step(static_cast<float>(dt));
+        if (m_quit) return true;
+        const int steps = m_window->stepsDue();
+        for (int i = 0; i < steps; ++i) {
+            const std::uint64_t f = m_frame;
+            if (!deliverCommands(f)) return false;
+            if (m_quit || (frames && f == *frames)) return true;
+            step(kHeadlessDt);
+            eng::Clock::advance(kHeadlessClockStep);
+            if (!writeShotsAfter(f)) return false;
+        }
+        m_window->stepsDone();
         m_windowInput->syncTextInput();
         if (!drawFrame()) return false;
-        if (!writeShotsAfter(f)) return false;
-
-        double spare = last + interval - eng::Clock::now();
-        if (spare > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+        m_window->frameDrawn(*m_renderer, *m_application);
     }
 }
 
@@ -292,7 +307,8 @@ bool Runner::execute(const ScriptCommand& command) {
 }
 
 bool Runner::writeShotsAfter(std::uint64_t frame) {
-    bool drawn = !m_options.headless;  // a window has just drawn this frame
+    // A window draws once per displayed frame, which may hold several steps.
+    bool drawn = false;
     for (const ShotRequest& shot : m_options.shots) {
         if (shot.frame != frame) continue;
         if (!drawn && !drawFrame()) return false;
@@ -315,6 +331,7 @@ bool Runner::drawFrame() {
     eng::Director::getInstance()->drawScene(*target);
     if (m_answers) m_answers->draw(*target);
     if (m_pauseOverlay && m_pause) m_pauseOverlay->draw(*target, *m_pause);
+    if (m_window) m_window->drawOverlay(*target);
     target->endFrame();
     return true;
 }
@@ -394,6 +411,18 @@ void Runner::frameResized(int width, int height) {
         int orientation = landscape ? kOrientationLandscape : kOrientationPortrait;
         m_bridge->deliver("orientationChanged", "{\"orientation\":" + std::to_string(orientation) + "}");
     }
+}
+
+void Runner::toggleFullScreen() {
+    if (m_window) m_window->toggleFullScreen();
+}
+
+void Runner::toggleFrameStats() {
+    if (m_window) m_window->toggleStats();
+}
+
+void Runner::saveScreenshot() {
+    if (m_window) m_window->requestScreenshot();
 }
 
 void Runner::enterBackground() { m_pause->add(PauseReasons::Reason::Minimised); }

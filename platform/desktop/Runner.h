@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ namespace desktop {
 class DataDirectoryLock;
 class DesktopBridge;
 class DesktopHostServices;
+class DesktopWindow;
 class HostAnswers;
 class HostLog;
 class PauseOverlay;
@@ -33,7 +35,10 @@ class WindowInput;
 /// dumps, and takes everything down again.
 ///
 /// Headless runs step at exactly 1/60 s on the virtual clock and draw only
-/// when a shot is due, so a seed and a script replay byte for byte.
+/// when a shot is due, so a seed and a script replay byte for byte. Window
+/// runs take the same steps, as many as each displayed frame is due, on a
+/// virtual clock that starts at the wall time of the launch: the same seed,
+/// input at the same steps and the same clock start give the same game.
 class Runner final : public InputSink {
 public:
     /// `commands` must be in frame order (as `parseScript` gives them).
@@ -50,6 +55,14 @@ public:
 
     /// Frames stepped so far.
     [[nodiscard]] std::uint64_t frame() const { return m_frame; }
+    /// Where the engine's virtual clock started: Clock::kRunnerEpoch headless,
+    /// the launch's wall time in whole seconds in a window. Set by `run`.
+    [[nodiscard]] double clockStart() const { return m_clockStart; }
+    /// The window's side of a window run while it runs, else null.
+    [[nodiscard]] DesktopWindow* window() const { return m_window.get(); }
+    /// Called at the start of every displayed frame of a window run, before
+    /// its input is read (tests push window events from it).
+    void setWindowFrameHook(std::function<void()> hook) { m_windowFrameHook = std::move(hook); }
 
     // InputSink
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
@@ -63,6 +76,9 @@ public:
     void togglePause() override;
     void focusChanged(bool focused) override;
     void quit() override { m_quit = true; }
+    void toggleFullScreen() override;
+    void toggleFrameStats() override;
+    void saveScreenshot() override;
 
 private:
     bool setUp();
@@ -95,6 +111,9 @@ private:
     std::shared_ptr<DesktopHostServices> m_services;
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<WindowInput> m_windowInput;
+    std::unique_ptr<DesktopWindow> m_window;
+    std::function<void()> m_windowFrameHook;
+    double m_clockStart = 0.0;
     std::unique_ptr<eng::Application> m_application;
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;

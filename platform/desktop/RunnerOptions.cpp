@@ -55,11 +55,15 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.demo = true;
             continue;
         }
+        if (option == "--fps") {
+            options.showFrameStats = true;
+            continue;
+        }
 
         const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
                                 option == "--state-out" || option == "--host-log" ||
-                                option == "--mode";
+                                option == "--mode" || option == "--pace" || option == "--stats-out";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
@@ -81,6 +85,13 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             }
             options.width = size->first;
             options.height = size->second;
+            options.sizeGiven = true;
+        } else if (option == "--pace") {
+            auto pace = parseUnsigned(value, RunnerOptions::kMaxPace);
+            if (!pace || *pace == 0) {
+                return fail("--pace: " + quoted(value) + " is not a frame rate from 1 to 1000");
+            }
+            options.pace = static_cast<int>(*pace);
         } else if (option == "--shot") {
             std::size_t colon = value.find(':');
             auto frame =
@@ -99,6 +110,8 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.scriptFile = value;
         } else if (option == "--state-out") {
             options.stateOut = value;
+        } else if (option == "--stats-out") {
+            options.statsOut = value;
         } else if (option == "--mode") {
             if (value != "snakes" && value != "cells") {
                 return fail("--mode: " + quoted(value) + " is not snakes or cells");
@@ -109,6 +122,13 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
         }
     }
 
+    if (!options.help && options.headless) {
+        const char* windowOnly = options.pace                ? "--pace"
+                                 : options.showFrameStats    ? "--fps"
+                                 : !options.statsOut.empty() ? "--stats-out"
+                                                             : nullptr;
+        if (windowOnly) return fail(std::string(windowOnly) + " is for window runs, not with --headless");
+    }
     if (!options.help) {
         if (auto limit = options.frameLimit()) {
             for (const ShotRequest& shot : options.shots) {
@@ -131,7 +151,9 @@ std::string runnerHelpText() {
            "  --frames N            stop after N frames (headless default 600; window: run until closed)\n"
            "  --seed S              seed both random sources (headless default 1; window default: from "
            "the time)\n"
-           "  --size WxH            frame size in pixels (default 540x960)\n"
+           "  --size WxH            frame size in pixels (default 540x960); a window opens at it, shrunk\n"
+           "                        to fit the display (without it: the size it was left at, or 85 %\n"
+           "                        of the display's height)\n"
            "  --data-dir DIR        the writable directory (save file, preferences); created if missing\n"
            "  --script FILE         scripted input, one command a line: FRAME VERB ARGS...\n"
            "  --shot N:FILE         after frame N, write the frame as a PNG of the frame size "
@@ -140,11 +162,19 @@ std::string runnerHelpText() {
            "  --host-log FILE       append every host message, both directions, as one JSON line each\n"
            "  --mode snakes|cells   the first scene (default snakes)\n"
            "  --demo                show the built-in demo scene instead of the game\n"
+           "  --pace FPS            window: show FPS frames a second (1-1000) without vsync; the game\n"
+           "                        still steps 60 times a second\n"
+           "  --fps                 window: show the frame statistics panel (F3 toggles it)\n"
+           "  --stats-out FILE      window: write each displayed frame's time, steps, step and draw\n"
+           "                        times (ms) as a line of text\n"
            "  --help                this text\n"
            "\n"
            "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
            "  pause (the player's pause, on or off: P in the window)\n"
+           "\n"
+           "window keys: F11 or Alt+Return full screen, F3 frame statistics, F12 screenshot\n"
+           "  (to XDG_PICTURES_DIR, else the pictures folder of user-dirs.dirs, else the data directory)\n"
            "\n"
            "environment: ARENA_RESOURCE_DIR  the resources to use instead of the installed or built ones\n";
 }

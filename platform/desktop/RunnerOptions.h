@@ -32,6 +32,8 @@ struct RunnerOptions {
     std::optional<std::uint32_t> seed;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
+    /// --size was given (a window then opens at that size, shrunk to fit).
+    bool sizeGiven = false;
     std::string dataDir;
     std::string scriptFile;
     std::vector<ShotRequest> shots;
@@ -39,6 +41,16 @@ struct RunnerOptions {
     std::string hostLog;
     /// The first scene: "snakes" (default) or "cells".
     std::string mode = "snakes";
+
+    // Window runs only; --headless refuses them, so a headless run is never
+    // touched by them.
+    static constexpr int kMaxPace = 1000;
+    /// --pace FPS: displayed frames a second, paced without vsync.
+    std::optional<int> pace;
+    /// --fps: the frame statistics panel from the start.
+    bool showFrameStats = false;
+    /// --stats-out FILE: per-frame step and draw times.
+    std::string statsOut;
 
     /// The frame limit that applies: --frames, else the headless default, else none.
     [[nodiscard]] std::optional<std::uint64_t> frameLimit() const;

@@ -76,9 +76,15 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     case SDL_WINDOWEVENT_CLOSE:
                         sink.quit();
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        sink.frameResized(event.window.data1, event.window.data2);
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // The size now, not the event's: events queued during
+                        // a drag or a full-screen toggle are already stale.
+                        int width = event.window.data1;
+                        int height = event.window.data2;
+                        if (window) SDL_GetWindowSize(window, &width, &height);
+                        sink.frameResized(width, height);
                         break;
+                    }
                     case SDL_WINDOWEVENT_MINIMIZED:
                         sink.enterBackground();
                         break;
@@ -137,6 +143,13 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     break;
                 } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE) {
                     sink.backKey();
+                } else if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
+                                               (event.key.keysym.mod & KMOD_ALT) != 0)) {
+                    sink.toggleFullScreen();
+                } else if (key == SDLK_F3) {
+                    sink.toggleFrameStats();
+                } else if (key == SDLK_F12) {
+                    sink.saveScreenshot();
                 } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                     sink.returnKey();
                 } else if (key == SDLK_p && !editing) {

@@ -357,11 +357,13 @@ TEST(ArenaExeTest, WindowRunUnderXvfbDrawsAndReadsBack) {
     TempDirectory dir;
     const std::string script =
         dir.write("script.txt", std::string("3 down 0 ") + kButtonXY + "\n" + "4 up 0 " + kButtonXY + "\n");
+    // A display that holds the whole 540 x 960 window.
     ProcessResult result =
         platformtest::runProgram("/usr/bin/env",
-                                 {"xvfb-run", "-a", ARENA_EXE, "--demo", "--frames", "20", "--seed", "3",
-                                  "--script", script, "--data-dir", dir.file("data"), "--shot",
-                                  "19:" + dir.file("win.png"), "--state-out", dir.file("win.json")},
+                                 {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--demo",
+                                  "--size", "540x960", "--frames", "20", "--seed", "3", "--script", script,
+                                  "--data-dir", dir.file("data"), "--shot", "19:" + dir.file("win.png"),
+                                  "--state-out", dir.file("win.json")},
                                  dir, kDrawingEnvironment);
     ASSERT_EQ(result.status, 0) << result.err;
     auto image = eng::readPng(dir.file("win.png"));

@@ -53,7 +53,7 @@ TEST(PauseWindowTest, InAWindowPPausesTheGameAndPAgainLetsItGoOn) {
                                                            "120 pause\n" + state(160, "going"));
     const platformtest::ProcessResult result = platformtest::runProgram(
         "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--frames", "170", "--seed", "3",
+        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--size", "540x960", "--frames", "170", "--seed", "3",
          "--script", script, "--data-dir", dir.file("data"), "--shot", "90:" + dir.file("paused.png")},
         dir, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -100,8 +100,17 @@ public:
         drain(m_dir.file("barrier" + std::to_string(n) + "a"));
         // The run now waits to open the second pipe: nothing of SDL's is in use.
         const Uint32 window = windowId();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(window), &width, &height);
         for (SDL_Event event : events) {
             if (event.type == SDL_WINDOWEVENT) event.window.windowID = window;
+            // The window opens at a size that fits the display: a click in its
+            // middle is placed once the size is known.
+            if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.x < 0) {
+                event.button.x = width / 2;
+                event.button.y = height / 2;
+            }
             SDL_PushEvent(&event);
         }
         drain(m_dir.file("barrier" + std::to_string(n) + "b"));
@@ -127,9 +136,9 @@ public:
         event.button.y = y;
         return event;
     }
-    /// A click in the middle of the default frame, where the play button is.
+    /// A click in the middle of the window, where the play button is.
     static std::vector<SDL_Event> clickOnPlay() {
-        return {button(SDL_MOUSEBUTTONDOWN, 270, 480), button(SDL_MOUSEBUTTONUP, 270, 480)};
+        return {button(SDL_MOUSEBUTTONDOWN, -1, -1), button(SDL_MOUSEBUTTONUP, -1, -1)};
     }
 
 private:
@@ -153,11 +162,14 @@ TEST(PauseWindowTest, LosingTheFocusPausesAndTheClickThatGivesItBackIsNoTouch) {
     auto state = [&](int frame, const std::string& name) {
         return std::to_string(frame) + " state " + dir.file(name + ".json") + "\n";
     };
-    // On the home screen, whose arena runs behind it.
+    // On the home screen, whose arena runs behind it. The window reads its
+    // events once a displayed frame, and a frame after the wait at a barrier
+    // catches up with up to five steps: the dumps that show an event's effect
+    // come six steps after its barrier.
     const std::string script =
-        dir.write("script.txt", push.barrierLines(1, 30) + state(31, "lost") + state(90, "stillLost") +
+        dir.write("script.txt", push.barrierLines(1, 30) + state(37, "lost") + state(90, "stillLost") +
                                     push.barrierLines(2, 90) + state(130, "regained") +
-                                    push.barrierLines(3, 130) + state(131, "paused") + state(170, "stillPaused") +
+                                    push.barrierLines(3, 130) + state(137, "paused") + state(170, "stillPaused") +
                                     push.barrierLines(4, 170));
 
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

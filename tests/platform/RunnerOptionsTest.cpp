@@ -74,6 +74,15 @@ TEST(RunnerOptionsTest, RefusalsNameTheBadThing) {
         {{"--headless", "--shot", "600:late.png"}, "frame 600"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--script", ""}, "--script"},
+        {{"--pace", "0"}, "'0'"},
+        {{"--pace", "1001"}, "'1001'"},
+        {{"--pace", "60.5"}, "'60.5'"},
+        {{"--pace"}, "--pace needs a value"},
+        {{"--stats-out", ""}, "--stats-out"},
+        // A headless run is never changed by them, so it does not take them.
+        {{"--headless", "--pace", "144"}, "--pace is for window runs"},
+        {{"--fps", "--headless"}, "--fps is for window runs"},
+        {{"--headless", "--stats-out", "s.txt"}, "--stats-out is for window runs"},
     };
     for (const Case& c : cases) {
         auto parsed = parseRunnerOptions(c.args);
@@ -83,6 +92,22 @@ TEST(RunnerOptionsTest, RefusalsNameTheBadThing) {
     }
 }
 
+TEST(RunnerOptionsTest, WindowOptionsAndWhetherASizeWasAskedFor) {
+    auto parsed = parseRunnerOptions({"--pace", "1000", "--fps", "--stats-out", "f.txt", "--size", "540x960"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->pace, 1000);
+    EXPECT_TRUE(parsed.options->showFrameStats);
+    EXPECT_EQ(parsed.options->statsOut, "f.txt");
+    // The default size, asked for: the window opens at it rather than at one that fits the display.
+    EXPECT_TRUE(parsed.options->sizeGiven);
+
+    auto plain = parseRunnerOptions({"--pace", "1"});
+    ASSERT_TRUE(plain.options) << plain.error;
+    EXPECT_EQ(plain.options->pace, 1);
+    EXPECT_FALSE(plain.options->sizeGiven);
+    EXPECT_FALSE(plain.options->showFrameStats);
+}
+
 TEST(RunnerOptionsTest, HelpIsAnsweredEvenBesideOtherOptions) {
     auto parsed = parseRunnerOptions({"--headless", "--help"});
     ASSERT_TRUE(parsed.options);
@@ -90,7 +115,8 @@ TEST(RunnerOptionsTest, HelpIsAnsweredEvenBesideOtherOptions) {
     const std::string help = desktop::runnerHelpText();
     for (const char* option :
          {"--headless", "--frames N", "--seed S", "--size WxH", "--data-dir DIR", "--script FILE",
-          "--shot N:FILE", "--state-out FILE", "--host-log FILE", "--help"}) {
+          "--shot N:FILE", "--state-out FILE", "--host-log FILE", "--help", "--pace FPS", "--fps",
+          "--stats-out FILE", "F11", "F12", "F3"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
