@@ -330,7 +330,12 @@ void Runner::backKey() {
 
 void Runner::returnKey() {
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
-    if (focus.isTextInputActive()) focus.pressReturn();
+    if (focus.isTextInputActive()) {
+        // The Return that ends typing belongs to the text field, as on a
+        // phone's keyboard: the game does not see it (it would play).
+        focus.pressReturn();
+        return;
+    }
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Return, true);
     events.dispatchKey(eng::KeyCode::Return, false);
