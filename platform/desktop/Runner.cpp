@@ -51,6 +51,8 @@ constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
 
 const eng::RGBA8 kLetterboxColor{0, 0, 0, 255};
+// The desktop pointer's touch, like the mouse's in the touch mode.
+constexpr int kPointerTouchId = 0;
 
 const char* environment(const char* name) { return std::getenv(name); }
 
@@ -261,6 +263,16 @@ bool Runner::execute(const ScriptCommand& command) {
             return drawFrame() && writeShot(command.file);
         case Verb::State:
             return writeState(command.file);
+        case Verb::Pointer:
+            pointer(command.phase,
+                    {command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)});
+            return true;
+        case Verb::Stick:
+            stick({command.x, command.y});
+            return true;
+        case Verb::Action:
+            actionButton(command.pressed);
+            return true;
     }
     return true;
 }
@@ -319,6 +331,34 @@ void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
     const eng::Point2 design = director->convertFrameToDesign(pixel);
     if (m_answers && m_answers->touch(phase, id, design)) return;
     director->getEventDispatcher().dispatchTouch(phase, id, design);
+}
+
+void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Point2 design = director->convertFrameToDesign(pixel);
+    eng::EventDispatcher& events = director->getEventDispatcher();
+    const bool wasDown = m_pointerDown;
+    if (phase == eng::TouchPhase::Moved) {
+        events.dispatchTargetPoint(design);
+        if (!wasDown) return;
+    } else if (phase == eng::TouchPhase::Began) {
+        m_pointerDown = true;
+    } else {
+        // A button let go that was never pressed ends nothing (touch 0 may be a finger's).
+        if (!wasDown) return;
+        m_pointerDown = false;
+    }
+    if (m_answers && m_answers->touch(phase, kPointerTouchId, design)) return;
+    events.dispatchTouch(phase, kPointerTouchId, design, eng::TouchKind::Pointer);
+}
+
+void Runner::stick(eng::Point2 direction) {
+    // The frame's y runs down, the game's up.
+    eng::Director::getInstance()->getEventDispatcher().dispatchDirection({direction.x, -direction.y});
+}
+
+void Runner::actionButton(bool pressed) {
+    eng::Director::getInstance()->getEventDispatcher().dispatchActionButton(pressed);
 }
 
 void Runner::backKey() {
