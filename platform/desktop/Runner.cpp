@@ -32,6 +32,7 @@
 #include "platform/desktop/DesktopHostServices.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/WindowInput.h"
 
@@ -156,7 +157,7 @@ bool Runner::setUp() {
     if (!headless) {
         m_renderer = eng::SdlRenderer::createWindowed(kWindowTitle, m_width, m_height);
         if (!m_renderer) return fail("cannot open a window");
-        m_windowInput = std::make_unique<WindowInput>();
+        m_windowInput = std::make_unique<WindowInput>(MouseModeSetting::resolve(m_options.mouseMode));
     }
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
     return true;

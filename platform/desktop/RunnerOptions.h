@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/MouseMode.h"
+
 namespace desktop {
 
 /// `--shot N:FILE`: write the frame as a PNG after frame N has been stepped.
@@ -39,6 +41,9 @@ struct RunnerOptions {
     std::string hostLog;
     /// The first scene: "snakes" (default) or "cells".
     std::string mode = "snakes";
+    /// --mouse: the window's mouse mode; unset, the remembered one. Headless
+    /// runs have no mouse and ignore it.
+    std::optional<MouseMode> mouseMode;
 
     /// The frame limit that applies: --frames, else the headless default, else none.
     [[nodiscard]] std::optional<std::uint64_t> frameLimit() const;

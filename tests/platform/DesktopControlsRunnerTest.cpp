@@ -9,11 +9,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
+#include "engine/render/Png.h"
 #include "platform/ScriptSession.h"
 
 namespace {
@@ -217,5 +221,75 @@ TEST(DesktopControlsRunnerTest, ACellSteeredByTheStickSplitsWhenTheActionButtonI
     EXPECT_NEAR(cells[0]["mass"].asDouble(), cells[1]["mass"].asDouble(), 1e-6);
     EXPECT_NEAR(after["player"]["total_mass"].asDouble(), before["player"]["total_mass"].asDouble(), 0.5);
 }
+
+#ifdef ARENA_EXE
+
+/// The preferences a run left in `dataDir`, as the game reads them.
+eng::ValueMap preferencesIn(const std::string& dataDir) {
+    eng::ValueMap values;
+    const std::string file = dataDir + "/preferences";
+    if (std::filesystem::exists(file)) {
+        EXPECT_TRUE(eng::UserDefault::parse(platformtest::readFile(file), values));
+    }
+    return values;
+}
+
+std::string mouseModeIn(const std::string& dataDir) {
+    const eng::ValueMap values = preferencesIn(dataDir);
+    const auto found = values.find("desktop_mouse_mode");
+    return found == values.end() ? "(none)" : found->second.asString();
+}
+
+TEST(DesktopControlsRunnerTest, AWindowSteersAndBoostsByThePointerAndRemembersTheMouseMode) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is missing";
+    platformtest::TempDirectory dir;
+    const std::string data = dir.file("data");
+    const std::vector<std::string> environment{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    auto window = [&](std::vector<std::string> args) {
+        std::vector<std::string> all{
+            "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--data-dir", data, "--seed", "1"};
+        all.insert(all.end(), args.begin(), args.end());
+        return platformtest::runProgram("/usr/bin/env", all, dir, environment);
+    };
+    // Aim right, then hold the button and aim up and to the left: boosting
+    // while steering, to the end of the run (short enough for the mass the
+    // boost burns).
+    const std::string script = dir.write("steer.txt",
+                                         "5 key return\n"
+                                         "10 pointer move 0.8 0.5\n"
+                                         "33 pointer down 0.8 0.5\n"
+                                         "35 pointer move 0.25 0.3\n");
+    platformtest::ProcessResult result =
+        window({"--frames", "40", "--script", script, "--shot", "39:" + dir.file("boost.png"), "--state-out",
+                dir.file("end.json")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Json::Value player =
+        platformtest::parse(platformtest::readFile(dir.file("end.json")))["game"]["player"];
+    EXPECT_TRUE(player["hyperspeed"].asBool());
+    EXPECT_LT(player["target"][0].asDouble(), 0.0);
+    EXPECT_GT(player["target"][1].asDouble(), 0.0);
+    const auto shot = eng::readPng(dir.file("boost.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 540);
+    // The desktop mode is the window's own until another is chosen.
+    EXPECT_EQ(mouseModeIn(data), "(none)");
+
+    result = window({"--frames", "3", "--mouse", "touch"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(mouseModeIn(data), "touch");
+    // A headless run has no mouse: it leaves the choice alone.
+    result = platformtest::runProgram(
+        ARENA_EXE, {"--headless", "--frames", "3", "--data-dir", data, "--mouse", "desktop"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(mouseModeIn(data), "touch");
+    result = window({"--frames", "3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(mouseModeIn(data), "touch");
+    result = window({"--frames", "3", "--mouse", "desktop"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(mouseModeIn(data), "desktop");
+}
+
+#endif  // ARENA_EXE
 
 }  // namespace
