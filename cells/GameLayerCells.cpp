@@ -172,6 +172,11 @@ void GameLayerCells::touchFinished(eng::Touch* touch) {
     if (joypad && touch->getId() == joypad->getTag()) joypad->deactivate();
 }
 
+void GameLayerCells::setUserTargetPoint(eng::Point2 target) {
+    LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (user) user->setTargetPoint(target);
+}
+
 void GameLayerCells::update(float dt) {
     if (m_state == kStateLeaving) return;
     if (m_gameNode) m_gameNode->update(dt);

@@ -57,6 +57,9 @@ public:
     GameLayerCells();
     ~GameLayerCells() override;
 
+protected:
+    void setUserTargetPoint(eng::Point2 target) override;
+
 private:
     void touchFinished(eng::Touch* touch);
 

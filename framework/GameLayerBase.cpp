@@ -11,6 +11,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerPlayerControl.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -85,19 +86,39 @@ bool GameLayerBase::init() {
 
     m_touchListener = eng::EventListenerTouchOneByOne::create();
     m_touchListener->setSwallowTouches(true);
+    // The modes see fingers only: a pointer's touch is settled here, the same
+    // way for both.
     m_touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
+        if (touch->getKind() == eng::TouchKind::Pointer) return pointerTouchBegan(touch, event);
         return onTouchBegan(touch, event);
     };
     m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) {
-        onTouchMoved(touch, event);
+        if (touch->getKind() != eng::TouchKind::Pointer) onTouchMoved(touch, event);
     };
     m_touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
-        onTouchEnded(touch, event);
+        if (touch->getKind() == eng::TouchKind::Pointer) {
+            releaseAction(kActionByPointer);
+        } else {
+            onTouchEnded(touch, event);
+        }
     };
     m_touchListener->onTouchCancelled = [this](eng::Touch* touch, eng::Event* event) {
-        onTouchCancelled(touch, event);
+        if (touch->getKind() == eng::TouchKind::Pointer) {
+            releaseAction(kActionByPointer);
+        } else {
+            onTouchCancelled(touch, event);
+        }
     };
     events.addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
+
+    m_controlListener = eng::EventListenerPlayerControl::create();
+    m_controlListener->onDirection = [this](eng::Point2 direction, eng::Event*) {
+        steerByDirection(direction);
+    };
+    m_controlListener->onTargetPoint = [this](eng::Point2 point, eng::Event*) { steerTowardsPoint(point); };
+    m_controlListener->onActionPressed = [this](eng::Event*) { pressAction(kActionByButton); };
+    m_controlListener->onActionReleased = [this](eng::Event*) { releaseAction(kActionByButton); };
+    events.addEventListenerWithSceneGraphPriority(m_controlListener.get(), this);
 
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_ui.plist");
 
@@ -238,7 +259,48 @@ bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
     return true;
 }
 
+bool GameLayerBase::pointerTouchBegan(eng::Touch* touch, eng::Event* event) {
+    if (!GameLayerBase::onTouchBegan(touch, event)) return false;
+    if (isSteerable()) pressAction(kActionByPointer);
+    return true;
+}
+
+bool GameLayerBase::isSteerable() const {
+    return m_state == kStatePlaying && !(m_hudNode && m_hudNode->isSpectating());
+}
+
+void GameLayerBase::steerByDirection(eng::Point2 direction) {
+    if (!isSteerable()) return;
+    if (const auto target = steeringTargetForDirection(direction)) setUserTargetPoint(*target);
+}
+
+void GameLayerBase::steerTowardsPoint(eng::Point2 designPoint) {
+    if (!isSteerable()) return;
+    const eng::Point2 target = steeringTargetForPoint(designPoint);
+    // Right on the player says nowhere to go: the heading stays.
+    if (target != eng::Point2{}) setUserTargetPoint(target);
+}
+
+void GameLayerBase::pressAction(ActionHolder holder) {
+    if (!isSteerable() || (m_actionHolders & holder) != 0) return;
+    const bool first = m_actionHolders == 0;
+    m_actionHolders |= holder;
+    if (!first || !m_hudNode) return;
+    m_hudNode->buttonActionHandler(m_hudNode->getActionButton(), eng::ui::TouchEventType::Began);
+}
+
+void GameLayerBase::releaseAction(ActionHolder holder) {
+    if ((m_actionHolders & holder) == 0) return;
+    m_actionHolders &= ~static_cast<unsigned>(holder);
+    if (m_actionHolders != 0 || !isSteerable() || !m_hudNode) return;
+    m_hudNode->buttonActionHandler(m_hudNode->getActionButton(), eng::ui::TouchEventType::Ended);
+}
+
 void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
+    if (key == eng::KeyCode::Return) {
+        if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
+        return;
+    }
     if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
     if (m_settings && m_settings->isShown()) {
         // Through the layer, not the panel alone: the home screen's settings
@@ -299,18 +361,25 @@ void GameLayerBase::activateJoypadWithTouch(eng::Touch* touch) {
     }
 }
 
+std::optional<eng::Point2> GameLayerBase::steeringTargetForDirection(eng::Point2 direction) {
+    if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
+    return direction * kJoypadTargetDistance;
+}
+
+eng::Point2 GameLayerBase::steeringTargetForPoint(eng::Point2 location) {
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Size2 visible = director->getVisibleSize();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    return location - eng::Point2{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f};
+}
+
 std::optional<eng::Point2> GameLayerBase::steeringTargetForTouch(eng::Touch* touch) {
     const eng::Point2 location = touch->getLocation();
-    if (!m_joypadEnabled) {
-        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-        return location - eng::Point2{visible.width * 0.5f, visible.height * 0.5f};
-    }
+    if (!m_joypadEnabled) return steeringTargetForPoint(location);
     JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
     if (!joypad || touch->getId() != joypad->getTag()) return std::nullopt;
     joypad->touchMovedWithPosition(location);
-    const eng::Point2 direction = joypad->getDirection();
-    if (direction.x == 0.0f && direction.y == 0.0f) return std::nullopt;
-    return direction * kJoypadTargetDistance;
+    return steeringTargetForDirection(joypad->getDirection());
 }
 
 void GameLayerBase::createGameOverNode() {
@@ -351,6 +420,9 @@ void GameLayerBase::endGame(const char* category) {
         m_hudNode->hideActionTutorial();
     }
     hideUserPlayer();
+    // A button still held from the game must not act on the next one (nor
+    // split a hidden player when it is let go).
+    m_actionHolders = 0;
     if (m_hudNode && m_hudNode->getJoypad()) m_hudNode->getJoypad()->deactivate();
     setState(kStateHome);
     if (m_hudNode) m_hudNode->updateActionButtonVisibility();

@@ -11,6 +11,7 @@
 namespace eng {
 class Event;
 class EventListenerKeyboard;
+class EventListenerPlayerControl;
 class EventListenerTouchOneByOne;
 class LayerColor;
 class Touch;
@@ -23,8 +24,11 @@ class SettingsNode;
 
 /// The root layer of a mode's scene and the half both game layers share: the
 /// game state every object consults, the dead touch strip at the bottom, the
-/// back key, showing and hiding the display, the home screen and the settings
-/// panel, play and spectate, interstitial pacing and whether sound is on.
+/// back and return keys, showing and hiding the display, the home screen and
+/// the settings panel, play and spectate, interstitial pacing, whether sound
+/// is on, and the player controls that come without a touch (a direction, a
+/// target point, the action button; a desktop pointer's touch counts as the
+/// action button in a game).
 ///
 /// States: 1 home (home screen, spectating, game over), 2 playing, 4 leaving
 /// (the mode switch is about to replace the scene).
@@ -118,6 +122,21 @@ public:
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
 
+    /// The player controls, as the dispatcher delivers them; each acts only
+    /// during a game of the user's. A direction (each component -1..1, y up)
+    /// steers as the joystick does, (0, 0) leaves the heading; a target point
+    /// (design units) steers towards it from the screen centre, where the
+    /// camera keeps the user's player.
+    void steerByDirection(eng::Point2 direction);
+    void steerTowardsPoint(eng::Point2 designPoint);
+    /// Who holds the action button down. The action fires as the display's
+    /// action button does: pressed when the first holder presses, released
+    /// when the last one lets go.
+    enum ActionHolder : unsigned { kActionByButton = 1u, kActionByPointer = 2u };
+    void pressAction(ActionHolder holder);
+    void releaseAction(ActionHolder holder);
+    [[nodiscard]] bool isActionHeld() const { return m_actionHolders != 0; }
+
     /// Creation of the shared half (listeners, atlas, home screen); the
     /// derived layer's `init` calls it first.
     bool init();
@@ -136,6 +155,14 @@ protected:
     /// A new touch takes the idle joystick; a thumb well to one side of the
     /// screen puts the action button under the other hand.
     void activateJoypadWithTouch(eng::Touch* touch);
+    /// Where the joystick's `direction` steers the user's player; none for a
+    /// centred knob.
+    [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
+    /// Where a touch or pointer at `location` steers without the joystick:
+    /// its offset from the screen centre.
+    [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
+    /// Gives the user's player `target` to steer by (relative to the player).
+    virtual void setUserTargetPoint(eng::Point2 /*target*/) {}
     /// Where `touch` steers the user's player: the joystick's direction for
     /// the joystick's own touch, or the touch's offset from the screen centre
     /// (where the camera keeps the player) without a joystick. None when the
@@ -170,6 +197,14 @@ protected:
     eng::RefPtr<GameOverNode> m_gameOverNode;
 
 private:
+    /// The game as the controls see it: a game of the user's, not spectated.
+    [[nodiscard]] bool isSteerable() const;
+    /// A desktop pointer's touch: on the home screen it is any touch; in a
+    /// game it is the action button, never the joystick's.
+    bool pointerTouchBegan(eng::Touch* touch, eng::Event* event);
+
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
+    eng::RefPtr<eng::EventListenerPlayerControl> m_controlListener;
+    unsigned m_actionHolders = 0;
 };

@@ -583,6 +583,15 @@ bool HomeGui::guardsPass(bool spectate, bool settings, bool play, bool keyboard)
 
 void HomeGui::playButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
     if (type != eng::ui::TouchEventType::Began) return;
+    startPlay();
+}
+
+void HomeGui::pressPlayFromKey() {
+    if (!m_shown || m_shopOpen) return;
+    startPlay();
+}
+
+void HomeGui::startPlay() {
     if (!guardsPass(true, true, false, true)) return;
     m_nicknameField->setTouchEnabled(false);
     m_playRequested = true;

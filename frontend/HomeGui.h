@@ -74,6 +74,10 @@ public:
     void updateDiamondsCounter(eng::Ref* sender);
 
     void playButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
+    /// The play button pressed from a key: what stops a press of the button
+    /// stops it, and so does whatever covers the button (an open store) or a
+    /// screen that is not shown, since a key reaches it wherever the pointer is.
+    void pressPlayFromKey();
     void spectateButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void settingsButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void textFieldEvent(eng::Ref* sender, eng::ui::TextFieldEventType type);
@@ -153,6 +157,7 @@ private:
     [[nodiscard]] std::vector<StoreSlot> storeSlots() const;
     /// A press the flag guards let through: none of `busy` and the given flags set.
     [[nodiscard]] bool guardsPass(bool spectate, bool settings, bool play, bool keyboard) const;
+    void startPlay();
 
     GameLayerBase* m_owner = nullptr;  // not retained: the owner holds this screen
     bool m_spectateRequested = false;

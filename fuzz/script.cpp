@@ -3,8 +3,9 @@
 // Promises checked on every input:
 // - a script that is refused says which line, as "N: ...";
 // - a script that is taken has its commands in frame and line order, touch
-//   positions within the frame, frame sizes within bounds, and host
-//   parameters that read again as one JSON object.
+//   and pointer positions within the frame, stick directions within -1..1,
+//   frame sizes within bounds, and host parameters that read again as one
+//   JSON object.
 
 #include <json/json.h>
 
@@ -47,6 +48,15 @@ void checkCommand(const ScriptCommand& command) {
                         "a touch outside the frame was taken");
             fuzz::check(command.touchId >= 0, "a negative touch id was taken");
             break;
+        case ScriptCommand::Verb::Pointer:
+            fuzz::check(command.x >= 0.0f && command.x <= 1.0f && command.y >= 0.0f && command.y <= 1.0f,
+                        "a pointer outside the frame was taken");
+            fuzz::check(command.phase != eng::TouchPhase::Cancelled, "a cancelled pointer was taken");
+            break;
+        case ScriptCommand::Verb::Stick:
+            fuzz::check(command.x >= -1.0f && command.x <= 1.0f && command.y >= -1.0f && command.y <= 1.0f,
+                        "a stick direction beyond -1..1 was taken");
+            break;
         case ScriptCommand::Verb::Resize:
             fuzz::check(command.width >= 1 && command.width <= 16384 && command.height >= 1 &&
                             command.height <= 16384,
@@ -66,6 +76,7 @@ void checkCommand(const ScriptCommand& command) {
         case ScriptCommand::Verb::Background:
         case ScriptCommand::Verb::Foreground:
         case ScriptCommand::Verb::Pause:
+        case ScriptCommand::Verb::Action:
             break;
     }
 }

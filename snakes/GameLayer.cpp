@@ -190,6 +190,11 @@ void GameLayer::touchFinished(eng::Touch* touch) {
     }
 }
 
+void GameLayer::setUserTargetPoint(eng::Point2 target) {
+    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (user) user->setTargetPoint(target);
+}
+
 void GameLayer::update(float dt) {
     if (m_state == kStateLeaving) return;
     if (m_gameNode) m_gameNode->update(dt);

@@ -59,6 +59,9 @@ public:
     GameLayer();
     ~GameLayer() override;
 
+protected:
+    void setUserTargetPoint(eng::Point2 target) override;
+
 private:
     void touchFinished(eng::Touch* touch);
 

@@ -4,11 +4,11 @@ namespace eng {
 
 class Node;
 
-/// Handed to listener callbacks alongside the touch or key. Transient: valid
-/// only during the callback.
+/// Handed to listener callbacks alongside the touch, key or player control.
+/// Transient: valid only during the callback.
 class Event {
 public:
-    enum class Type { Touch, Keyboard };
+    enum class Type { Touch, Keyboard, PlayerControl };
 
     explicit Event(Type type) : m_type(type) {}
 

@@ -1,12 +1,14 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerPlayerControl.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -33,6 +35,8 @@ void numberInDrawOrder(Node* node, const std::unordered_set<const Node*>& wanted
     ++counter;
     for (; i < children.size(); ++i) numberInDrawOrder(children[i], wanted, order, counter);
 }
+
+float unitComponent(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f); }
 
 bool isUnder(const Node* node, const Node* ancestor) {
     for (const Node* n = node; n != nullptr; n = n->getParent()) {
@@ -177,7 +181,7 @@ void EventDispatcher::deliverTouch(TouchPhase phase, ActiveTouch& active) {
     }
 }
 
-void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Point2 designPoint) {
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Point2 designPoint, TouchKind kind) {
     if (!m_enabled) return;
     if (phase == TouchPhase::Began) {
         // The host lost the end of an earlier touch with this id: end it properly first.
@@ -187,7 +191,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Point2 designPoint
             deliverTouch(TouchPhase::Cancelled, stale);
         }
         ActiveTouch active;
-        active.touch = Touch::create(id, designPoint);
+        active.touch = Touch::create(id, designPoint, kind);
         Event event(Event::Type::Touch);
         RefVector<EventListener> listeners =
             orderedListeners(static_cast<int>(EventListener::Type::TouchOneByOne));
@@ -242,6 +246,45 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
         if (callback) callback(code, &event);
         if (event.isStopped()) break;
     }
+}
+
+template <class Call>
+void EventDispatcher::deliverPlayerControl(const Call& call) {
+    if (!m_enabled) return;
+    Event event(Event::Type::PlayerControl);
+    RefVector<EventListener> listeners =
+        orderedListeners(static_cast<int>(EventListener::Type::PlayerControl));
+    for (EventListener* base : listeners) {
+        auto* listener = static_cast<EventListenerPlayerControl*>(base);
+        if (!canReceive(*listener)) continue;
+        event.setCurrentTarget(listener->getSceneGraphNode());
+        call(*listener, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchDirection(Point2 direction) {
+    const Point2 clamped{unitComponent(direction.x), unitComponent(direction.y)};
+    deliverPlayerControl([clamped](EventListenerPlayerControl& listener, Event* event) {
+        // A copy: the callback may replace the listener's own callbacks.
+        const auto callback = listener.onDirection;
+        if (callback) callback(clamped, event);
+    });
+}
+
+void EventDispatcher::dispatchTargetPoint(Point2 designPoint) {
+    if (!std::isfinite(designPoint.x) || !std::isfinite(designPoint.y)) return;
+    deliverPlayerControl([designPoint](EventListenerPlayerControl& listener, Event* event) {
+        const auto callback = listener.onTargetPoint;
+        if (callback) callback(designPoint, event);
+    });
+}
+
+void EventDispatcher::dispatchActionButton(bool pressed) {
+    deliverPlayerControl([pressed](EventListenerPlayerControl& listener, Event* event) {
+        const auto callback = pressed ? listener.onActionPressed : listener.onActionReleased;
+        if (callback) callback(event);
+    });
 }
 
 }  // namespace eng

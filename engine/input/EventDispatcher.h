@@ -8,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/TouchKind.h"
 #include "engine/input/TouchPhase.h"
 
 namespace eng {
@@ -17,7 +18,8 @@ class EventListenerTouchOneByOne;
 class Node;
 class Touch;
 
-/// Delivers the host's touches and keys to listeners; owned by the director.
+/// Delivers the host's touches, keys and player controls to listeners; owned
+/// by the director.
 ///
 /// Order: fixed-priority listeners below 0 (lowest first), then scene-graph
 /// listeners from the front-most node in drawing order backwards, then fixed
@@ -51,10 +53,19 @@ public:
 
     /// One touch event from the host. `designPoint` is in design units, origin
     /// bottom left. A began for an id already down cancels the old touch first.
-    void dispatchTouch(TouchPhase phase, int id, Point2 designPoint);
+    /// `kind` is taken at began; the touch keeps it to its end.
+    void dispatchTouch(TouchPhase phase, int id, Point2 designPoint, TouchKind kind = TouchKind::Finger);
     /// Cancels every touch that is down (its claimers receive cancelled).
     void cancelAllTouches();
     void dispatchKey(KeyCode code, bool pressed);
+
+    /// The player controls (see EventListenerPlayerControl). A direction's
+    /// components are clamped to -1..1; one that is not a number counts as 0.
+    void dispatchDirection(Point2 direction);
+    /// `designPoint` in design units, origin bottom left; a point that is not
+    /// finite is dropped.
+    void dispatchTargetPoint(Point2 designPoint);
+    void dispatchActionButton(bool pressed);
 
     /// Touches down now.
     [[nodiscard]] std::size_t getActiveTouchCount() const { return m_touches.size(); }
@@ -71,6 +82,10 @@ private:
     [[nodiscard]] RefVector<EventListener> orderedListeners(int type) const;
     [[nodiscard]] static bool canReceive(const EventListener& listener);
     void deliverTouch(TouchPhase phase, ActiveTouch& active);
+    /// Calls `call` for each player-control listener in delivery order until
+    /// one stops the event.
+    template <class Call>
+    void deliverPlayerControl(const Call& call);
 
     RefVector<EventListener> m_listeners;
     std::map<int, ActiveTouch> m_touches;

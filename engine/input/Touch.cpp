@@ -2,10 +2,13 @@
 
 namespace eng {
 
-Touch* Touch::create(int id, Point2 location) { return createAutoreleased<Touch>(id, location); }
+Touch* Touch::create(int id, Point2 location, TouchKind kind) {
+    return createAutoreleased<Touch>(id, location, kind);
+}
 
-bool Touch::init(int id, Point2 location) {
+bool Touch::init(int id, Point2 location, TouchKind kind) {
     setTouchInfo(id, location);
+    m_kind = kind;
     return true;
 }
 

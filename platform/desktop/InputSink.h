@@ -14,6 +14,16 @@ public:
     virtual ~InputSink() = default;
 
     virtual void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) = 0;
+    /// The desktop pointer (the mouse in its desktop mode). Began and Ended
+    /// are its button, which makes it touch 0 of the pointer kind; Moved is
+    /// any motion, button held or not: it aims (a target point) and, while the
+    /// button is held, moves that touch too.
+    virtual void pointer(eng::TouchPhase phase, eng::Point2 pixel) = 0;
+    /// The joystick direction, each component -1 to 1, y down like the frame;
+    /// (0, 0) lets go.
+    virtual void stick(eng::Point2 direction) = 0;
+    /// The action button pressed or released.
+    virtual void actionButton(bool pressed) = 0;
     /// Pressed and released.
     virtual void backKey() = 0;
     /// Pressed and released; also ends text entry.

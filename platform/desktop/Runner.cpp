@@ -32,6 +32,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/PauseOverlay.h"
 #include "platform/desktop/PauseReasons.h"
 #include "platform/desktop/ResourceFolder.h"
@@ -48,6 +49,8 @@ constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
 
 const eng::RGBA8 kLetterboxColor{0, 0, 0, 255};
+// The desktop pointer's touch, like the mouse's in the touch mode.
+constexpr int kPointerTouchId = 0;
 
 const char* environment(const char* name) { return std::getenv(name); }
 
@@ -186,7 +189,7 @@ bool Runner::setUp() {
         m_width = static_cast<int>(frame.width);
         m_height = static_cast<int>(frame.height);
         director->setFrameSize(frame);
-        m_windowInput = std::make_unique<WindowInput>();
+        m_windowInput = std::make_unique<WindowInput>(MouseModeSetting::resolve(m_options.mouseMode));
     }
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
     return true;
@@ -302,6 +305,16 @@ bool Runner::execute(const ScriptCommand& command) {
             return drawFrame() && writeShot(command.file);
         case Verb::State:
             return writeState(command.file);
+        case Verb::Pointer:
+            pointer(command.phase,
+                    {command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)});
+            return true;
+        case Verb::Stick:
+            stick({command.x, command.y});
+            return true;
+        case Verb::Action:
+            actionButton(command.pressed);
+            return true;
     }
     return true;
 }
@@ -366,6 +379,40 @@ void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
     director->getEventDispatcher().dispatchTouch(phase, id, design);
 }
 
+void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Point2 design = director->convertFrameToDesign(pixel);
+    eng::EventDispatcher& events = director->getEventDispatcher();
+    const bool wasDown = m_pointerDown;
+    if (phase == eng::TouchPhase::Moved) {
+        if (!inputHeld()) events.dispatchTargetPoint(design);
+        if (!wasDown) return;
+    } else if (phase == eng::TouchPhase::Began) {
+        m_pointerDown = true;
+    } else {
+        // A button let go that was never pressed ends nothing (touch 0 may be a finger's).
+        if (!wasDown) return;
+        m_pointerDown = false;
+    }
+    if (m_answers && m_answers->touch(phase, kPointerTouchId, design)) return;
+    if (m_heldTouches.keep(phase, kPointerTouchId, m_pause && m_pause->holdsInput())) return;
+    events.dispatchTouch(phase, kPointerTouchId, design, eng::TouchKind::Pointer);
+}
+
+void Runner::stick(eng::Point2 direction) {
+    // A paused game is not steered; the next direction after the pause steers again.
+    if (inputHeld()) return;
+    // The frame's y runs down, the game's up.
+    eng::Director::getInstance()->getEventDispatcher().dispatchDirection({direction.x, -direction.y});
+}
+
+void Runner::actionButton(bool pressed) {
+    // A press while the game is held is dropped; a release always goes
+    // through, so a button held into a pause cannot stay down after it.
+    if (pressed && inputHeld()) return;
+    eng::Director::getInstance()->getEventDispatcher().dispatchActionButton(pressed);
+}
+
 void Runner::backKey() {
     if (m_answers && m_answers->backKey()) return;
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
@@ -381,7 +428,12 @@ void Runner::returnKey() {
     if (m_answers && m_answers->returnKey()) return;
     if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
-    if (focus.isTextInputActive()) focus.pressReturn();
+    if (focus.isTextInputActive()) {
+        // The Return that ends typing belongs to the text field, as on a
+        // phone's keyboard: the game does not see it (it would play).
+        focus.pressReturn();
+        return;
+    }
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Return, true);
     events.dispatchKey(eng::KeyCode::Return, false);

@@ -66,6 +66,9 @@ public:
 
     // InputSink
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
+    void pointer(eng::TouchPhase phase, eng::Point2 pixel) override;
+    void stick(eng::Point2 direction) override;
+    void actionButton(bool pressed) override;
     void backKey() override;
     void returnKey() override;
     void typeText(const std::string& utf8) override;
@@ -122,6 +125,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::uint64_t m_frame = 0;
+    /// The desktop pointer's button is down (its touch is under way).
+    bool m_pointerDown = false;
     bool m_quit = false;
     bool m_failed = false;
 };

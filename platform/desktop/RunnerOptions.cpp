@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/desktop/MouseModeSetting.h"
+
 namespace desktop {
 
 namespace {
@@ -62,8 +64,8 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
 
         const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
-                                option == "--state-out" || option == "--host-log" ||
-                                option == "--mode" || option == "--pace" || option == "--stats-out";
+                                option == "--state-out" || option == "--host-log" || option == "--mode" ||
+                                option == "--pace" || option == "--stats-out" || option == "--mouse";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
@@ -117,6 +119,9 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
                 return fail("--mode: " + quoted(value) + " is not snakes or cells");
             }
             options.mode = value;
+        } else if (option == "--mouse") {
+            options.mouseMode = MouseModeSetting::parse(value);
+            if (!options.mouseMode) return fail("--mouse: " + quoted(value) + " is not desktop or touch");
         } else {
             options.hostLog = value;
         }
@@ -161,6 +166,9 @@ std::string runnerHelpText() {
            "  --state-out FILE      at the end, write the state dump\n"
            "  --host-log FILE       append every host message, both directions, as one JSON line each\n"
            "  --mode snakes|cells   the first scene (default snakes)\n"
+           "  --mouse desktop|touch the window's mouse: desktop aims with the cursor and the left button is\n"
+           "                        the action (default, remembered when given); touch makes the left\n"
+           "                        button finger touch 0\n"
            "  --demo                show the built-in demo scene instead of the game\n"
            "  --pace FPS            window: show FPS frames a second (1-1000) without vsync; the game\n"
            "                        still steps 60 times a second\n"
@@ -170,7 +178,9 @@ std::string runnerHelpText() {
            "  --help                this text\n"
            "\n"
            "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
-           "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
+           "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB),\n"
+           "  pointer down|move|up X Y (the desktop pointer), action down|up (the action button),\n"
+           "  stick DX DY (the joystick: each -1 to 1, y down; 0 0 lets go)\n"
            "  pause (the player's pause, on or off: P in the window)\n"
            "\n"
            "window keys: F11 or Alt+Return full screen, F3 frame statistics, F12 screenshot\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/MouseMode.h"
+
 namespace desktop {
 
 /// `--shot N:FILE`: write the frame as a PNG after frame N has been stepped.
@@ -41,6 +43,9 @@ struct RunnerOptions {
     std::string hostLog;
     /// The first scene: "snakes" (default) or "cells".
     std::string mode = "snakes";
+    /// --mouse: the window's mouse mode; unset, the remembered one. Headless
+    /// runs have no mouse and ignore it.
+    std::optional<MouseMode> mouseMode;
 
     // Window runs only; --headless refuses them, so a headless run is never
     // touched by them.

@@ -65,6 +65,22 @@ std::optional<float> parseFraction(const std::string& text) {
     return value;
 }
 
+std::optional<float> parseDirection(const std::string& text) {
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (value < -1.0f || value > 1.0f) return std::nullopt;
+    return value;
+}
+
+std::optional<eng::TouchPhase> pointerPhase(const std::string& word) {
+    if (word == "down") return eng::TouchPhase::Began;
+    if (word == "move") return eng::TouchPhase::Moved;
+    if (word == "up") return eng::TouchPhase::Ended;
+    return std::nullopt;
+}
+
 std::optional<eng::TouchPhase> touchPhase(const std::string& verb) {
     if (verb == "down") return eng::TouchPhase::Began;
     if (verb == "move") return eng::TouchPhase::Moved;
@@ -231,6 +247,47 @@ ScriptParse parseScript(const std::string& text) {
             command.verb = verb == "shot" ? ScriptCommand::Verb::Shot : ScriptCommand::Verb::State;
             command.file = cursor.word();
             if (command.file.empty()) return fail(verb + " needs FILE");
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "pointer") {
+            command.verb = ScriptCommand::Verb::Pointer;
+            std::string button = cursor.word();
+            std::string x = cursor.word();
+            std::string y = cursor.word();
+            auto pointer = pointerPhase(button);
+            if (!pointer) {
+                return fail(
+                    "pointer: " + (button.empty() ? std::string("needs") : quoted(button) + " is not") +
+                    " 'down', 'move' or 'up'");
+            }
+            if (y.empty()) return fail("pointer " + button + " needs X Y");
+            auto fx = parseFraction(x);
+            if (!fx) return fail("pointer: X " + quoted(x) + " is not a fraction from 0 to 1");
+            auto fy = parseFraction(y);
+            if (!fy) return fail("pointer: Y " + quoted(y) + " is not a fraction from 0 to 1");
+            command.phase = *pointer;
+            command.x = *fx;
+            command.y = *fy;
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "stick") {
+            command.verb = ScriptCommand::Verb::Stick;
+            std::string x = cursor.word();
+            std::string y = cursor.word();
+            if (y.empty()) return fail("stick needs DX DY");
+            auto dx = parseDirection(x);
+            if (!dx) return fail("stick: DX " + quoted(x) + " is not a number from -1 to 1");
+            auto dy = parseDirection(y);
+            if (!dy) return fail("stick: DY " + quoted(y) + " is not a number from -1 to 1");
+            command.x = *dx;
+            command.y = *dy;
+            if (auto error = expectEnd()) return *error;
+        } else if (verb == "action") {
+            command.verb = ScriptCommand::Verb::Action;
+            std::string state = cursor.word();
+            if (state != "down" && state != "up") {
+                return fail("action: " + (state.empty() ? std::string("needs") : quoted(state) + " is not") +
+                            " 'down' or 'up'");
+            }
+            command.pressed = state == "down";
             if (auto error = expectEnd()) return *error;
         } else {
             return fail("unknown verb " + quoted(verb));

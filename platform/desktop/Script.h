@@ -11,7 +11,21 @@ namespace desktop {
 
 /// One line of a runner script: `FRAME VERB ARGS...`.
 struct ScriptCommand {
-    enum class Verb { Touch, Key, Text, Host, Background, Foreground, Resize, Shot, State, Pause };
+    enum class Verb {
+        Touch,
+        Key,
+        Text,
+        Host,
+        Background,
+        Foreground,
+        Resize,
+        Shot,
+        State,
+        Pointer,
+        Stick,
+        Action,
+        Pause
+    };
     enum class Key { Back, Return };
 
     std::uint64_t frame = 0;
@@ -19,11 +33,15 @@ struct ScriptCommand {
     /// 1-based, for messages about the command.
     int line = 0;
 
-    // Touch: phase, id and the position as fractions of the frame, origin top left.
+    // Touch: phase, id and the position as fractions of the frame, origin top
+    // left. Pointer: the phase (began, moved or ended) and the position.
+    // Stick: the direction in x and y, each -1 to 1, y down like the frame.
     eng::TouchPhase phase = eng::TouchPhase::Began;
     int touchId = 0;
     float x = 0.0f;
     float y = 0.0f;
+    /// Action: pressed (down) or released (up).
+    bool pressed = false;
     Key key = Key::Back;
     /// Text: what is typed. Host: the message name.
     std::string text;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/input/KeyboardFocus.h"
+#include "platform/desktop/GamepadInput.h"
 #include "platform/desktop/InputSink.h"
 
 namespace desktop {
@@ -11,15 +14,53 @@ namespace {
 
 constexpr int kMouseTouchId = 0;
 
+// By physical place, so that WASD lies under the same fingers on every layout.
+std::optional<KeySteering::Way> steeringWay(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
+            return KeySteering::Way::Up;
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
+            return KeySteering::Way::Down;
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
+            return KeySteering::Way::Left;
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
+            return KeySteering::Way::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
-WindowInput::WindowInput() {
+WindowInput::WindowInput(MouseMode mouseMode)
+    : m_mouseMode(mouseMode), m_gamepads(std::make_unique<GamepadInput>()) {
     // Fingers arrive as finger events; SDL's synthetic mouse events for them
     // would make every tap two touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // SDL turns text input on with the video subsystem; it belongs to text fields only.
     SDL_StopTextInput();
+}
+
+WindowInput::~WindowInput() = default;
+
+void WindowInput::sendAction(InputSink& sink) {
+    const bool held = m_spaceHeld || m_gamepads->isActionHeld();
+    if (held == m_sentAction) return;
+    m_sentAction = held;
+    sink.actionButton(held);
+}
+
+void WindowInput::sendDirection(InputSink& sink) {
+    eng::Point2 direction = m_keys.direction();
+    if (direction == eng::Point2{}) direction = m_gamepads->direction();
+    if (direction == m_sentDirection) return;
+    m_sentDirection = direction;
+    sink.stick(direction);
 }
 
 int WindowInput::touchIdFor(std::int64_t finger, bool create) {
@@ -106,10 +147,19 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
                 if (m_focusClick.swallows(event.button.timestamp)) break;
                 m_mouseDown = true;
+                if (m_mouseMode == MouseMode::Desktop) {
+                    sink.pointer(eng::TouchPhase::Began, toFrame(event.button.x, event.button.y));
+                    break;
+                }
                 sink.touch(eng::TouchPhase::Began, kMouseTouchId, toFrame(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (m_mouseMode == MouseMode::Desktop) {
+                    sink.pointer(eng::TouchPhase::Moved, toFrame(event.motion.x, event.motion.y));
+                    break;
+                }
+                if (!m_mouseDown) break;
                 sink.touch(eng::TouchPhase::Moved, kMouseTouchId, toFrame(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
@@ -118,6 +168,10 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     break;
                 }
                 m_mouseDown = false;
+                if (m_mouseMode == MouseMode::Desktop) {
+                    sink.pointer(eng::TouchPhase::Ended, toFrame(event.button.x, event.button.y));
+                    break;
+                }
                 sink.touch(eng::TouchPhase::Ended, kMouseTouchId, toFrame(event.button.x, event.button.y));
                 break;
             case SDL_FINGERDOWN:
@@ -152,11 +206,36 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     sink.saveScreenshot();
                 } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                     sink.returnKey();
-                } else if (key == SDLK_p && !editing) {
+                } else if (editing) {
+                    break;  // letters and Space type; the arrows are the field's
+                } else if (const auto way = steeringWay(event.key.keysym.scancode)) {
+                    m_keys.press(event.key.keysym.scancode, *way);
+                } else if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+                    m_spaceHeld = true;
+                    sendAction(sink);
+                } else if (key == SDLK_p) {
                     sink.togglePause();  // while editing, P is a letter (it comes as text)
                 }
                 break;
             }
+            // Let go even while a field is edited: a key pressed before the
+            // field took the focus must not stay held.
+            case SDL_KEYUP:
+                if (steeringWay(event.key.keysym.scancode)) {
+                    m_keys.release(event.key.keysym.scancode);
+                } else if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+                    m_spaceHeld = false;
+                    sendAction(sink);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                m_gamepads->handle(event, sink);
+                sendAction(sink);
+                break;
             case SDL_TEXTINPUT:
                 if (eng::KeyboardFocus::getInstance().isTextInputActive()) sink.typeText(event.text.text);
                 break;
@@ -170,6 +249,9 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                 break;
         }
     }
+    // Once a frame: a stick sends many small moves, and the game steers by
+    // where it ends up.
+    sendDirection(sink);
 }
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@ public:
                         std::to_string(static_cast<int>(pixel.x)) + "," +
                         std::to_string(static_cast<int>(pixel.y)));
     }
+    void pointer(eng::TouchPhase phase, eng::Point2 pixel) override {
+        static const char* const kPhases[] = {"down", "move", "up", "cancel"};
+        calls.push_back(std::string("pointer ") + kPhases[static_cast<int>(phase)] + " " +
+                        std::to_string(static_cast<int>(pixel.x)) + "," +
+                        std::to_string(static_cast<int>(pixel.y)));
+    }
+    void stick(eng::Point2 direction) override {
+        char text[48];
+        std::snprintf(text, sizeof text, "stick %.3f,%.3f", static_cast<double>(direction.x),
+                      static_cast<double>(direction.y));
+        calls.emplace_back(text);
+    }
+    void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
     void backKey() override { calls.emplace_back("back"); }
     void returnKey() override { calls.emplace_back("return"); }
     void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }

@@ -1,0 +1,9 @@
+#include "engine/input/EventListenerPlayerControl.h"
+
+namespace eng {
+
+EventListenerPlayerControl* EventListenerPlayerControl::create() {
+    return createAutoreleased<EventListenerPlayerControl>();
+}
+
+}  // namespace eng

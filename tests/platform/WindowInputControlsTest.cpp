@@ -1,0 +1,370 @@
+// The window's controls beyond the phone's: the mouse in each mode, the
+// steering keys and Space, and gamepads (SDL's virtual joysticks stand in for
+// real ones).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyboardFocus.h"
+#include "engine/input/KeyboardFocusDelegate.h"
+#include "platform/desktop/GamepadInput.h"
+#include "platform/desktop/InputSink.h"
+#include "platform/desktop/MouseMode.h"
+#include "platform/desktop/WindowInput.h"
+
+namespace {
+
+using desktop::MouseMode;
+using Calls = std::vector<std::string>;
+
+std::string pixelText(eng::Point2 pixel) {
+    return std::to_string(static_cast<int>(pixel.x)) + "," + std::to_string(static_cast<int>(pixel.y));
+}
+
+/// Writes down what the host would hand to the game.
+class RecordingSink final : public desktop::InputSink {
+public:
+    void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override {
+        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+        calls.push_back(std::string(kPhases[static_cast<int>(phase)]) + " " + std::to_string(id) + " " +
+                        pixelText(pixel));
+    }
+    void pointer(eng::TouchPhase phase, eng::Point2 pixel) override {
+        static const char* const kPhases[] = {"down", "move", "up", "cancel"};
+        calls.push_back(std::string("pointer ") + kPhases[static_cast<int>(phase)] + " " + pixelText(pixel));
+    }
+    void stick(eng::Point2 direction) override {
+        char text[48];
+        std::snprintf(text, sizeof text, "stick %.3f,%.3f", static_cast<double>(direction.x),
+                      static_cast<double>(direction.y));
+        calls.emplace_back(text);
+    }
+    void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
+    void backKey() override { calls.emplace_back("back"); }
+    void returnKey() override { calls.emplace_back("return"); }
+    void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }
+    void deleteBackward() override { calls.emplace_back("delete"); }
+    void frameResized(int width, int height) override {
+        calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void enterBackground() override { calls.emplace_back("background"); }
+    void enterForeground() override { calls.emplace_back("foreground"); }
+    void togglePause() override { calls.emplace_back("pause"); }
+    void focusChanged(bool focused) override { calls.emplace_back(focused ? "focus" : "no focus"); }
+    void quit() override { calls.emplace_back("quit"); }
+
+    /// What was recorded since the last take.
+    Calls take() {
+        Calls taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+    Calls calls;
+};
+
+class NullField final : public eng::KeyboardFocusDelegate {
+public:
+    void insertText(const std::string&) override {}
+    void deleteBackward() override {}
+    void didDetach() override {}
+};
+
+class WindowInputControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        eng::KeyboardFocus::getInstance().detach();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.which = which;
+        event.button.x = x;
+        event.button.y = y;
+        push(event);
+    }
+    static void mouseMotion(int x, int y, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.which = which;
+        event.motion.x = x;
+        event.motion.y = y;
+        push(event);
+    }
+    /// A key by its place on the keyboard, with the symbol that place has.
+    static void key(SDL_Scancode code, bool down, bool repeat = false) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        event.key.repeat = repeat ? 1 : 0;
+        push(event);
+    }
+    static void text(const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+        push(event);
+    }
+
+    Calls poll(desktop::WindowInput& input) {
+        input.poll(sink, 0, frame);
+        return sink.take();
+    }
+
+    RecordingSink sink;
+    const eng::Size2 frame{540.0f, 960.0f};
+};
+
+TEST_F(WindowInputControlsTest, TheMouseInEachMode) {
+    struct Case {
+        MouseMode mode;
+        Calls expected;
+    };
+    const std::vector<Case> cases{
+        {MouseMode::Desktop,
+         {"pointer move 5,5", "pointer down 10,20", "pointer move 30,40", "pointer up 30,40",
+          "pointer move 50,60"}},
+        {MouseMode::Touch, {"began 0 10,20", "moved 0 30,40", "ended 0 30,40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode == MouseMode::Desktop ? "desktop" : "touch");
+        desktop::WindowInput input(c.mode);
+        EXPECT_EQ(input.mouseMode(), c.mode);
+        mouseMotion(5, 5);  // no button held
+        mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+        mouseMotion(30, 40);  // held
+        mouseButton(SDL_MOUSEBUTTONDOWN, 31, 41, SDL_BUTTON_RIGHT);
+        mouseButton(SDL_MOUSEBUTTONUP, 30, 40);
+        mouseMotion(50, 60);
+        // What SDL makes up from fingers is no mouse in either mode.
+        mouseMotion(70, 80, SDL_TOUCH_MOUSEID);
+        mouseButton(SDL_MOUSEBUTTONDOWN, 70, 80, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+        mouseButton(SDL_MOUSEBUTTONUP, 70, 80, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+        EXPECT_EQ(poll(input), c.expected);
+    }
+}
+
+TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsTheAction) {
+    struct Step {
+        const char* what;
+        std::vector<std::pair<SDL_Scancode, bool>> keys;  // key, down
+        Calls expected;
+    };
+    const std::vector<Step> steps{
+        {"right", {{SDL_SCANCODE_RIGHT, true}}, {"stick 1.000,0.000"}},
+        {"and up: diagonal", {{SDL_SCANCODE_UP, true}}, {"stick 0.707,-0.707"}},
+        {"and left: across cancels", {{SDL_SCANCODE_LEFT, true}}, {"stick 0.000,-1.000"}},
+        {"W steers up too", {{SDL_SCANCODE_W, true}}, {}},
+        {"up let go, W still held", {{SDL_SCANCODE_UP, false}}, {}},
+        {"right let go", {{SDL_SCANCODE_RIGHT, false}}, {"stick -0.707,-0.707"}},
+        {"pressed and let go in one frame", {{SDL_SCANCODE_S, true}, {SDL_SCANCODE_S, false}}, {}},
+        {"everything up", {{SDL_SCANCODE_W, false}, {SDL_SCANCODE_LEFT, false}}, {"stick 0.000,0.000"}},
+        {"D and S", {{SDL_SCANCODE_D, true}, {SDL_SCANCODE_S, true}}, {"stick 0.707,0.707"}},
+        {"up and down cancel to nothing",
+         {{SDL_SCANCODE_D, false}, {SDL_SCANCODE_W, true}},
+         {"stick 0.000,0.000"}},
+        {"A",
+         {{SDL_SCANCODE_W, false}, {SDL_SCANCODE_S, false}, {SDL_SCANCODE_A, true}},
+         {"stick -1.000,0.000"}},
+        {"space", {{SDL_SCANCODE_SPACE, true}}, {"action down"}},
+        {"space again (held)", {{SDL_SCANCODE_SPACE, true}}, {}},
+        {"space up", {{SDL_SCANCODE_SPACE, false}}, {"action up"}},
+        {"a tap within a frame",
+         {{SDL_SCANCODE_SPACE, true}, {SDL_SCANCODE_SPACE, false}},
+         {"action down", "action up"}},
+        {"A up", {{SDL_SCANCODE_A, false}}, {"stick 0.000,0.000"}},
+        // P pauses, and neither it nor the function keys steer.
+        {"others", {{SDL_SCANCODE_P, true}, {SDL_SCANCODE_F3, true}, {SDL_SCANCODE_Q, true}}, {"pause"}},
+    };
+    desktop::WindowInput input(MouseMode::Desktop);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const auto& [code, down] : step.keys) key(code, down);
+        EXPECT_EQ(poll(input), step.expected);
+    }
+    // A held key repeats: nothing new to send.
+    key(SDL_SCANCODE_LEFT, true);
+    EXPECT_EQ(poll(input), (Calls{"stick -1.000,0.000"}));
+    key(SDL_SCANCODE_LEFT, true, /*repeat=*/true);
+    key(SDL_SCANCODE_SPACE, true);
+    key(SDL_SCANCODE_SPACE, true, /*repeat=*/true);
+    EXPECT_EQ(poll(input), (Calls{"action down"}));
+}
+
+TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
+    desktop::WindowInput input(MouseMode::Desktop);
+    key(SDL_SCANCODE_RIGHT, true);
+    key(SDL_SCANCODE_SPACE, true);
+    EXPECT_EQ(poll(input), (Calls{"action down", "stick 1.000,0.000"}));
+
+    NullField field;
+    eng::KeyboardFocus::getInstance().attach(&field);
+    input.syncTextInput();
+    for (const SDL_Scancode code : {SDL_SCANCODE_UP, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
+                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}) {
+        key(code, true);
+    }
+    text("wasd ");
+    EXPECT_EQ(poll(input), (Calls{"type wasd "}));
+    // Keys held from before the field took the focus are let go as usual.
+    key(SDL_SCANCODE_RIGHT, false);
+    key(SDL_SCANCODE_SPACE, false);
+    key(SDL_SCANCODE_SPACE, true);
+    key(SDL_SCANCODE_BACKSPACE, true);
+    EXPECT_EQ(poll(input), (Calls{"action up", "delete", "stick 0.000,0.000"}));
+
+    eng::KeyboardFocus::getInstance().detach();
+    input.syncTextInput();
+    key(SDL_SCANCODE_UP, true);
+    EXPECT_EQ(poll(input), (Calls{"stick 0.000,-1.000"}));
+}
+
+TEST(GamepadDeadZoneTest, InsideNothingBeyondTheRestStretchedInTheSameDirection) {
+    struct Case {
+        eng::Point2 raw;
+        eng::Point2 expected;
+    };
+    const std::vector<Case> cases{
+        {{0.0f, 0.0f}, {0.0f, 0.0f}},     {{0.2f, 0.0f}, {0.0f, 0.0f}},
+        {{0.15f, 0.15f}, {0.0f, 0.0f}},   {{0.25f, 0.0f}, {0.0f, 0.0f}},
+        {{0.625f, 0.0f}, {0.5f, 0.0f}},   {{0.0f, -1.0f}, {0.0f, -1.0f}},
+        {{0.3f, 0.4f}, {0.2f, 0.26667f}}, {{1.0f, 1.0f}, {0.70711f, 0.70711f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.raw.x << "," << c.raw.y);
+        const eng::Point2 out = desktop::GamepadInput::withoutDeadZone(c.raw);
+        EXPECT_NEAR(out.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(out.y, c.expected.y, 1e-4f);
+    }
+}
+
+/// A pad SDL believes in: a game controller with every standard button and axis.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        m_index = SDL_JoystickAttachVirtualEx(&desc);
+        if (m_index >= 0) m_joystick = SDL_JoystickOpen(m_index);
+        // Triggers rest at the bottom of their travel.
+        if (m_joystick) {
+            SDL_JoystickSetVirtualAxis(m_joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+            SDL_JoystickSetVirtualAxis(m_joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+        }
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    [[nodiscard]] bool ok() const { return m_joystick != nullptr; }
+    void axis(SDL_GameControllerAxis which, float fraction) {
+        SDL_JoystickSetVirtualAxis(m_joystick, which, static_cast<Sint16>(fraction * 32767.0f));
+    }
+    void button(SDL_GameControllerButton which, bool down) {
+        SDL_JoystickSetVirtualButton(m_joystick, which, down ? 1 : 0);
+    }
+    void unplug() {
+        if (!m_joystick) return;
+        const SDL_JoystickID instance = SDL_JoystickInstanceID(m_joystick);
+        SDL_JoystickClose(m_joystick);
+        m_joystick = nullptr;
+        // Device indexes shift as pads come and go: find this one's now.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == instance) SDL_JoystickDetachVirtual(i);
+        }
+    }
+
+private:
+    int m_index = -1;
+    SDL_Joystick* m_joystick = nullptr;
+};
+
+TEST_F(WindowInputControlsTest, GamepadsSteerActPlayAndGoBackAndComeAndGo) {
+    desktop::WindowInput input(MouseMode::Desktop);
+    ASSERT_NE(input.gamepads(), nullptr);
+    EXPECT_EQ(poll(input), Calls{});
+
+    // Plugged in while the window runs.
+    VirtualPad first;
+    ASSERT_TRUE(first.ok()) << SDL_GetError();
+    EXPECT_EQ(poll(input), Calls{});
+    EXPECT_EQ(input.gamepads()->padCount(), 1u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Calls expected;
+    };
+    const std::vector<Step> steps{
+        {"a small push stays in the dead zone", [&] { first.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.2f); }, {}},
+        {"full right", [&] { first.axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f); }, {"stick 1.000,0.000"}},
+        {"half up",
+         [&] {
+             first.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+             first.axis(SDL_CONTROLLER_AXIS_LEFTY, -0.625f);
+         },
+         {"stick 0.000,-0.500"}},
+        {"A", [&] { first.button(SDL_CONTROLLER_BUTTON_A, true); }, {"action down"}},
+        {"trigger too: still one action", [&] { first.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.9f); }, {}},
+        {"A up, trigger held", [&] { first.button(SDL_CONTROLLER_BUTTON_A, false); }, {}},
+        {"trigger under half", [&] { first.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -0.1f); }, {"action up"}},
+        {"the left trigger is no action", [&] { first.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f); }, {}},
+        {"Start", [&] { first.button(SDL_CONTROLLER_BUTTON_START, true); }, {"return"}},
+        {"Start up", [&] { first.button(SDL_CONTROLLER_BUTTON_START, false); }, {}},
+        {"B", [&] { first.button(SDL_CONTROLLER_BUTTON_B, true); }, {"back"}},
+        {"B up", [&] { first.button(SDL_CONTROLLER_BUTTON_B, false); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(poll(input), step.expected);
+    }
+
+    // A second pad: the one that moved last steers; either one's A acts.
+    VirtualPad second;
+    ASSERT_TRUE(second.ok()) << SDL_GetError();
+    EXPECT_EQ(poll(input), Calls{});
+    EXPECT_EQ(input.gamepads()->padCount(), 2u);
+    second.axis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(poll(input), (Calls{"action down", "stick -1.000,0.000"}));
+
+    // Pulled out while held: its action and its stick go, the first pad's stick steers again.
+    second.unplug();
+    EXPECT_EQ(poll(input), (Calls{"action up", "stick 0.000,-0.500"}));
+    EXPECT_EQ(input.gamepads()->padCount(), 1u);
+
+    // Keys held win over the pads.
+    key(SDL_SCANCODE_RIGHT, true);
+    EXPECT_EQ(poll(input), (Calls{"stick 1.000,0.000"}));
+    key(SDL_SCANCODE_RIGHT, false);
+    EXPECT_EQ(poll(input), (Calls{"stick 0.000,-0.500"}));
+
+    first.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(poll(input), (Calls{"action down"}));
+    first.unplug();
+    EXPECT_EQ(poll(input), (Calls{"action up", "stick 0.000,0.000"}));
+    EXPECT_EQ(input.gamepads()->padCount(), 0u);
+}
+
+}  // namespace
