@@ -236,6 +236,8 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Key:
             if (command.key == ScriptCommand::Key::Back) {
                 backKey();
+            } else if (command.key == ScriptCommand::Key::Delete) {
+                deleteBackward();
             } else {
                 returnKey();
             }

@@ -12,7 +12,8 @@ namespace desktop {
 /// One line of a runner script: `FRAME VERB ARGS...`.
 struct ScriptCommand {
     enum class Verb { Touch, Key, Text, Host, Background, Foreground, Resize, Shot, State };
-    enum class Key { Back, Return };
+    /// Delete: the character before the text cursor, as Backspace does while a field is edited.
+    enum class Key { Back, Return, Delete };
 
     std::uint64_t frame = 0;
     Verb verb = Verb::Touch;
@@ -34,6 +35,8 @@ struct ScriptCommand {
     int height = 0;
     /// Shot, State.
     std::string file;
+
+    bool operator==(const ScriptCommand&) const = default;
 };
 
 /// Either the commands in frame order, or a message that starts with the line
@@ -49,5 +52,12 @@ struct ScriptParse {
 /// the one blank that follows the verb, spaces included; for `host` a JSON
 /// object.
 [[nodiscard]] ScriptParse parseScript(const std::string& text);
+
+/// The script line (without its line feed) that `parseScript` reads back as
+/// `command`, frame included; `line` is not part of it. Holds for every
+/// command the parser can give (text without line feeds, names and files
+/// without blanks, fractions from 0 to 1). A new verb gets its case here
+/// beside its case in the parser.
+[[nodiscard]] std::string formatScriptCommand(const ScriptCommand& command);
 
 }  // namespace desktop
