@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -32,6 +34,9 @@
 #include "platform/desktop/DesktopHostServices.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/InputTranscriber.h"
+#include "platform/desktop/ReplayHeader.h"
+#include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/WindowInput.h"
 
@@ -41,9 +46,6 @@ namespace {
 
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr double kHeadlessClockStep = 1.0 / 60.0;
-// A window that was stalled (dragged, debugged) resumes with one ordinary
-// step instead of a jump.
-constexpr double kMaxWindowDt = 0.1;
 // The title the game gives its view.
 constexpr const char* kWindowTitle = "My Game";
 // The orientation codes of the host bridge's "orientationChanged".
@@ -76,7 +78,13 @@ int Runner::run() {
         return 1;
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
-    if (ok && !m_options.stateOut.empty()) ok = writeState(m_options.stateOut);
+    // One capture for both: each dump takes the sounds played since the last one.
+    std::string endState;
+    if (m_recorder || (ok && !m_options.stateOut.empty())) {
+        endState = eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n';
+    }
+    if (m_recorder) (void)m_recorder->finish(m_frame, endState);
+    if (ok && !m_options.stateOut.empty()) ok = writeText(m_options.stateOut, endState);
     tearDown();
     return ok && !m_failed ? 0 : 1;
 }
@@ -90,7 +98,7 @@ bool Runner::setUp() {
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        eng::Clock::useVirtual();
+        eng::Clock::useVirtual(m_options.clockStart.value_or(eng::Clock::kRunnerEpoch));
     } else {
         eng::Clock::useWall();
     }
@@ -101,6 +109,8 @@ bool Runner::setUp() {
         seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::Clock::now() * 1000.0));
     }
     eng::seedRandomSources(seed);
+    // The window's clock moves with its steps, as the headless one does, so that a session replays.
+    if (!headless) eng::Clock::useVirtual(m_options.clockStart.value_or(std::floor(eng::Clock::now())));
 
     auto directories = DesktopHostServices::directoriesFor(m_options.dataDir, environment);
     if (!DesktopHostServices::ensureDirectory(directories.data)) {
@@ -155,6 +165,24 @@ bool Runner::setUp() {
         m_renderer = eng::SdlRenderer::createWindowed(kWindowTitle, m_width, m_height);
         if (!m_renderer) return fail("cannot open a window");
         m_windowInput = std::make_unique<WindowInput>();
+        m_windowSink = std::make_unique<InputTranscriber>(
+            [this](const ScriptCommand& command) { (void)execute(command); }, [this] { m_quit = true; },
+            [this] {
+                return eng::Size2{static_cast<float>(m_width), static_cast<float>(m_height)};
+            },
+            !m_options.replayFile.empty());
+    }
+    // Before the launch, which reads the save file the recording keeps a copy of.
+    if (!headless && m_options.replayFile.empty() && !m_options.demo) {
+        const double start = eng::Clock::now();
+        const ReplayHeader header{.seed = seed,
+                                  .width = m_width,
+                                  .height = m_height,
+                                  .mode = m_options.mode,
+                                  .version = ARENA_VERSION,
+                                  .clock = start,
+                                  .frames = {}};
+        m_recorder = ReplayRecorder::start(directories.data, header, static_cast<std::time_t>(start));
     }
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
     return true;
@@ -168,6 +196,8 @@ void Runner::tearDown() {
     eng::Director::getInstance()->reset();
     eng::StateReport::setGameReporter({});
     m_application.reset();
+    m_recorder.reset();
+    m_windowSink.reset();
     m_windowInput.reset();
     m_renderer.reset();
     eng::AudioEngine::getInstance()->setFrameSource({});
@@ -199,23 +229,24 @@ bool Runner::runHeadless(std::uint64_t frames) {
 }
 
 bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
-    const double interval = std::max(eng::Director::getInstance()->getAnimationInterval(), 0.0);
-    double last = eng::Clock::now();
+    using Steady = std::chrono::steady_clock;
+    const std::chrono::duration<double> interval(
+        std::max(eng::Director::getInstance()->getAnimationInterval(), 0.0));
     for (std::uint64_t f = 0;; ++f) {
-        m_windowInput->poll(*this, m_renderer->getWindowId(), m_renderer->getFrameSize());
+        m_windowInput->poll(*m_windowSink, m_renderer->getWindowId(), m_renderer->getFrameSize());
         if (!deliverCommands(f)) return false;
         if (m_quit || (frames && f == *frames)) return true;
 
-        double now = eng::Clock::now();
-        double dt = f == 0 ? interval : std::clamp(now - last, 0.0, kMaxWindowDt);
-        last = now;
-        step(static_cast<float>(dt));
+        // The steps of a headless run, so that the recording of this session replays it.
+        const Steady::time_point started = Steady::now();
+        step(kHeadlessDt);
+        eng::Clock::advance(kHeadlessClockStep);
         m_windowInput->syncTextInput();
         if (!drawFrame()) return false;
         if (!writeShotsAfter(f)) return false;
+        if (m_recorder) m_recorder->flushIfDue();
 
-        double spare = last + interval - eng::Clock::now();
-        if (spare > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<Steady::duration>(interval));
     }
 }
 
@@ -228,6 +259,7 @@ bool Runner::deliverCommands(std::uint64_t frame) {
 
 bool Runner::execute(const ScriptCommand& command) {
     using Verb = ScriptCommand::Verb;
+    if (m_recorder) m_recorder->record(m_frame, command);
     switch (command.verb) {
         case Verb::Touch:
             touch(command.phase, command.touchId,
@@ -307,8 +339,10 @@ bool Runner::writeShot(const std::string& file) {
 }
 
 bool Runner::writeState(const std::string& file) {
-    std::string text = eng::JsonWriter::write(eng::StateReport::capture(m_frame));
-    text += '\n';
+    return writeText(file, eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n');
+}
+
+bool Runner::writeText(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

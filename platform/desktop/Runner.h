@@ -22,6 +22,7 @@ class DesktopBridge;
 class DesktopHostServices;
 class HostAnswers;
 class HostLog;
+class ReplayRecorder;
 class WindowInput;
 
 /// One run of the application, in a window or headless: sets up the engine's
@@ -74,6 +75,7 @@ private:
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
+    bool writeText(const std::string& file, const std::string& text);
     bool fail(const std::string& message);
 
     RunnerOptions m_options;
@@ -87,6 +89,11 @@ private:
     std::shared_ptr<DesktopHostServices> m_services;
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<WindowInput> m_windowInput;
+    /// Where the window's input goes: turned into script commands (or, in a
+    /// replay, dropped), so that a window session can be replayed.
+    std::unique_ptr<InputSink> m_windowSink;
+    /// Window sessions other than replays and the demo.
+    std::unique_ptr<ReplayRecorder> m_recorder;
     std::unique_ptr<eng::Application> m_application;
 
     int m_width = 0;

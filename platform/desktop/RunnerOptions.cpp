@@ -40,6 +40,8 @@ std::optional<std::pair<int, int>> parseFrameSize(const std::string& text) {
 OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
     RunnerOptions options;
     auto fail = [](std::string message) { return OptionsParse{std::nullopt, std::move(message)}; };
+    // What a recording decides for itself, when given anyway.
+    std::string replayConflict;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -53,16 +55,21 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
         }
         if (option == "--demo") {
             options.demo = true;
+            replayConflict = option;
             continue;
         }
 
         const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
-                                option == "--state-out" || option == "--host-log" ||
-                                option == "--mode";
+                                option == "--state-out" || option == "--host-log" || option == "--mode" ||
+                                option == "--replay";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
+        if (option == "--seed" || option == "--size" || option == "--mode" || option == "--script" ||
+            option == "--data-dir") {
+            replayConflict = option;
+        }
 
         if (option == "--frames") {
             auto frames = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
@@ -99,6 +106,8 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.scriptFile = value;
         } else if (option == "--state-out") {
             options.stateOut = value;
+        } else if (option == "--replay") {
+            options.replayFile = value;
         } else if (option == "--mode") {
             if (value != "snakes" && value != "cells") {
                 return fail("--mode: " + quoted(value) + " is not snakes or cells");
@@ -109,7 +118,11 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
         }
     }
 
-    if (!options.help) {
+    if (!options.help && !options.replayFile.empty() && !replayConflict.empty()) {
+        return fail(replayConflict + " cannot go with --replay: a replay starts as its recording did");
+    }
+    // A replay's frames come from its recording, which checks the shots then.
+    if (!options.help && (options.replayFile.empty() || options.frames)) {
         if (auto limit = options.frameLimit()) {
             for (const ShotRequest& shot : options.shots) {
                 if (shot.frame >= *limit) {
@@ -139,11 +152,18 @@ std::string runnerHelpText() {
            "  --state-out FILE      at the end, write the state dump\n"
            "  --host-log FILE       append every host message, both directions, as one JSON line each\n"
            "  --mode snakes|cells   the first scene (default snakes)\n"
+           "  --replay FILE         play a recording back (window, or headless with --headless); it\n"
+           "                        gives seed, size, mode and frames (--frames may end it sooner or\n"
+           "                        later) and runs on a copy of its starting data\n"
            "  --demo                show the built-in demo scene instead of the game\n"
            "  --help                this text\n"
            "\n"
-           "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
-           "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB)\n"
+           "script verbs: down|move|up|cancel ID X Y, key back|return|delete, text TEXT,\n"
+           "  host NAME [JSON], background, foreground, resize W H, shot FILE, state FILE\n"
+           "  (scripts up to 4 MB; key delete deletes the character before the text cursor)\n"
+           "\n"
+           "replays: every game played in a window is recorded as a script under the data\n"
+           "  directory's replays/ (the last 20 are kept), with its end state and starting data\n"
            "\n"
            "environment: ARENA_RESOURCE_DIR  the folder of the built resources, instead of the build's own\n";
 }

@@ -39,6 +39,14 @@ struct RunnerOptions {
     std::string hostLog;
     /// The first scene: "snakes" (default) or "cells".
     std::string mode = "snakes";
+    /// --replay: a recording to play back; it gives the seed, size, mode and
+    /// frames, so --seed, --size, --mode, --script, --data-dir and --demo are
+    /// refused beside it.
+    std::string replayFile;
+    /// Where the virtual clock starts, in seconds since the epoch; set from a
+    /// recording's header. Unset: the runner epoch headless, the launch's wall
+    /// time (whole seconds) in a window.
+    std::optional<double> clockStart;
 
     /// The frame limit that applies: --frames, else the headless default, else none.
     [[nodiscard]] std::optional<std::uint64_t> frameLimit() const;
