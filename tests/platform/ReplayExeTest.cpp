@@ -386,6 +386,8 @@ TEST(ReplayExeTest, AGamePlayedInAWindowReplaysHeadlessToTheStateItEndedIn) {
          dir.file("y.json")},
         dir, {kNoLeakCheck, "SDL_AUDIODRIVER=dummy", "TMPDIR=" + temporary.path().string()});
     ASSERT_EQ(watched.status, 0) << watched.err;
+    // A replay is not a session of its own: nothing recorded it.
+    EXPECT_EQ(watched.err.find("replay is in"), std::string::npos) << watched.err;
     EXPECT_TRUE(sameBytes(readFile(dir.file("y.json")), recorded));
     EXPECT_EQ(snapshot(data), before);
     EXPECT_TRUE(temporary.entries().empty());
