@@ -11,7 +11,9 @@ namespace desktop {
 
 namespace {
 
-// Written on replay instead of the session's own dump file, which it must not overwrite.
+// Where a recorded state command writes on replay: the dump still happens (each
+// dump takes the sounds played since the last one), but the session's own file
+// is not written over.
 constexpr const char* kNowhere = "/dev/null";
 
 void say(const std::string& line) { std::fprintf(stderr, "arena: %s\n", line.c_str()); }
