@@ -37,6 +37,9 @@ ScreenRelayout::~ScreenRelayout() { stop(); }
 
 void ScreenRelayout::frameSizeChanged(eng::Size2 frame) {
     eng::Director* director = eng::Director::getInstance();
+    // Before the launch nothing is laid out yet: the launch lays the screens
+    // out for the frame it finds (a window that opened at a size of its own).
+    if (!director->getRunningScene()) return;
     if (m_designSizeFor(frame) == director->getDesignResolutionSize()) {
         stop();
         return;

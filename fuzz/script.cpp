@@ -5,7 +5,11 @@
 // - a script that is taken has its commands in frame and line order, touch
 //   and pointer positions within the frame, stick directions within -1..1,
 //   frame sizes within bounds, and host parameters that read again as one
-//   JSON object.
+//   JSON object;
+// - every command taken is written back (as a recording writes it) to a line
+//   that reads as the same command;
+// - a recording's header that is refused says why in one line; one that is
+//   taken is written back to lines that read as the same header.
 
 #include <json/json.h>
 
@@ -17,6 +21,7 @@
 
 #include "fuzz/EdgeMutator.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/desktop/ReplayHeader.h"
 #include "platform/desktop/Script.h"
 
 namespace {
@@ -76,9 +81,39 @@ void checkCommand(const ScriptCommand& command) {
         case ScriptCommand::Verb::Background:
         case ScriptCommand::Verb::Foreground:
         case ScriptCommand::Verb::Pause:
+        case ScriptCommand::Verb::Focus:
         case ScriptCommand::Verb::Action:
             break;
     }
+}
+
+void checkWrittenBack(const ScriptCommand& command) {
+    const std::string line = desktop::formatScriptCommand(command);
+    fuzz::check(line.find('\n') == std::string::npos, "a command was written with a line break");
+    const desktop::ScriptParse again = desktop::parseScript(line);
+    fuzz::check(again.commands && again.commands->size() == 1, "a command written back does not read again");
+    ScriptCommand expected = command;
+    expected.line = 1;
+    fuzz::check(again.commands->front() == expected, "a command written back reads as another one");
+}
+
+void checkHeader(const std::string& text) {
+    const desktop::ReplayHeaderParse parsed = desktop::parseReplayHeader(text);
+    if (!parsed.header) {
+        fuzz::check(!parsed.error.empty() && parsed.error.find('\n') == std::string::npos,
+                    "a refused header does not say why in one line");
+        return;
+    }
+    const desktop::ReplayHeader& header = *parsed.header;
+    std::string written = header.leadingLines();
+    if (header.frames) written += desktop::ReplayHeader::framesLine(*header.frames);
+    const desktop::ReplayHeaderParse again = desktop::parseReplayHeader(written);
+    fuzz::check(again.header.has_value(), "a header written back does not read again");
+    const desktop::ReplayHeader& back = *again.header;
+    fuzz::check(back.seed == header.seed && back.width == header.width && back.height == header.height &&
+                    back.mode == header.mode && back.version == header.version &&
+                    back.clock == header.clock && back.frames == header.frames,
+                "a header written back reads as another one");
 }
 
 }  // namespace
@@ -86,7 +121,9 @@ void checkCommand(const ScriptCommand& command) {
 ARENA_FUZZ_MUTATE_AT_EDGES(true)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const desktop::ScriptParse parsed = desktop::parseScript(fuzz::text(data, size));
+    const std::string text = fuzz::text(data, size);
+    checkHeader(text);
+    const desktop::ScriptParse parsed = desktop::parseScript(text);
     if (!parsed.commands) {
         fuzz::check(startsWithLineNumber(parsed.error), "a refused script does not name the line");
         return 0;
@@ -98,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame = command.frame;
         line = command.line;
         checkCommand(command);
+        checkWrittenBack(command);
     }
     return 0;
 }

@@ -50,6 +50,7 @@ bool AudioEngine::open(bool headless) {
 
 void AudioEngine::close() {
     m_backend.reset();
+    m_devicePlays.clear();
     useRecorder();
 }
 
@@ -58,7 +59,11 @@ bool AudioEngine::isRecording() const { return m_recorder != nullptr; }
 void AudioEngine::preloadEffect(const std::string& file) { m_backend->preload(file); }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float volume) {
-    return m_backend->play(file, loop, clampVolume(volume));
+    const float clamped = clampVolume(volume);
+    if (!m_recorder) {
+        m_devicePlays.push_back(RecordedPlay{file, clamped, m_frameSource ? m_frameSource() : 0});
+    }
+    return m_backend->play(file, loop, clamped);
 }
 
 void AudioEngine::stopAllEffects() { m_backend->stopAll(); }
@@ -66,7 +71,7 @@ void AudioEngine::stopAllEffects() { m_backend->stopAll(); }
 void AudioEngine::unloadEffect(const std::string& file) { m_backend->unload(file); }
 
 std::vector<RecordedPlay> AudioEngine::takeRecordedPlays() {
-    if (!m_recorder) return {};
+    if (!m_recorder) return std::exchange(m_devicePlays, {});
     return m_recorder->takePlays();
 }
 

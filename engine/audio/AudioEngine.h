@@ -17,7 +17,9 @@ class RecordingAudioBackend;
 ///
 /// Until the host opens a device, and whenever none can be opened (headless
 /// runs, machines without sound), effects go to a recorder that keeps every
-/// play with its frame for the runner's state dump. Main thread only.
+/// play with its frame for the runner's state dump. Plays on a device are
+/// listed the same way, so that a window run's dump shows what a headless
+/// run of the same input shows. Main thread only.
 class AudioEngine {
 public:
     using FrameSource = std::function<std::uint64_t()>;
@@ -43,8 +45,8 @@ public:
     void stopAllEffects();
     void unloadEffect(const std::string& file);
 
-    /// Every play the recorder kept since the last call, oldest first; empty
-    /// while a device plays.
+    /// Every play since the last call, oldest first, whether the recorder or
+    /// a device played it.
     [[nodiscard]] std::vector<RecordedPlay> takeRecordedPlays();
     /// Where recorded plays get their frame number (the host's frame counter).
     /// Without one they are stamped 0.
@@ -59,6 +61,8 @@ private:
     std::unique_ptr<AudioBackend> m_backend;
     // Points into m_backend while the recorder is in use, otherwise null.
     RecordingAudioBackend* m_recorder = nullptr;
+    // The plays a device made since the last take.
+    std::vector<RecordedPlay> m_devicePlays;
 };
 
 }  // namespace eng

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "platform/desktop/ReplayPlayback.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/Runner.h"
 #include "platform/desktop/RunnerOptions.h"
@@ -53,6 +55,11 @@ int arenaMain(const std::vector<std::string>& args) {
     }
 
     std::vector<ScriptCommand> commands;
+    std::string replayWarning;
+    if (!options.replayFile.empty()) {
+        std::string error = ReplayPlayback::read(options, commands, replayWarning);
+        if (!error.empty()) return usageError(error);
+    }
     if (!options.scriptFile.empty()) {
         ScriptFile file = ScriptFile::read(options.scriptFile);
         if (!file.text) return usageError("--script: " + file.error);
@@ -89,6 +96,15 @@ int arenaMain(const std::vector<std::string>& args) {
         if (!std::filesystem::is_directory(options.dataDir, error)) {
             return usageError("--data-dir: cannot create '" + options.dataDir + "'");
         }
+    }
+
+    // Last: it makes a directory, which must not be left behind by a refusal above.
+    std::unique_ptr<ReplayPlayback> replay;
+    if (!options.replayFile.empty()) {
+        replay = std::make_unique<ReplayPlayback>(options.replayFile);
+        if (replay->dataDir().empty()) return usageError(replay->error());
+        options.dataDir = replay->dataDir();
+        if (!replayWarning.empty()) std::fprintf(stderr, "arena: %s\n", replayWarning.c_str());
     }
 
     Runner runner(std::move(options), std::move(commands));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -35,6 +36,9 @@
 #include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/PauseOverlay.h"
 #include "platform/desktop/PauseReasons.h"
+#include "platform/desktop/InputTranscriber.h"
+#include "platform/desktop/ReplayHeader.h"
+#include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/WindowInput.h"
 
@@ -77,7 +81,13 @@ int Runner::run() {
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
-    if (ok && !m_options.stateOut.empty()) ok = writeState(m_options.stateOut);
+    // One capture for both: each dump takes the sounds played since the last one.
+    std::string endState;
+    if (m_recorder || (ok && !m_options.stateOut.empty())) {
+        endState = eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n';
+    }
+    if (m_recorder) (void)m_recorder->finish(m_frame, endState);
+    if (ok && !m_options.stateOut.empty()) ok = writeText(m_options.stateOut, endState);
     tearDown();
     return ok && !m_failed ? 0 : 1;
 }
@@ -93,10 +103,10 @@ bool Runner::setUp() {
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        m_clockStart = eng::Clock::kRunnerEpoch;
+        m_clockStart = m_options.clockStart.value_or(eng::Clock::kRunnerEpoch);
     } else {
         eng::Clock::useWall();
-        m_clockStart = std::floor(eng::Clock::now());
+        m_clockStart = m_options.clockStart.value_or(std::floor(eng::Clock::now()));
     }
     std::uint32_t seed = 1;
     if (m_options.seed) {
@@ -104,6 +114,7 @@ bool Runner::setUp() {
     } else if (!headless) {
         seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(eng::Clock::now() * 1000.0));
     }
+    // The window's clock moves with its steps, as the headless one does, so that a session replays.
     eng::Clock::useVirtual(m_clockStart);
     eng::seedRandomSources(seed);
 
@@ -190,6 +201,24 @@ bool Runner::setUp() {
         m_height = static_cast<int>(frame.height);
         director->setFrameSize(frame);
         m_windowInput = std::make_unique<WindowInput>(MouseModeSetting::resolve(m_options.mouseMode));
+        m_windowSink = std::make_unique<InputTranscriber>(
+            [this](const ScriptCommand& command) { (void)execute(command); }, [this] { m_quit = true; },
+            [this] {
+                return eng::Size2{static_cast<float>(m_width), static_cast<float>(m_height)};
+            },
+            this, !m_options.replayFile.empty());
+    }
+    // Before the launch, which reads the save file the recording keeps a copy of.
+    if (!headless && m_options.replayFile.empty() && !m_options.demo) {
+        const double start = eng::Clock::now();
+        const ReplayHeader header{.seed = seed,
+                                  .width = m_width,
+                                  .height = m_height,
+                                  .mode = m_options.mode,
+                                  .version = ARENA_VERSION,
+                                  .clock = start,
+                                  .frames = {}};
+        m_recorder = ReplayRecorder::start(directories.data, header, static_cast<std::time_t>(start));
     }
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
     return true;
@@ -203,6 +232,8 @@ void Runner::tearDown() {
     eng::Director::getInstance()->reset();
     eng::StateReport::setGameReporter({});
     m_application.reset();
+    m_recorder.reset();
+    m_windowSink.reset();
     m_windowInput.reset();
     m_window.reset();
     m_renderer.reset();
@@ -242,7 +273,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
     // headless run) and is drawn once; the window paces the frames.
     for (;;) {
         if (m_windowFrameHook) m_windowFrameHook();
-        m_windowInput->poll(*this, m_renderer->getWindowId(), m_renderer->getFrameSize());
+        m_windowInput->poll(*m_windowSink, m_renderer->getWindowId(), m_renderer->getFrameSize());
         if (m_quit) return true;
         const int steps = m_window->stepsDue();
         for (int i = 0; i < steps; ++i) {
@@ -257,6 +288,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
         m_windowInput->syncTextInput();
         if (!drawFrame()) return false;
         m_window->frameDrawn(*m_renderer, *m_application);
+        if (m_recorder) m_recorder->flushIfDue();
     }
 }
 
@@ -269,6 +301,7 @@ bool Runner::deliverCommands(std::uint64_t frame) {
 
 bool Runner::execute(const ScriptCommand& command) {
     using Verb = ScriptCommand::Verb;
+    if (m_recorder) m_recorder->record(m_frame, command);
     switch (command.verb) {
         case Verb::Touch:
             touch(command.phase, command.touchId,
@@ -277,6 +310,8 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Key:
             if (command.key == ScriptCommand::Key::Back) {
                 backKey();
+            } else if (command.key == ScriptCommand::Key::Delete) {
+                deleteBackward();
             } else {
                 returnKey();
             }
@@ -314,6 +349,9 @@ bool Runner::execute(const ScriptCommand& command) {
             return true;
         case Verb::Action:
             actionButton(command.pressed);
+            return true;
+        case Verb::Focus:
+            focusChanged(command.pressed);
             return true;
     }
     return true;
@@ -362,8 +400,10 @@ bool Runner::writeShot(const std::string& file) {
 }
 
 bool Runner::writeState(const std::string& file) {
-    std::string text = eng::JsonWriter::write(eng::StateReport::capture(m_frame));
-    text += '\n';
+    return writeText(file, eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n');
+}
+
+bool Runner::writeText(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -27,6 +27,7 @@ class HostAnswers;
 class HostLog;
 class PauseOverlay;
 class PauseReasons;
+class ReplayRecorder;
 class WindowInput;
 
 /// One run of the application, in a window or headless: sets up the engine's
@@ -98,6 +99,7 @@ private:
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
+    bool writeText(const std::string& file, const std::string& text);
     bool fail(const std::string& message);
     /// True while the player's input is not the game's: a host dialog takes
     /// it, or the game is paused by the player or the lost focus.
@@ -117,6 +119,11 @@ private:
     std::unique_ptr<DesktopWindow> m_window;
     std::function<void()> m_windowFrameHook;
     double m_clockStart = 0.0;
+    /// Where the window's input goes: turned into script commands (or, in a
+    /// replay, dropped), so that a window session can be replayed.
+    std::unique_ptr<InputSink> m_windowSink;
+    /// Window sessions other than replays and the demo.
+    std::unique_ptr<ReplayRecorder> m_recorder;
     std::unique_ptr<eng::Application> m_application;
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;

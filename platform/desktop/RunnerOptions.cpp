@@ -42,6 +42,8 @@ std::optional<std::pair<int, int>> parseFrameSize(const std::string& text) {
 OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
     RunnerOptions options;
     auto fail = [](std::string message) { return OptionsParse{std::nullopt, std::move(message)}; };
+    // What a recording decides for itself, when given anyway.
+    std::string replayConflict;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -55,6 +57,7 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
         }
         if (option == "--demo") {
             options.demo = true;
+            replayConflict = option;
             continue;
         }
         if (option == "--fps") {
@@ -65,10 +68,15 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
         const bool takesValue = option == "--frames" || option == "--seed" || option == "--size" ||
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
                                 option == "--state-out" || option == "--host-log" || option == "--mode" ||
-                                option == "--pace" || option == "--stats-out" || option == "--mouse";
+                                option == "--pace" || option == "--stats-out" || option == "--mouse" ||
+                                option == "--replay";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
+        if (option == "--seed" || option == "--size" || option == "--mode" || option == "--script" ||
+            option == "--data-dir") {
+            replayConflict = option;
+        }
 
         if (option == "--frames") {
             auto frames = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
@@ -114,6 +122,8 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.stateOut = value;
         } else if (option == "--stats-out") {
             options.statsOut = value;
+        } else if (option == "--replay") {
+            options.replayFile = value;
         } else if (option == "--mode") {
             if (value != "snakes" && value != "cells") {
                 return fail("--mode: " + quoted(value) + " is not snakes or cells");
@@ -134,7 +144,11 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
                                                              : nullptr;
         if (windowOnly) return fail(std::string(windowOnly) + " is for window runs, not with --headless");
     }
-    if (!options.help) {
+    if (!options.help && !options.replayFile.empty() && !replayConflict.empty()) {
+        return fail(replayConflict + " cannot go with --replay: a replay starts as its recording did");
+    }
+    // A replay's frames come from its recording, which checks the shots then.
+    if (!options.help && (options.replayFile.empty() || options.frames)) {
         if (auto limit = options.frameLimit()) {
             for (const ShotRequest& shot : options.shots) {
                 if (shot.frame >= *limit) {
@@ -169,6 +183,9 @@ std::string runnerHelpText() {
            "  --mouse desktop|touch the window's mouse: desktop aims with the cursor and the left button is\n"
            "                        the action (default, remembered when given); touch makes the left\n"
            "                        button finger touch 0\n"
+           "  --replay FILE         play a recording back (window, or headless with --headless); it\n"
+           "                        gives seed, size, mode and frames (--frames may end it sooner or\n"
+           "                        later) and runs on a copy of its starting data\n"
            "  --demo                show the built-in demo scene instead of the game\n"
            "  --pace FPS            window: show FPS frames a second (1-1000) without vsync; the game\n"
            "                        still steps 60 times a second\n"
@@ -177,11 +194,15 @@ std::string runnerHelpText() {
            "                        times (ms) as a line of text\n"
            "  --help                this text\n"
            "\n"
-           "script verbs: down|move|up|cancel ID X Y, key back|return, text TEXT, host NAME [JSON],\n"
+           "script verbs: down|move|up|cancel ID X Y, key back|return|delete, text TEXT, host NAME [JSON],\n"
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB),\n"
            "  pointer down|move|up X Y (the desktop pointer), action down|up (the action button),\n"
            "  stick DX DY (the joystick: each -1 to 1, y down; 0 0 lets go)\n"
            "  pause (the player's pause, on or off: P in the window)\n"
+           "  (key delete deletes the character before the text cursor)\n"
+           "\n"
+           "replays: every game played in a window is recorded as a script under the data\n"
+           "  directory's replays/ (the last 20 are kept), with its end state and starting data\n"
            "\n"
            "window keys: F11 or Alt+Return full screen, F3 frame statistics, F12 screenshot\n"
            "  (to XDG_PICTURES_DIR, else the pictures folder of user-dirs.dirs, else the data directory)\n"

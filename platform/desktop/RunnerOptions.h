@@ -57,6 +57,15 @@ struct RunnerOptions {
     /// --stats-out FILE: per-frame step and draw times.
     std::string statsOut;
 
+    /// --replay: a recording to play back; it gives the seed, size, mode and
+    /// frames, so --seed, --size, --mode, --script, --data-dir and --demo are
+    /// refused beside it.
+    std::string replayFile;
+    /// Where the virtual clock starts, in seconds since the epoch; set from a
+    /// recording's header. Unset: the runner epoch headless, the launch's wall
+    /// time (whole seconds) in a window.
+    std::optional<double> clockStart;
+
     /// The frame limit that applies: --frames, else the headless default, else none.
     [[nodiscard]] std::optional<std::uint64_t> frameLimit() const;
 };

@@ -132,6 +132,39 @@ std::optional<std::string> compactObject(const std::string& text, std::string& w
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
+/// The shortest text that reads back as exactly `value`.
+std::string exactFraction(float value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+const char* touchVerb(eng::TouchPhase phase) {
+    switch (phase) {
+        case eng::TouchPhase::Began:
+            return "down";
+        case eng::TouchPhase::Moved:
+            return "move";
+        case eng::TouchPhase::Ended:
+            return "up";
+        case eng::TouchPhase::Cancelled:
+            return "cancel";
+    }
+    return "cancel";
+}
+
+const char* keyName(ScriptCommand::Key key) {
+    switch (key) {
+        case ScriptCommand::Key::Back:
+            return "back";
+        case ScriptCommand::Key::Return:
+            return "return";
+        case ScriptCommand::Key::Delete:
+            return "delete";
+    }
+    return "back";
+}
+
 /// The start of a long argument, so that its message stays one readable line;
 /// cut where no UTF-8 sequence is split.
 std::string excerpt(const std::string& text) {
@@ -205,9 +238,11 @@ ScriptParse parseScript(const std::string& text) {
                 command.key = ScriptCommand::Key::Back;
             } else if (key == "return") {
                 command.key = ScriptCommand::Key::Return;
+            } else if (key == "delete") {
+                command.key = ScriptCommand::Key::Delete;
             } else {
                 return fail("key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
-                            " 'back' or 'return'");
+                            " 'back', 'return' or 'delete'");
             }
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {
@@ -289,12 +324,76 @@ ScriptParse parseScript(const std::string& text) {
             }
             command.pressed = state == "down";
             if (auto error = expectEnd()) return *error;
+        } else if (verb == "focus") {
+            command.verb = ScriptCommand::Verb::Focus;
+            std::string state = cursor.word();
+            if (state != "in" && state != "out") {
+                return fail("focus: " + (state.empty() ? std::string("needs") : quoted(state) + " is not") +
+                            " 'in' or 'out'");
+            }
+            command.pressed = state == "in";
+            if (auto error = expectEnd()) return *error;
         } else {
             return fail("unknown verb " + quoted(verb));
         }
         commands.push_back(std::move(command));
     }
     return ScriptParse{std::move(commands), {}};
+}
+
+std::string formatScriptCommand(const ScriptCommand& command) {
+    using Verb = ScriptCommand::Verb;
+    std::string line = std::to_string(command.frame) + " ";
+    switch (command.verb) {
+        case Verb::Touch:
+            line += std::string(touchVerb(command.phase)) + " " + std::to_string(command.touchId) + " " +
+                    exactFraction(command.x) + " " + exactFraction(command.y);
+            break;
+        case Verb::Key:
+            line += std::string("key ") + keyName(command.key);
+            break;
+        case Verb::Text:
+            // The parser takes everything after the one blank behind the verb,
+            // less one carriage return at the end (a CR LF line end).
+            line += command.text.empty() ? std::string("text") : "text " + command.text;
+            if (!command.text.empty() && command.text.back() == '\r') line += '\r';
+            break;
+        case Verb::Host:
+            line += "host " + command.text + (command.json.empty() ? std::string() : " " + command.json);
+            break;
+        case Verb::Background:
+            line += "background";
+            break;
+        case Verb::Foreground:
+            line += "foreground";
+            break;
+        case Verb::Resize:
+            line += "resize " + std::to_string(command.width) + " " + std::to_string(command.height);
+            break;
+        case Verb::Shot:
+            line += "shot " + command.file;
+            break;
+        case Verb::State:
+            line += "state " + command.file;
+            break;
+        case Verb::Pointer:
+            line += std::string("pointer ") + touchVerb(command.phase) + " " + exactFraction(command.x) + " " +
+                    exactFraction(command.y);
+            break;
+        case Verb::Stick:
+            line += "stick " + exactFraction(command.x) + " " + exactFraction(command.y);
+            break;
+        case Verb::Action:
+            line += command.pressed ? "action down" : "action up";
+            break;
+        case Verb::Pause:
+            line += "pause";
+            break;
+        case Verb::Focus:
+            line += command.pressed ? "focus in" : "focus out";
+            break;
+    }
+    return line;
 }
 
 }  // namespace desktop

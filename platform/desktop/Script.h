@@ -24,9 +24,11 @@ struct ScriptCommand {
         Pointer,
         Stick,
         Action,
-        Pause
+        Pause,
+        Focus
     };
-    enum class Key { Back, Return };
+    /// Delete: the character before the text cursor, as Backspace does while a field is edited.
+    enum class Key { Back, Return, Delete };
 
     std::uint64_t frame = 0;
     Verb verb = Verb::Touch;
@@ -40,7 +42,8 @@ struct ScriptCommand {
     int touchId = 0;
     float x = 0.0f;
     float y = 0.0f;
-    /// Action: pressed (down) or released (up).
+    /// Action: pressed (down) or released (up). Focus: the window has the
+    /// focus again (in) or lost it (out).
     bool pressed = false;
     Key key = Key::Back;
     /// Text: what is typed. Host: the message name.
@@ -52,6 +55,8 @@ struct ScriptCommand {
     int height = 0;
     /// Shot, State.
     std::string file;
+
+    bool operator==(const ScriptCommand&) const = default;
 };
 
 /// Either the commands in frame order, or a message that starts with the line
@@ -67,5 +72,12 @@ struct ScriptParse {
 /// the one blank that follows the verb, spaces included; for `host` a JSON
 /// object.
 [[nodiscard]] ScriptParse parseScript(const std::string& text);
+
+/// The script line (without its line feed) that `parseScript` reads back as
+/// `command`, frame included; `line` is not part of it. Holds for every
+/// command the parser can give (text without line feeds, names and files
+/// without blanks, fractions from 0 to 1). A new verb gets its case here
+/// beside its case in the parser.
+[[nodiscard]] std::string formatScriptCommand(const ScriptCommand& command);
 
 }  // namespace desktop

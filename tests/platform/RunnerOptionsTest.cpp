@@ -108,6 +108,34 @@ TEST(RunnerOptionsTest, WindowOptionsAndWhetherASizeWasAskedFor) {
     EXPECT_FALSE(plain.options->showFrameStats);
 }
 
+TEST(RunnerOptionsTest, AReplayTakesWhatItsRecordingDecides) {
+    auto parsed = parseRunnerOptions({"--headless", "--replay", "r.replay", "--state-out", "x.json",
+                                      "--frames", "30", "--host-log", "h.log", "--shot", "29:a.png"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->replayFile, "r.replay");
+    EXPECT_EQ(parsed.options->frames, 30u);
+    // Its frames are not known yet: the recording checks its shots.
+    EXPECT_TRUE(parseRunnerOptions({"--headless", "--replay", "r.replay", "--shot", "5000:a.png"}).options);
+
+    for (const std::vector<std::string>& given : {std::vector<std::string>{"--seed", "3"},
+                                                  {"--size", "540x960"},
+                                                  {"--mode", "snakes"},
+                                                  {"--script", "s.txt"},
+                                                  {"--data-dir", "d"},
+                                                  {"--demo"}}) {
+        std::vector<std::string> args{"--headless", "--replay", "r.replay"};
+        args.insert(args.end(), given.begin(), given.end());
+        auto refused = parseRunnerOptions(args);
+        EXPECT_FALSE(refused.options) << given[0];
+        EXPECT_NE(refused.error.find(given[0] + " cannot go with --replay"), std::string::npos)
+            << refused.error;
+        // In either order.
+        std::vector<std::string> before = given;
+        before.insert(before.end(), {"--replay", "r.replay"});
+        EXPECT_FALSE(parseRunnerOptions(before).options) << given[0];
+    }
+}
+
 TEST(RunnerOptionsTest, HelpIsAnsweredEvenBesideOtherOptions) {
     auto parsed = parseRunnerOptions({"--headless", "--help"});
     ASSERT_TRUE(parsed.options);
@@ -115,8 +143,8 @@ TEST(RunnerOptionsTest, HelpIsAnsweredEvenBesideOtherOptions) {
     const std::string help = desktop::runnerHelpText();
     for (const char* option :
          {"--headless", "--frames N", "--seed S", "--size WxH", "--data-dir DIR", "--script FILE",
-          "--shot N:FILE", "--state-out FILE", "--host-log FILE", "--help", "--pace FPS", "--fps",
-          "--stats-out FILE", "F11", "F12", "F3"}) {
+          "--shot N:FILE", "--state-out FILE", "--host-log FILE", "--replay FILE", "--help", "--pace FPS",
+          "--fps", "--stats-out FILE", "F11", "F12", "F3", "key back|return|delete"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/PlatformTestSupport.h"
 #include "platform/desktop/Script.h"
@@ -30,11 +32,14 @@ TEST(ScriptTest, ReadsEveryVerb) {
         "8 resize 960 540\n"
         "9 shot out/a.png\n"
         "9 state s.json\n"
-        "10 pause\n";
+        "9 key delete\n"
+        "10 pause\n"
+        "10 focus out\n"
+        "11 focus in\n";
     auto parsed = parseScript(text);
     ASSERT_TRUE(parsed.commands) << parsed.error;
     const auto& c = *parsed.commands;
-    ASSERT_EQ(c.size(), 15u);
+    ASSERT_EQ(c.size(), 18u);
 
     EXPECT_EQ(c[0].verb, Verb::Touch);
     EXPECT_EQ(c[0].phase, eng::TouchPhase::Began);
@@ -67,8 +72,13 @@ TEST(ScriptTest, ReadsEveryVerb) {
     EXPECT_EQ(c[12].file, "out/a.png");
     EXPECT_EQ(c[13].verb, Verb::State);
     EXPECT_EQ(c[13].file, "s.json");
-    EXPECT_EQ(c[14].verb, Verb::Pause);
-    EXPECT_EQ(c[14].frame, 10u);
+    EXPECT_EQ(c[14].key, ScriptCommand::Key::Delete);
+    EXPECT_EQ(c[15].verb, Verb::Pause);
+    EXPECT_EQ(c[15].frame, 10u);
+    EXPECT_EQ(c[16].verb, Verb::Focus);
+    EXPECT_FALSE(c[16].pressed);
+    EXPECT_EQ(c[17].verb, Verb::Focus);
+    EXPECT_TRUE(c[17].pressed);
 }
 
 TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
@@ -103,6 +113,9 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 host cb {\"a\": /* one */ 1}", "is not valid JSON"},
         {"5 background now", "unexpected 'now'"},
         {"5 pause 2", "unexpected '2'"},
+        {"5 focus", "focus: needs 'in' or 'out'"},
+        {"5 focus away", "focus: 'away' is not 'in' or 'out'"},
+        {"5 focus in now", "unexpected 'now'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},
         {"5 resize 100 100 100", "unexpected '100'"},
@@ -142,6 +155,160 @@ TEST(ScriptTest, ScriptFilesAreReadUpToTheirLimit) {
             EXPECT_EQ(file.text->size(), desktop::ScriptFile::kMaxBytes) << c.label;
         }
         EXPECT_NE(file.error.find(c.mentions), std::string::npos) << c.label << ": " << file.error;
+    }
+}
+
+ScriptCommand touchCommand(std::uint64_t frame, eng::TouchPhase phase, int id, float x, float y) {
+    ScriptCommand c;
+    c.frame = frame;
+    c.verb = Verb::Touch;
+    c.phase = phase;
+    c.touchId = id;
+    c.x = x;
+    c.y = y;
+    return c;
+}
+
+ScriptCommand command(std::uint64_t frame, Verb verb) {
+    ScriptCommand c;
+    c.frame = frame;
+    c.verb = verb;
+    return c;
+}
+
+/// The desktop controls: the pointer (phase and position), the stick (x and
+/// y), the action button and the focus (pressed).
+ScriptCommand controlCommand(std::uint64_t frame, Verb verb, eng::TouchPhase phase, float x, float y,
+                             bool pressed) {
+    ScriptCommand c = command(frame, verb);
+    c.phase = phase;
+    c.x = x;
+    c.y = y;
+    c.pressed = pressed;
+    return c;
+}
+
+ScriptCommand keyCommand(std::uint64_t frame, ScriptCommand::Key key) {
+    ScriptCommand c = command(frame, Verb::Key);
+    c.key = key;
+    return c;
+}
+
+ScriptCommand textCommand(std::uint64_t frame, Verb verb, std::string text, std::string json = {}) {
+    ScriptCommand c = command(frame, verb);
+    c.text = std::move(text);
+    c.json = std::move(json);
+    return c;
+}
+
+ScriptCommand resizeCommand(std::uint64_t frame, int width, int height) {
+    ScriptCommand c = command(frame, Verb::Resize);
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
+ScriptCommand fileCommand(std::uint64_t frame, Verb verb, std::string file) {
+    ScriptCommand c = command(frame, verb);
+    c.file = std::move(file);
+    return c;
+}
+
+TEST(ScriptTest, FormattedCommandsReadBackAsThemselves) {
+    using eng::TouchPhase;
+    using Key = ScriptCommand::Key;
+    const ScriptCommand cases[] = {
+        touchCommand(0, TouchPhase::Began, 0, 0.5f, 0.25f),
+        touchCommand(1, TouchPhase::Moved, 7, 0.0f, 1.0f),
+        // Fractions that have no short decimal form must come back to the bit.
+        touchCommand(2, TouchPhase::Ended, 2147483647, 1.0f / 3.0f, 0.1f),
+        touchCommand(3, TouchPhase::Cancelled, 1, 1e-7f, 0.99999994f),
+        keyCommand(4, Key::Back),
+        keyCommand(4, Key::Return),
+        keyCommand(4, Key::Delete),
+        textCommand(5, Verb::Text, ""),
+        textCommand(5, Verb::Text, "Ada"),
+        textCommand(5, Verb::Text, "  two  spaces each side  "),
+        // A carriage return at the end would pass for part of a CR LF line end.
+        textCommand(5, Verb::Text, "ends in CR\r"),
+        textCommand(5, Verb::Text, "\r"),
+        textCommand(5, Verb::Text,
+                    "\tZo\xC3\xAB # \xF0\x9F\x90\x8D \xC3\xBC"
+                    "ber"),
+        textCommand(6, Verb::Host, "unityAdsFetchCompletedCallback"),
+        textCommand(6, Verb::Host, "cb", "{}"),
+        textCommand(6, Verb::Host, "nicknameCallback",
+                    R"({"nick":"Zo\u00eb B # x","score":2.50,"list":[1,{"a":null}],"u":"Zo)"
+                    "\xC3\xAB\"}"),
+        command(7, Verb::Background),
+        command(7, Verb::Foreground),
+        resizeCommand(8, 960, 540),
+        resizeCommand(8, 1, 16384),
+        fileCommand(9, Verb::Shot, "out/\xC3\xA9t\xC3\xA9.png"),
+        fileCommand(9, Verb::State, "s.json"),
+        keyCommand(4294967295u, Key::Back),
+        controlCommand(10, Verb::Pointer, TouchPhase::Began, 0.5f, 1.0f / 3.0f, false),
+        controlCommand(10, Verb::Pointer, TouchPhase::Moved, 0.0f, 1.0f, false),
+        controlCommand(10, Verb::Pointer, TouchPhase::Ended, 0.99999994f, 1e-7f, false),
+        controlCommand(11, Verb::Stick, TouchPhase::Began, -0.70710677f, 0.70710677f, false),
+        controlCommand(11, Verb::Stick, TouchPhase::Began, -1.0f, 0.0f, false),
+        controlCommand(12, Verb::Action, TouchPhase::Began, 0.0f, 0.0f, true),
+        controlCommand(12, Verb::Action, TouchPhase::Began, 0.0f, 0.0f, false),
+        command(13, Verb::Pause),
+        controlCommand(14, Verb::Focus, TouchPhase::Began, 0.0f, 0.0f, false),
+        controlCommand(14, Verb::Focus, TouchPhase::Began, 0.0f, 0.0f, true),
+    };
+    for (const ScriptCommand& c : cases) {
+        const std::string line = desktop::formatScriptCommand(c);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        auto parsed = parseScript(line + "\n");
+        ASSERT_TRUE(parsed.commands) << line << ": " << parsed.error;
+        ASSERT_EQ(parsed.commands->size(), 1u) << line;
+        ScriptCommand expected = c;
+        expected.line = 1;
+        EXPECT_EQ(parsed.commands->front(), expected) << line;
+    }
+}
+
+TEST(ScriptTest, EveryLineTheParserReadsFormatsToALineThatReadsTheSame) {
+    const std::string text =
+        "0 down 0 0.5 0.25\n"
+        "0 move 3 1 0   # trailing comment\n"
+        "2 up 0 0.000 1.0\n"
+        "2 cancel 3 5e-1 0.5\n"
+        "3 key back\n"
+        "3 key return\r\n"
+        "3 key delete\n"
+        "4 text  Hello # world  \n"
+        "4 text\n"
+        "5 host unityAdsRewardCallback { \"reward\" : 2.50, \"note\": \"a b\" }\n"
+        "5 host unityAdsFetchCompletedCallback\n"
+        "6 background\n"
+        "7 foreground\n"
+        "8 resize 960 540\n"
+        "9 shot out/a.png\n"
+        "9 state s.json\n"
+        "10 pointer down 0.5 0.25\n"
+        "10 pointer move 1 0\n"
+        "10 pointer up 0.125 0.75\n"
+        "11 stick -0.5 1\n"
+        "11 stick 0 0\n"
+        "12 action down\n"
+        "12 action up\n"
+        "13 pause\n"
+        "14 focus out\n"
+        "14 focus in\n";
+    auto parsed = parseScript(text);
+    ASSERT_TRUE(parsed.commands) << parsed.error;
+    std::string formatted;
+    for (const ScriptCommand& c : *parsed.commands) formatted += desktop::formatScriptCommand(c) + "\n";
+    auto again = parseScript(formatted);
+    ASSERT_TRUE(again.commands) << again.error << "\n" << formatted;
+    ASSERT_EQ(again.commands->size(), parsed.commands->size());
+    for (std::size_t i = 0; i < parsed.commands->size(); ++i) {
+        ScriptCommand expected = (*parsed.commands)[i];
+        expected.line = static_cast<int>(i) + 1;
+        EXPECT_EQ((*again.commands)[i], expected) << formatted;
     }
 }
 

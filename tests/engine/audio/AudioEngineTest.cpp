@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -69,6 +70,25 @@ TEST_F(AudioEngineTest, ClosingForgetsWhatWasRecorded) {
     audio().playEffect("enemy.wav");
     audio().close();
     EXPECT_TRUE(audio().isRecording());
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+}
+
+TEST_F(AudioEngineTest, PlaysOnASoundDeviceAreListedAsTheRecorderListsThem) {
+    // SDL's dummy driver: a device that opens everywhere and plays into nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool device = audio().open(/*headless=*/false);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!device) GTEST_SKIP() << "no sound device opens, not even SDL's dummy one";
+    EXPECT_FALSE(audio().isRecording());
+    m_frame = 4;
+    audio().playEffect("eat.wav", false, 0.5f);
+    m_frame = 9;
+    audio().playEffect("no-such-effect.wav", true, 2.0f);
+    const std::vector<eng::RecordedPlay> expected{{"eat.wav", 0.5f, 4}, {"no-such-effect.wav", 1.0f, 9}};
+    EXPECT_EQ(audio().takeRecordedPlays(), expected);
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+    audio().playEffect("eat.wav");
+    audio().close();
     EXPECT_TRUE(audio().takeRecordedPlays().empty());
 }
 

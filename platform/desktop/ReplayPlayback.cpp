@@ -1,0 +1,89 @@
+#include "platform/desktop/ReplayPlayback.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/core/Clock.h"
+#include "platform/desktop/ReplayFolder.h"
+#include "platform/desktop/ReplayHeader.h"
+#include "platform/desktop/ReplayStartData.h"
+#include "platform/desktop/ScriptFile.h"
+
+namespace desktop {
+
+std::string ReplayPlayback::read(RunnerOptions& options, std::vector<ScriptCommand>& commands,
+                                 std::string& warning) {
+    const std::string& file = options.replayFile;
+    const ScriptFile text = ScriptFile::read(file);
+    if (!text.text) return "--replay: " + text.error;
+    const ReplayHeaderParse header = parseReplayHeader(*text.text);
+    if (!header.header) {
+        return file + ":" + (header.line > 0 ? std::to_string(header.line) + ":" : std::string()) + " " +
+               header.error;
+    }
+    ScriptParse script = parseScript(*text.text);
+    if (!script.commands) return file + ":" + script.error;
+
+    const ReplayHeader& recorded = *header.header;
+    for (const ScriptCommand& command : *script.commands) {
+        if (recorded.frames && command.frame > *recorded.frames) {
+            return file + ":" + std::to_string(command.line) + ": frame " + std::to_string(command.frame) +
+                   " comes after the recording's last frame, " + std::to_string(*recorded.frames);
+        }
+    }
+    options.seed = recorded.seed;
+    options.width = recorded.width;
+    options.height = recorded.height;
+    // The window opens at the recorded frame, not at the size it was left in:
+    // the game was laid out for that one.
+    options.sizeGiven = true;
+    options.mode = recorded.mode;
+    options.clockStart = recorded.clock.value_or(eng::Clock::kRunnerEpoch);
+    if (!options.frames) {
+        // A session that crashed wrote no last frame: its last input is where its recording ends.
+        options.frames =
+            recorded.frames.value_or(script.commands->empty() ? 0 : script.commands->back().frame);
+    }
+    for (const ShotRequest& shot : options.shots) {
+        if (shot.frame >= *options.frames) {
+            return "--shot: frame " + std::to_string(shot.frame) +
+                   " is never reached (the replay stops after " + std::to_string(*options.frames) +
+                   " frames)";
+        }
+    }
+    if (recorded.version != ARENA_VERSION) {
+        warning = file + " was recorded by version " + recorded.version + ", this is " + ARENA_VERSION +
+                  ": it may play out differently";
+    }
+    commands = std::move(*script.commands);
+    return {};
+}
+
+ReplayPlayback::ReplayPlayback(const std::filesystem::path& recording) {
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    std::string pattern = (temporary / "arena-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        m_error = "--replay: cannot make a temporary data directory '" + pattern + "'";
+        return;
+    }
+    const std::filesystem::path startData =
+        recording.parent_path() / (recording.stem().string() + ReplayFolder::kStartDataSuffix);
+    std::string why;
+    if (!ReplayStartData::restore(startData, pattern, why)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+        m_error = "--replay: " + why;
+        return;
+    }
+    m_dataDir = pattern;
+}
+
+ReplayPlayback::~ReplayPlayback() {
+    if (m_dataDir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dataDir, ignored);
+}
+
+}  // namespace desktop
