@@ -313,25 +313,6 @@ const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
 
 Point playerOf(const Json::Value& game) { return {game["player"]["x"].asDouble(), game["player"]["y"].asDouble()}; }
 
-/// Snakes: the middle of the body nearest to the user's head, which the head
-/// crosses on its way.
-std::optional<Point> bodyToHit(const Json::Value& game) {
-    const Point head = playerOf(game);
-    std::optional<Point> target;
-    double best = 0.0;
-    for (const Json::Value& enemy : game["enemies"]) {
-        const Json::Value& body = enemy["body"];
-        for (const Json::Value& at : body) {
-            const double d = std::hypot(at[0].asDouble() - head.x, at[1].asDouble() - head.y);
-            if (target && d >= best) continue;
-            best = d;
-            const Json::Value& middle = body[body.size() / 2];
-            target = Point{middle[0].asDouble(), middle[1].asDouble()};
-        }
-    }
-    return target;
-}
-
 /// Cells: the nearest computer cell heavy enough to eat the user.
 std::optional<Point> cellToBeEatenBy(const Json::Value& game) {
     const Point user = playerOf(game);
@@ -380,7 +361,7 @@ TEST(RelayoutRunnerTest, DuringAGameTheOldLayoutWaitsLetterboxedUntilTheUserIsBa
         const char* mode;
         std::function<std::optional<Point>(const Json::Value&)> pick;
     };
-    const Case cases[] = {{"snakes", bodyToHit}, {"cells", cellToBeEatenBy}};
+    const Case cases[] = {{"snakes", platformtest::middleOfNearestBody}, {"cells", cellToBeEatenBy}};
     for (const Case& c : cases) {
         Session session(c.mode, kPortrait, kPointing);
         const View portrait = View::freshAt(kPortrait);

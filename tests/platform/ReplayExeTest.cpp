@@ -23,6 +23,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/RefPtr.h"
 #include "persistence/GameSaveData.h"
+#include "platform/SaveDataAccess.h"
 #include "platform/ScriptSession.h"
 #include "platform/desktop/DesktopHostServices.h"
 #include "platform/desktop/ReplayFolder.h"
@@ -31,10 +32,12 @@
 
 namespace {
 
+using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::fractions;
 using platformtest::kDesignHeight;
 using platformtest::kDesignWidth;
+using platformtest::middleOfNearestBody;
 using platformtest::parse;
 using platformtest::Point;
 using platformtest::positionOf;
@@ -65,23 +68,6 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
     return ::testing::AssertionFailure()
            << "sizes " << actual.size() << " and " << expected.size() << ", first difference at byte " << at
            << ":\n  " << actual.substr(from, 160) << "\nexpected\n  " << expected.substr(from, 160);
-}
-
-/// Runs `use` on the save data of a data folder, as the game would see it at start.
-void withSaveData(const std::string& dataDir, const std::function<void(GameSaveData&)>& use) {
-    eng::HostServices::setCurrent(std::make_shared<desktop::DesktopHostServices>(
-        desktop::DesktopHostServices::directoriesFor(dataDir, {}),
-        desktop::DesktopHostServices::Environment{}));
-    eng::FileUtils::getInstance()->setWritablePath(dataDir + "/");
-    {
-        eng::RefPtr<GameSaveData> save(GameSaveData::createFromFile());
-        ASSERT_NE(save, nullptr);
-        use(*save);
-        save->waitForPendingSaves();
-    }
-    eng::AutoreleasePool::instance().drain();
-    eng::FileUtils::getInstance()->reset();
-    eng::HostServices::setCurrent(nullptr);
 }
 
 /// The start of a game: a nickname typed (with a slip mended by the delete
@@ -245,24 +231,6 @@ void prepareSave(const std::string& dataDir) {
         save.setActiveSkin(kWornSkin, true);
         save.save(true);
     });
-}
-
-/// The middle of the body nearest to the user's head.
-std::optional<Point> middleOfNearestBody(const Json::Value& game) {
-    const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
-    std::optional<Point> target;
-    double best = 0.0;
-    for (const Json::Value& enemy : game["enemies"]) {
-        const Json::Value& body = enemy["body"];
-        for (const Json::Value& at : body) {
-            const double d = std::hypot(at[0].asDouble() - head.x, at[1].asDouble() - head.y);
-            if (target && d >= best) continue;
-            best = d;
-            const Json::Value& middle = body[body.size() / 2];
-            target = Point{middle[0].asDouble(), middle[1].asDouble()};
-        }
-    }
-    return target;
 }
 
 /// Plans, with headless runs, a game that ends by steering into a body: the

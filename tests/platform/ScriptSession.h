@@ -7,9 +7,11 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -61,6 +63,26 @@ inline std::string tap(int frame, Point design, int id = 0) {
 }
 
 inline Point positionOf(const Json::Value& node) { return {node["wx"].asDouble(), node["wy"].asDouble()}; }
+
+/// Snakes: the middle of the body nearest to the user's head. Aiming at the
+/// nearest segment itself can trail a snake's tail for ever; aiming past the
+/// tail at the middle crosses the body.
+inline std::optional<Point> middleOfNearestBody(const Json::Value& game) {
+    const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
+    std::optional<Point> target;
+    double bestDistance = 0.0;
+    for (const Json::Value& enemy : game["enemies"]) {
+        const Json::Value& body = enemy["body"];
+        for (const Json::Value& at : body) {
+            const double d = std::hypot(at[0].asDouble() - head.x, at[1].asDouble() - head.y);
+            if (target && d >= bestDistance) continue;
+            bestDistance = d;
+            const Json::Value& middle = body[body.size() / 2];
+            target = Point{middle[0].asDouble(), middle[1].asDouble()};
+        }
+    }
+    return target;
+}
 
 /// One scripted session of the game with its own data folder, which every
 /// run starts afresh (only the preferences are put back).

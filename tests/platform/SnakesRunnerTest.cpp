@@ -32,6 +32,7 @@ using platformtest::findNode;
 using platformtest::fractions;
 using platformtest::kDesignHeight;
 using platformtest::kDesignWidth;
+using platformtest::middleOfNearestBody;
 using platformtest::parse;
 using platformtest::Point;
 using platformtest::positionOf;
@@ -98,27 +99,6 @@ std::optional<Point> nearest(const Json::Value& game, const std::vector<Point>& 
         }
     }
     return best;
-}
-
-/// The middle of the body nearest to the user's head. Chasing the nearest
-/// segment itself can trail a snake's tail for ever; aiming past the tail at
-/// the middle crosses the body.
-std::optional<Point> middleOfNearestBody(const Json::Value& game) {
-    const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
-    std::optional<Point> target;
-    double bestDistance = 0.0;
-    for (const Json::Value& enemy : game["enemies"]) {
-        const Json::Value& body = enemy["body"];
-        if (body.empty()) continue;
-        for (const Json::Value& at : body) {
-            const double d = std::hypot(at[0].asDouble() - head.x, at[1].asDouble() - head.y);
-            if (target && d >= bestDistance) continue;
-            bestDistance = d;
-            const Json::Value& middle = body[body.size() / 2];
-            target = Point{middle[0].asDouble(), middle[1].asDouble()};
-        }
-    }
-    return target;
 }
 
 std::optional<Point> nearestDiamond(const Json::Value& game) {

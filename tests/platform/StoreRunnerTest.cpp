@@ -16,11 +16,13 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/RefPtr.h"
 #include "persistence/GameSaveData.h"
+#include "platform/SaveDataAccess.h"
 #include "platform/ScriptSession.h"
 #include "platform/desktop/DesktopHostServices.h"
 
 namespace {
 
+using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::parse;
 using platformtest::Point;
@@ -31,24 +33,6 @@ using platformtest::tap;
 // A store slides in 0.4 s; a frame or two more and it takes touches.
 constexpr int kSlideFrames = 26;
 constexpr const char* kAppId = "com.arena.game";
-
-/// Runs `use` on the save data of a data folder, as the game would see it at start.
-void withSaveData(const std::string& dataDir, const std::function<void(GameSaveData&)>& use) {
-    // The desktop host's writer, as the game uses it.
-    eng::HostServices::setCurrent(
-        std::make_shared<desktop::DesktopHostServices>(desktop::DesktopHostServices::directoriesFor(dataDir, {}),
-                                                      desktop::DesktopHostServices::Environment{}));
-    eng::FileUtils::getInstance()->setWritablePath(dataDir + "/");
-    {
-        eng::RefPtr<GameSaveData> save(GameSaveData::createFromFile());
-        ASSERT_NE(save, nullptr);
-        use(*save);
-        save->waitForPendingSaves();
-    }
-    eng::AutoreleasePool::instance().drain();
-    eng::FileUtils::getInstance()->reset();
-    eng::HostServices::setCurrent(nullptr);
-}
 
 class StoreSession : public platformtest::ScriptSession {
 public:

@@ -14,6 +14,7 @@
 #include "engine/input/KeyboardFocus.h"
 #include "engine/input/KeyboardFocusDelegate.h"
 #include "platform/desktop/GamepadInput.h"
+#include "platform/RecordingSink.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/MouseMode.h"
 #include "platform/desktop/WindowInput.h"
@@ -23,58 +24,8 @@ namespace {
 using desktop::MouseMode;
 using Calls = std::vector<std::string>;
 
-std::string pixelText(eng::Point2 pixel) {
-    return std::to_string(static_cast<int>(pixel.x)) + "," + std::to_string(static_cast<int>(pixel.y));
-}
-
-/// Writes down what the host would hand to the game.
-class RecordingSink final : public desktop::InputSink {
-public:
-    void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override {
-        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-        calls.push_back(std::string(kPhases[static_cast<int>(phase)]) + " " + std::to_string(id) + " " +
-                        pixelText(pixel));
-    }
-    void pointer(eng::TouchPhase phase, eng::Point2 pixel) override {
-        static const char* const kPhases[] = {"down", "move", "up", "cancel"};
-        calls.push_back(std::string("pointer ") + kPhases[static_cast<int>(phase)] + " " + pixelText(pixel));
-    }
-    void stick(eng::Point2 direction) override {
-        char text[48];
-        std::snprintf(text, sizeof text, "stick %.3f,%.3f", static_cast<double>(direction.x),
-                      static_cast<double>(direction.y));
-        calls.emplace_back(text);
-    }
-    void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
-    void backKey() override { calls.emplace_back("back"); }
-    void returnKey() override { calls.emplace_back("return"); }
-    void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }
-    void deleteBackward() override { calls.emplace_back("delete"); }
-    void frameResized(int width, int height) override {
-        calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    void enterBackground() override { calls.emplace_back("background"); }
-    void enterForeground() override { calls.emplace_back("foreground"); }
-    void togglePause() override { calls.emplace_back("pause"); }
-    void focusChanged(bool focused) override { calls.emplace_back(focused ? "focus" : "no focus"); }
-    void quit() override { calls.emplace_back("quit"); }
-
-    /// What was recorded since the last take.
-    Calls take() {
-        Calls taken;
-        taken.swap(calls);
-        return taken;
-    }
-
-    Calls calls;
-};
-
-class NullField final : public eng::KeyboardFocusDelegate {
-public:
-    void insertText(const std::string&) override {}
-    void deleteBackward() override {}
-    void didDetach() override {}
-};
+using platformtest::NullField;
+using platformtest::RecordingSink;
 
 class WindowInputControlsTest : public ::testing::Test {
 protected:
