@@ -16,8 +16,8 @@ namespace desktop {
 class RoundedPanel;
 
 /// The frame statistics panel (F3, --fps): frames per second, the mean time
-/// of a game step and of drawing a frame, on a soft translucent panel in the
-/// top-left corner. The host draws it over the finished frame at a fixed
+/// of a game step and of drawing a frame, on a soft translucent panel at the
+/// bottom centre. The host draws it over the finished frame at a fixed
 /// size in frame pixels, whatever the game's layout.
 class StatsOverlay {
 public:

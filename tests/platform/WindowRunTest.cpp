@@ -162,15 +162,15 @@ TEST(WindowRunTest, F3ShowsTheFrameStatisticsAndF12SavesTheFrameToThePicturesFol
         EXPECT_EQ(image->height, 960);
         images.push_back(std::move(*image));
     }
-    // The panel darkens the top-left corner of the second shot only; the
-    // third (F3 again) is clear once more. Inside its padding, left of the text:
-    const double before = meanOf(images[0], 12, 30, 6, 2);
-    const double with = meanOf(images[1], 12, 30, 6, 2);
-    const double after = meanOf(images[2], 12, 30, 6, 2);
+    // The panel darkens the bottom centre of the second shot only; the third
+    // (F3 again) is clear once more. Between its names and its figures:
+    const double before = meanOf(images[0], 262, 900, 6, 2);
+    const double with = meanOf(images[1], 262, 900, 6, 2);
+    const double after = meanOf(images[2], 262, 900, 6, 2);
     EXPECT_LT(with, before - 6.0) << before << " " << with;
     EXPECT_NEAR(after, before, 2.0);
     // Away from the panel the frames agree.
-    EXPECT_NEAR(meanOf(images[1], 300, 900, 8, 2), meanOf(images[0], 300, 900, 8, 2), 2.0);
+    EXPECT_NEAR(meanOf(images[1], 100, 920, 8, 2), meanOf(images[0], 100, 920, 8, 2), 2.0);
 }
 
 TEST(WindowRunTest, TheTitleFollowsTheRunningModeThroughAModeSwitch) {
