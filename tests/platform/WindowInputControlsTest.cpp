@@ -15,6 +15,7 @@
 #include "engine/input/KeyboardFocusDelegate.h"
 #include "platform/desktop/GamepadInput.h"
 #include "platform/RecordingSink.h"
+#include "platform/SdlEvents.h"
 #include "platform/VirtualPad.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/MouseMode.h"
@@ -25,6 +26,10 @@ namespace {
 using desktop::MouseMode;
 using Calls = std::vector<std::string>;
 
+using platformtest::sdl::push;
+using platformtest::sdl::mouseButton;
+using platformtest::sdl::mouseMotion;
+using platformtest::sdl::text;
 using platformtest::NullField;
 using platformtest::RecordingSink;
 using platformtest::VirtualPad;
@@ -41,24 +46,6 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    static void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = button;
-        event.button.which = which;
-        event.button.x = x;
-        event.button.y = y;
-        push(event);
-    }
-    static void mouseMotion(int x, int y, Uint32 which = 0) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.which = which;
-        event.motion.x = x;
-        event.motion.y = y;
-        push(event);
-    }
     /// A key by its place on the keyboard, with the symbol that place has.
     static void key(SDL_Scancode code, bool down, bool repeat = false) {
         SDL_Event event{};
@@ -66,12 +53,6 @@ protected:
         event.key.keysym.scancode = code;
         event.key.keysym.sym = SDL_GetKeyFromScancode(code);
         event.key.repeat = repeat ? 1 : 0;
-        push(event);
-    }
-    static void text(const char* utf8) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
         push(event);
     }
 

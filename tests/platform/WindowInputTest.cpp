@@ -9,11 +9,17 @@
 #include "engine/input/KeyboardFocus.h"
 #include "engine/input/KeyboardFocusDelegate.h"
 #include "platform/RecordingSink.h"
+#include "platform/SdlEvents.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/WindowInput.h"
 
 namespace {
 
+using platformtest::sdl::push;
+using platformtest::sdl::mouseButton;
+using platformtest::sdl::mouseMotion;
+using platformtest::sdl::finger;
+using platformtest::sdl::text;
 using platformtest::NullField;
 using platformtest::RecordingSink;
 
@@ -26,42 +32,11 @@ protected:
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    static void mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = button;
-        event.button.which = which;
-        event.button.x = x;
-        event.button.y = y;
-        push(event);
-    }
-    static void mouseMotion(int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        push(event);
-    }
-    static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.fingerId = id;
-        event.tfinger.x = x;
-        event.tfinger.y = y;
-        push(event);
-    }
     static void key(SDL_Keycode code, bool repeat = false) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = code;
         event.key.repeat = repeat ? 1 : 0;
-        push(event);
-    }
-    static void text(const char* utf8) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
         push(event);
     }
 
