@@ -62,9 +62,13 @@ eng::LayerColor* HostArt::veil(std::uint8_t opacity) {
 }
 
 void HostArt::drawOver(eng::Renderer& renderer, eng::Node& root) {
+    drawOver(renderer, root, eng::Director::getInstance()->getDesignToFrameTransform());
+}
+
+void HostArt::drawOver(eng::Renderer& renderer, eng::Node& root, const eng::AffineTransform& toFrame) {
     const float opacity = renderer.getGlobalOpacity();
     renderer.setGlobalOpacity(1.0f);
-    root.visit(renderer, eng::Director::getInstance()->getDesignToFrameTransform());
+    root.visit(renderer, toFrame);
     renderer.setGlobalOpacity(opacity);
 }
 

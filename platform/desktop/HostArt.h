@@ -48,6 +48,9 @@ public:
     /// Draws `root` (laid out in design units) over the frame just drawn, at
     /// full opacity whatever cross-fade the game is in.
     static void drawOver(eng::Renderer& renderer, eng::Node& root);
+    /// The same for a `root` laid out in a space of its own, `toFrame` taking
+    /// it to frame pixels.
+    static void drawOver(eng::Renderer& renderer, eng::Node& root, const eng::AffineTransform& toFrame);
 
     [[nodiscard]] static eng::Rect centredRect(eng::Point2 centre, eng::Size2 size);
 };

@@ -412,20 +412,21 @@ bool Runner::writeText(const std::string& file, const std::string& text) {
 }
 
 void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
-    eng::Director* director = eng::Director::getInstance();
-    const eng::Point2 design = director->convertFrameToDesign(pixel);
+    deliverTouch(phase, id, eng::Director::getInstance()->convertFrameToDesign(pixel), eng::TouchKind::Finger);
+}
+
+void Runner::deliverTouch(eng::TouchPhase phase, int id, eng::Point2 design, eng::TouchKind kind) {
     if (m_answers && m_answers->touch(phase, id, design)) return;
     if (m_heldTouches.keep(phase, id, m_pause && m_pause->holdsInput())) return;
-    director->getEventDispatcher().dispatchTouch(phase, id, design);
+    eng::Director::getInstance()->getEventDispatcher().dispatchTouch(phase, id, design, kind);
 }
 
 void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Point2 design = director->convertFrameToDesign(pixel);
-    eng::EventDispatcher& events = director->getEventDispatcher();
     const bool wasDown = m_pointerDown;
     if (phase == eng::TouchPhase::Moved) {
-        if (!inputHeld()) events.dispatchTargetPoint(design);
+        if (!inputHeld()) director->getEventDispatcher().dispatchTargetPoint(design);
         if (!wasDown) return;
     } else if (phase == eng::TouchPhase::Began) {
         m_pointerDown = true;
@@ -434,9 +435,7 @@ void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
         if (!wasDown) return;
         m_pointerDown = false;
     }
-    if (m_answers && m_answers->touch(phase, kPointerTouchId, design)) return;
-    if (m_heldTouches.keep(phase, kPointerTouchId, m_pause && m_pause->holdsInput())) return;
-    events.dispatchTouch(phase, kPointerTouchId, design, eng::TouchKind::Pointer);
+    deliverTouch(phase, kPointerTouchId, design, eng::TouchKind::Pointer);
 }
 
 void Runner::stick(eng::Point2 direction) {

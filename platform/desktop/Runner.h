@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/TouchKind.h"
 #include "platform/desktop/HeldTouches.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/RunnerOptions.h"
@@ -104,6 +105,8 @@ private:
     /// True while the player's input is not the game's: a host dialog takes
     /// it, or the game is paused by the player or the lost focus.
     [[nodiscard]] bool inputHeld() const;
+    /// A touch in design units, past the host's overlays and a held game.
+    void deliverTouch(eng::TouchPhase phase, int id, eng::Point2 design, eng::TouchKind kind);
 
     RunnerOptions m_options;
     std::vector<ScriptCommand> m_commands;

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "platform/desktop/HostArt.h"
 #include "platform/desktop/RoundedPanel.h"
 
 namespace desktop {
@@ -100,10 +101,7 @@ void StatsOverlay::draw(eng::Renderer& renderer) {
     // Bottom centre: the strip the game keeps free of its own controls (the
     // score, the leaderboard, settings and the action button hold the corners).
     m_panel->setPosition((frame.width / m_unit - panel.width) * 0.5f, kMargin / m_unit);
-    const float opacity = renderer.getGlobalOpacity();
-    renderer.setGlobalOpacity(1.0f);
-    m_root->visit(renderer, toFrame);
-    renderer.setGlobalOpacity(opacity);
+    HostArt::drawOver(renderer, *m_root, toFrame);
 }
 
 }  // namespace desktop
