@@ -19,6 +19,8 @@
 
 namespace {
 
+using platformtest::parseJson;
+
 namespace fs = std::filesystem;
 using platformtest::ProcessResult;
 using platformtest::readFile;
@@ -60,15 +62,6 @@ std::vector<std::string> playBothModes(const std::string& program, const TempDir
         outputs.push_back(readFile(stem + ".png"));
     }
     return outputs;
-}
-
-Json::Value parseJson(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
 }
 
 /// The installed program, run from elsewhere, reads the copy of the resources

@@ -16,6 +16,8 @@
 
 namespace {
 
+using platformtest::parseJson;
+
 using platformtest::ProcessResult;
 using platformtest::readFile;
 using platformtest::TempDirectory;
@@ -31,15 +33,6 @@ const std::vector<std::string> kDrawingEnvironment{"ASAN_OPTIONS=detect_leaks=0:
 
 ProcessResult arenaDrawing(const TempDirectory& dir, std::vector<std::string> args) {
     return platformtest::runProgram(ARENA_EXE, args, dir, kDrawingEnvironment);
-}
-
-Json::Value parseJson(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
 }
 
 /// The design position of the demo's "Tap me" button as fractions of a

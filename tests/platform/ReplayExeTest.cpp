@@ -399,7 +399,9 @@ TEST(ReplayExeTest, AWindowOfItsOwnSizePlayedWithTheDesktopControlsReplaysToItsE
         const std::string recorded =
             readFile((folder.path() / (sessions.front() + ".state.json")).string());
         // The snake is still out there; a cell steered this way may be eaten first.
-        if (std::string(mode) == "snakes") EXPECT_EQ(parse(recorded)["game"]["state"].asInt(), 2);
+        if (std::string(mode) == "snakes") {
+            EXPECT_EQ(parse(recorded)["game"]["state"].asInt(), 2);
+        }
         EXPECT_TRUE(sameBytes(readFile(dir.file("x.json")), recorded));
     }
 }
