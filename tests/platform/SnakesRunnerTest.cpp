@@ -18,16 +18,15 @@
 #include <vector>
 
 #include "engine/core/AtomicFileWriter.h"
-#include "engine/core/AutoreleasePool.h"
-#include "engine/core/FileUtils.h"
-#include "engine/core/RefPtr.h"
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 #include "persistence/GameSaveData.h"
+#include "platform/SaveDataAccess.h"
 #include "platform/ScriptSession.h"
 
 namespace {
 
+using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::fractions;
 using platformtest::kDesignHeight;
@@ -292,13 +291,7 @@ TEST(SnakesRunnerTest, CollectedDiamondsAreInTheSaveFileAfterwards) {
         EXPECT_GE(earned, 1);
         EXPECT_EQ(game["saved_diamonds"].asInt(), earned);
 
-        eng::FileUtils::getInstance()->setWritablePath(session.dataDir() + "/");
-        eng::RefPtr<GameSaveData> saved = GameSaveData::createFromFile();
-        ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->getDiamonds(), earned);
-        saved = nullptr;
-        eng::AutoreleasePool::instance().drain();
-        eng::FileUtils::getInstance()->reset();
+        withSaveData(session.dataDir(), [&](GameSaveData& saved) { EXPECT_EQ(saved.getDiamonds(), earned); });
     }
     EXPECT_TRUE(collected.has_value());
 }
@@ -320,13 +313,7 @@ TEST(SnakesRunnerTest, QuittingThroughTheDialogKeepsWhatWasCollected) {
         const int earned = game["player"]["diamonds_this_game"].asInt();
         EXPECT_GE(earned, 1);
 
-        eng::FileUtils::getInstance()->setWritablePath(session.dataDir() + "/");
-        eng::RefPtr<GameSaveData> saved = GameSaveData::createFromFile();
-        ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->getDiamonds(), earned);
-        saved = nullptr;
-        eng::AutoreleasePool::instance().drain();
-        eng::FileUtils::getInstance()->reset();
+        withSaveData(session.dataDir(), [&](GameSaveData& saved) { EXPECT_EQ(saved.getDiamonds(), earned); });
         // Nothing half-written is left behind.
         for (const auto& entry : std::filesystem::directory_iterator(session.dataDir())) {
             EXPECT_FALSE(eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string())) << entry.path();
