@@ -243,9 +243,7 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     // A negative price would hand out diamonds.
     if (cost < 0 || balance - cost < 0) return;
 
-    save->setDiamonds(balance - cost);
-    save->save(true);
-    save->addOwnedProduct(row.ownershipId);
+    save->purchaseProduct(row.ownershipId, cost);
     eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
 
     m_purchaseRunning = true;

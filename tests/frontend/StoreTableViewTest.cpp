@@ -310,6 +310,24 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
     }
 }
 
+TEST_F(StoreTableViewTest, APurchaseIsOneWriteHoldingTheSpentDiamondsAndTheOwnedItem) {
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(25);
+    auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
+    GameSaveData::getInstance()->waitForPendingSaves();
+    const std::size_t before = env().host().writes().size();
+    touchRow(store, "skin002");
+    const std::vector<std::string> writes = env().host().writes();
+    // A process killed at any write leaves a file with both halves or neither.
+    ASSERT_EQ(writes.size(), before + 1);
+    Json::Value envelope;
+    Json::Value content;
+    ASSERT_TRUE(Json::Reader().parse(writes.back(), envelope, false));
+    ASSERT_TRUE(Json::Reader().parse(envelope["data"].asString(), content, false));
+    EXPECT_EQ(content["progressData"]["diamondsCounter"].asInt(), 15);
+    EXPECT_NE(envelope["data"].asString().find(StoreTableViewBase::ownershipIdFor("skin002")), std::string::npos);
+}
+
 TEST_F(StoreTableViewTest, ANegativePriceHandsOutNoDiamonds) {
     GameSaveData* save = GameSaveData::getInstance();
     save->setDiamonds(7);
