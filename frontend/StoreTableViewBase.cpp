@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TableViewCell.h"
 #include "frontend/HomeGui.h"
@@ -202,7 +203,15 @@ void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx)
     ring->setVisible(true);
     name->setVisible(true);
     diamond->setVisible(false);
-    if (!row.icon.empty()) picture->setSpriteFrame(row.icon);
+    // A row without a picture of its own shows none, not the one its reused cell held.
+    eng::SpriteFrame* icon = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(row.icon);
+    if (icon) {
+        picture->setSpriteFrame(icon);
+    } else {
+        // Named but missing: the lookup by name reports it once.
+        if (!row.icon.empty()) picture->setSpriteFrame(row.icon);
+        picture->setTexture(static_cast<eng::Texture*>(nullptr));
+    }
     picture->setScale(pictureScale());
     name->setString(row.name);
     ring->setColor(gui);

@@ -225,6 +225,27 @@ TEST_F(StoreTableViewTest, FewRowsClimbFromTheBottomUnderAFillerCell) {
     EXPECT_TRUE(posted().empty());
 }
 
+TEST_F(StoreTableViewTest, ARowWithoutAPictureShowsNoneInAReusedCell) {
+    auto* store = addStore(TestSkins::create({284.0f, 300.0f}, home(true), parse(R"({
+        "k1": {"icon": "icon_skin001.png", "name": "A", "cost_type": 1, "sorting": 1},
+        "k2": {"icon": "icon_skin002.png", "name": "B", "cost_type": 1, "sorting": 2}})")));
+    ASSERT_NE(child<eng::Sprite>(cellFor(store, "k1"), StoreTableViewBase::kTagPicture)->getTexture(),
+              nullptr);
+    for (const char* icon : {"", R"("icon": "no_such_icon.png",)"}) {
+        SCOPED_TRACE(icon);
+        store->setCatalogue(parse((R"({"k1": {)" + std::string(icon) +
+                                   R"( "name": "A", "cost_type": 1, "sorting": 1},
+            "k2": {)" + icon + R"( "name": "B", "cost_type": 1, "sorting": 2}})")
+                                      .c_str()));
+        store->reloadMenuData(nullptr);
+        for (const char* key : {"k1", "k2"}) {
+            auto* picture = child<eng::Sprite>(cellFor(store, key), StoreTableViewBase::kTagPicture);
+            EXPECT_EQ(picture->getTexture(), nullptr) << key;
+            EXPECT_EQ(picture->getSpriteFrame(), nullptr) << key;
+        }
+    }
+}
+
 TEST_F(StoreTableViewTest, ManyRowsHaveNoFillerAndOpenAtTheirBottomEnd) {
     Json::Value catalogue;
     for (int i = 0; i < 8; ++i) {
