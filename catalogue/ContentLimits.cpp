@@ -1,9 +1,12 @@
 #include "catalogue/ContentLimits.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -45,6 +48,8 @@ bool clampMembers(Json::Value& value) {
         Json::Value& member = value[key];
         if (key == "name") {
             changed = clampName(member) || changed;
+        } else if (key == "cost_diamonds") {
+            changed = ContentLimits::clampPrice(member) || changed;
         } else if (key == "color" || key == "gui_color") {
             changed = clampColor(member) || changed;
         } else if (key == "distance" && member.isNumeric() && !member.isBool()) {
@@ -96,6 +101,25 @@ float ContentLimits::clampDistance(float distance) {
     if (distance < kMinDistance) return kMinDistance;
     if (distance > kMaxDistance) return kMaxDistance;
     return distance;
+}
+
+bool ContentLimits::clampPrice(Json::Value& price) {
+    if (price.isString()) {
+        // The stores read the text as a decimal integer; only such text is a price.
+        const std::string text = price.asString();
+        if (text.empty()) return false;
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+        if (text.front() == '-' || (ec == std::errc() && value <= kMaxPrice)) return false;
+        price = std::to_string(kMaxPrice);
+        return true;
+    }
+    if (!price.isNumeric() || price.isBool()) return false;
+    if (!(price.asDouble() > static_cast<double>(kMaxPrice))) return false;
+    price = kMaxPrice;
+    return true;
 }
 
 void ContentLimits::warnClamped(const std::string& file) {

@@ -83,6 +83,38 @@ TEST(ContentLimitsTest, AHostileSkinIsHeldEverywhereItHidesValues) {
     EXPECT_EQ(catalogue["world"]["name"].asString(), "Fine");
 }
 
+TEST(ContentLimitsTest, PricesAboveTheLimitAreHeldToItInTheirOwnKind) {
+    const std::string max = std::to_string(ContentLimits::kMaxPrice);
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"3000000000", max},
+        {"\"3000000000\"", "\"" + max + "\""},
+        {"10000", max},
+        {"1e30", max},
+        {"\"99999999999999999999999\"", "\"" + max + "\""},
+        {"500", "500"},
+        {"\"500\"", "\"500\""},
+        {"9999", "9999"},
+        {"0", "0"},
+        {"-5", "-5"},
+        {"\"-3000000000\"", "\"-3000000000\""},
+        {"\"--\"", "\"--\""},
+        {"\"12a\"", "\"12a\""},
+        {"null", "null"},
+        {"true", "true"},
+    };
+    for (const auto& c : cases) {
+        Json::Value catalogue =
+            parse(std::string(R"({"skin": {"cost_type": 3, "cost_diamonds": )") + c.given + "}}");
+        const Json::Value expected =
+            parse(R"({"skin": {"cost_type": 3, "cost_diamonds": )" + c.expected + "}}");
+        EXPECT_EQ(ContentLimits::clampCatalogue(catalogue), c.expected != c.given) << c.given;
+        EXPECT_EQ(catalogue, expected) << c.given;
+    }
+}
+
 TEST(ContentLimitsTest, TheShippedCataloguesAndNamesNeedNoClamping) {
     for (const char* file : {"snake_skins.json", "cell_skins.json", "background_skins.json"}) {
         Json::Value catalogue = parse(readContent(file));

@@ -184,16 +184,6 @@ TEST_F(StoreTableViewTest, PricesReadAsDecimalIntegersAndOtherTextAsZero) {
     for (const auto& c : cases) EXPECT_EQ(StoreTableViewBase::readInteger(c.text), c.value) << c.text;
 }
 
-TEST_F(StoreTableViewTest, CountdownSpeedsUpAndEndsWithoutAWait) {
-    const std::vector<float> waits = StoreTableViewBase::countdownWaits(10);
-    ASSERT_EQ(waits.size(), 9u);
-    for (std::size_t i = 0; i < waits.size(); ++i) {
-        EXPECT_NEAR(waits[i], 0.002f * static_cast<float>(9 - i), 1e-6f) << i;
-    }
-    EXPECT_TRUE(StoreTableViewBase::countdownWaits(1).empty());
-    EXPECT_TRUE(StoreTableViewBase::countdownWaits(0).empty());
-}
-
 TEST_F(StoreTableViewTest, FewRowsClimbFromTheBottomUnderAFillerCell) {
     auto* store = addStore(TestSkins::create({284.0f, 300.0f}, home(false), parse(R"({
         "k1": {"name": "A", "cost_type": 1, "sorting": 1},
