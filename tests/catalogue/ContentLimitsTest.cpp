@@ -40,6 +40,15 @@ TEST(ContentLimitsTest, CutsAfterTheLastWholeCodePoint) {
         {"emoji", "a\xF0\x9F\x90\x8D\xF0\x9F\x90\x8D", 2, "a\xF0\x9F\x90\x8D"},
         {"empty", "", 3, ""},
         {"zero", "abc", 0, ""},
+        // Bytes that are no character count as one U+FFFD each, so they are cut too.
+        {"continuation bytes", std::string(4096, '\x80') + "B", 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"short and ill-formed",
+         "a\xBF"
+         "b",
+         5,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"truncated at the end", "ab\xE2\x82", 5, "ab\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) EXPECT_EQ(ContentLimits::cutUtf8(c.text, c.limit), c.expected) << c.name;
 }
@@ -133,6 +142,38 @@ TEST(ContentLimitsTest, LongNamesOfTheNameListAreCut) {
     EXPECT_EQ(names[0].asString(), "Короткий");
     EXPECT_EQ(names[1].asString(), std::string(ContentLimits::kMaxNameLength, 'n'));
     EXPECT_EQ(names[2].asInt(), 7);
+}
+
+TEST(ContentLimitsTest, NamesOfBytesThatAreNoCharactersAreMadeValidAndCut) {
+    std::string replacements;
+    for (std::size_t i = 0; i < ContentLimits::kMaxNameLength; ++i) replacements += "\xEF\xBF\xBD";
+    eng::ValueVector names{eng::Value(std::string(16384, '\x80') + "B"), eng::Value("x\xFF")};
+    EXPECT_TRUE(ContentLimits::clampNames(names));
+    EXPECT_EQ(names[0].asString(), replacements);
+    EXPECT_EQ(names[1].asString(), "x\xEF\xBF\xBD");
+
+    Json::Value catalogue;
+    catalogue["skin"]["name"] = std::string(16384, '\xBF');
+    catalogue["skin"]["colors"][0]["name"] = "\xC0\xAF";
+    EXPECT_TRUE(ContentLimits::clampCatalogue(catalogue));
+    EXPECT_EQ(catalogue["skin"]["name"].asString(), replacements);
+    EXPECT_EQ(catalogue["skin"]["colors"][0]["name"].asString(), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(ContentLimitsTest, ARecordKeepsItsFirstValuesUpToTheLimit) {
+    Json::Value catalogue;
+    Json::Value& big = catalogue["big"];
+    big["name"] = "Big";
+    for (int i = 0; i < 10000; ++i) big["pattern"].append(Json::Value(i));
+    for (int i = 0; i < 100; ++i) big["z_extra"]["m" + std::to_string(i)] = i;
+    catalogue["small"]["name"] = "Small";
+    EXPECT_TRUE(ContentLimits::clampCatalogue(catalogue));
+    // The record, its two first members, then the pattern's entries while they last.
+    EXPECT_EQ(big["name"].asString(), "Big");
+    ASSERT_EQ(big["pattern"].size(), ContentLimits::kMaxRecordValues - 3);
+    EXPECT_EQ(big["pattern"][0].asInt(), 0);
+    EXPECT_FALSE(big.isMember("z_extra"));
+    EXPECT_EQ(catalogue["small"]["name"].asString(), "Small");
 }
 
 }  // namespace
