@@ -118,6 +118,8 @@ std::string ContentLimits::readFile(const std::string& name) {
     const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty()) return {};
     std::error_code error;
+    // Only a plain file: a pipe or a device in its place could be endless.
+    if (!std::filesystem::is_regular_file(path, error)) return {};
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > kMaxFileBytes) {
         static std::mutex guard;

@@ -37,8 +37,8 @@ public:
     ContentLimits() = delete;
 
     /// The text of the content file `name` from the resources; "" when it is
-    /// missing, unreadable or larger than `kMaxFileBytes` (said once on
-    /// standard error).
+    /// missing, not a plain file, unreadable or larger than `kMaxFileBytes`
+    /// (that one said once on standard error).
     [[nodiscard]] static std::string readFile(const std::string& name);
 
     /// Clamps every record of a skins or worlds catalogue in place: "distance",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -204,6 +206,10 @@ TEST_F(GameDataTest, AContentFileLargerThanTheLimitReadsAsMissingWithOneWarning)
         EXPECT_NE(at, std::string::npos) << file << ": " << said;
         EXPECT_EQ(said.find(file, at + 1), std::string::npos) << file << ": " << said;
     }
+    // A pipe in a file's place is never opened, so nothing waits for a writer.
+    std::filesystem::remove(big.resources() + "cell_skins.json");
+    ASSERT_EQ(::mkfifo((big.resources() + "cell_skins.json").c_str(), 0600), 0);
+    EXPECT_TRUE(bare->getSkinsData(false).isNull());
     // Just within it, the file is read.
     const std::string solo = R"(["Solo")";
     big.addResource("name_list.json",
