@@ -1,9 +1,17 @@
 #include "catalogue/ContentLimits.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
+#include <system_error>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -13,7 +21,7 @@ bool clampName(Json::Value& value) {
     if (!value.isString()) return false;
     const std::string text = value.asString();
     const std::string cut = ContentLimits::cutUtf8(text, ContentLimits::kMaxNameLength);
-    if (cut.size() == text.size()) return false;
+    if (cut == text) return false;
     value = cut;
     return true;
 }
@@ -45,6 +53,8 @@ bool clampMembers(Json::Value& value) {
         Json::Value& member = value[key];
         if (key == "name") {
             changed = clampName(member) || changed;
+        } else if (key == "cost_diamonds") {
+            changed = ContentLimits::clampPrice(member) || changed;
         } else if (key == "color" || key == "gui_color") {
             changed = clampColor(member) || changed;
         } else if (key == "distance" && member.isNumeric() && !member.isBool()) {
@@ -63,9 +73,69 @@ bool clampMembers(Json::Value& value) {
     return changed;
 }
 
+/// Keeps the first `budget` values of `value` in document order (members in
+/// byte order of their names) and drops the rest; `budget` is what is left.
+bool holdValueCount(Json::Value& value, std::size_t& budget) {
+    if (budget > 0) --budget;
+    bool changed = false;
+    if (value.isArray()) {
+        Json::ArrayIndex kept = 0;
+        while (kept < value.size() && budget > 0) {
+            changed = holdValueCount(value[kept], budget) || changed;
+            ++kept;
+        }
+        if (kept < value.size()) {
+            value.resize(kept);
+            changed = true;
+        }
+    } else if (value.isObject()) {
+        for (const std::string& key : value.getMemberNames()) {
+            if (budget == 0) {
+                value.removeMember(key);
+                changed = true;
+            } else {
+                changed = holdValueCount(value[key], budget) || changed;
+            }
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
-bool ContentLimits::clampCatalogue(Json::Value& catalogue) { return clampMembers(catalogue); }
+bool ContentLimits::clampCatalogue(Json::Value& catalogue) {
+    bool changed = false;
+    if (catalogue.isObject()) {
+        for (const std::string& key : catalogue.getMemberNames()) {
+            std::size_t budget = kMaxRecordValues;
+            changed = holdValueCount(catalogue[key], budget) || changed;
+        }
+    }
+    return clampMembers(catalogue) || changed;
+}
+
+std::string ContentLimits::readFile(const std::string& name) {
+    const std::string path = eng::FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) return {};
+    std::error_code error;
+    // Only a plain file: a pipe or a device in its place could be endless.
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxFileBytes) {
+        static std::mutex guard;
+        static std::set<std::string> warned;
+        const std::lock_guard<std::mutex> lock(guard);
+        if (warned.insert(name).second) {
+            std::fprintf(stderr, "arena: %s: larger than %zu bytes; read as missing\n", name.c_str(),
+                         kMaxFileBytes);
+        }
+        return {};
+    }
+    std::string text = eng::FileUtils::getInstance()->getStringFromFile(path);
+    // Grown since it was measured: still too large to take.
+    if (text.size() > kMaxFileBytes) return {};
+    return text;
+}
 
 bool ContentLimits::clampNames(eng::ValueVector& names) {
     bool changed = false;
@@ -73,7 +143,7 @@ bool ContentLimits::clampNames(eng::ValueVector& names) {
         if (name.getType() != eng::Value::Type::String) continue;
         const std::string& text = name.asString();
         std::string cut = cutUtf8(text, kMaxNameLength);
-        if (cut.size() == text.size()) continue;
+        if (cut == text) continue;
         name = eng::Value(std::move(cut));
         changed = true;
     }
@@ -81,14 +151,20 @@ bool ContentLimits::clampNames(eng::ValueVector& names) {
 }
 
 std::string ContentLimits::cutUtf8(const std::string& text, std::size_t maxCodePoints) {
+    // Made valid first: a run of stray continuation bytes would otherwise
+    // count as no code point at all and never be cut.
+    std::string valid = eng::Utf8::toValid(text);
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < valid.size(); ++i) {
         // Every byte but a continuation byte (10xxxxxx) starts a code point.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) continue;
-        if (count == maxCodePoints) return text.substr(0, i);
+        if ((static_cast<unsigned char>(valid[i]) & 0xC0u) == 0x80u) continue;
+        if (count == maxCodePoints) {
+            valid.resize(i);
+            break;
+        }
         ++count;
     }
-    return text;
+    return valid;
 }
 
 float ContentLimits::clampDistance(float distance) {
@@ -96,6 +172,25 @@ float ContentLimits::clampDistance(float distance) {
     if (distance < kMinDistance) return kMinDistance;
     if (distance > kMaxDistance) return kMaxDistance;
     return distance;
+}
+
+bool ContentLimits::clampPrice(Json::Value& price) {
+    if (price.isString()) {
+        // The stores read the text as a decimal integer; only such text is a price.
+        const std::string text = price.asString();
+        if (text.empty()) return false;
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+        if (text.front() == '-' || (ec == std::errc() && value <= kMaxPrice)) return false;
+        price = std::to_string(kMaxPrice);
+        return true;
+    }
+    if (!price.isNumeric() || price.isBool()) return false;
+    if (!(price.asDouble() > static_cast<double>(kMaxPrice))) return false;
+    price = kMaxPrice;
+    return true;
 }
 
 void ContentLimits::warnClamped(const std::string& file) {

@@ -1,7 +1,6 @@
 #include "catalogue/GameData.h"
 
 #include "catalogue/ContentLimits.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/SystemRandom.h"
@@ -9,13 +8,14 @@
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/JsonRead.h"
-#include "persistence/SaveHelper.h"
 #include "persistence/ValueMapJsonHelper.h"
 
 namespace {
 
 Json::Value loadCatalogue(const char* fileName) {
-    Json::Value catalogue = SaveHelper::getJsonValueFromFile(fileName, FileLocation::Resources);
+    const std::string text = ContentLimits::readFile(fileName);
+    Json::Value catalogue =
+        text.empty() ? Json::Value() : ValueMapJsonHelper::getJsonValueFromJsonString(text);
     // Only an object is a catalogue; anything else counts as missing.
     if (!catalogue.isObject()) return {};
     if (ContentLimits::clampCatalogue(catalogue)) ContentLimits::warnClamped(fileName);
@@ -121,7 +121,7 @@ std::string GameData::getRandomSkinName(bool mode) const {
 
 eng::ValueVector GameData::generateRandomNames(int count) {
     if (m_names.empty()) {
-        const std::string text = eng::FileUtils::getInstance()->getStringFromFile(kNameListFile);
+        const std::string text = ContentLimits::readFile(kNameListFile);
         m_names = ValueMapJsonHelper::getEngineValueFromJsonString(text).asValueVector();
         if (ContentLimits::clampNames(m_names)) ContentLimits::warnClamped(kNameListFile);
     }

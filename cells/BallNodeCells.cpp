@@ -86,6 +86,9 @@ bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCel
     body->setContactTestBitmask(0);
     body->setCollisionBitmask(0);
     body->setGroup(player ? player->getGroupId() : 0);
+    // Only the centre is kept inside the world, also when the cells of the
+    // player push it: the frame and the dumps never see it outside.
+    body->setPositionLimits({0.0f, 0.0f, CellsMath::kWorldWidth, CellsMath::kWorldHeight});
     body->setEnabled(false);
     setPhysicsBody(body);
 

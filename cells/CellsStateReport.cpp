@@ -1,5 +1,9 @@
 #include "cells/CellsStateReport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "cells/BallNodeCells.h"
 #include "cells/BumperNodeCells.h"
 #include "cells/EnemyPlayerNodeCells.h"
@@ -16,6 +20,16 @@
 #include "frontend/GameOverNode.h"
 
 namespace {
+
+/// The colour the user's cells are drawn in: a random or chosen colour is
+/// only ever set as the fill, never as the skin colour the computer players keep.
+eng::RGB8 fillColorOf(const PlayerNodeCells& player) {
+    const float* fill = player.getFillColor();
+    const auto byte = [](float c) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+    };
+    return {byte(fill[0]), byte(fill[1]), byte(fill[2])};
+}
 
 eng::Value describeCells(const PlayerNodeCells& player) {
     eng::ValueVector cells;
@@ -44,7 +58,7 @@ eng::Value describePlayer(const LocalPlayerNodeCells& user) {
     player["diamonds_this_game"] = user.getDiamondsThisGame();
     player["target"] = ShellStateReport::point(user.getTargetPoint());
     player["skin"] = ShellStateReport::skinName(user.getSkin());
-    player["color"] = ShellStateReport::color(user.getSkinColor());
+    player["color"] = ShellStateReport::color(fillColorOf(user));
     player["cells"] = describeCells(user);
     return eng::Value(std::move(player));
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "framework/JoypadNode.h"
+#include "framework/PreferencesWriter.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/ZentrikFWHelper.h"
@@ -139,7 +140,7 @@ bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     if (!preferences->getBoolForKey("splitTutorialShown", false)) {
         preferences->setBoolForKey("splitTutorialShown", true);
-        preferences->flush();
+        PreferencesWriter::flush();
         if (m_gameNode) m_gameNode->setSplitTutorialPending(false);
         if (m_hudNode) m_hudNode->hideActionTutorial();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cells/PlayerGroupPool.h"
 #include "engine/core/RefPtr.h"
 #include "framework/GameLayerBase.h"
 
@@ -52,6 +53,10 @@ public:
     /// and pellets can reach it through the layer from the start.
     void setGameNode(GameNodeCells* world) { m_gameNode = world; }
 
+    /// The physics group of a new player, and a removed player's back.
+    [[nodiscard]] int takePlayerGroup() { return m_playerGroups.take(takeNextObjectId()); }
+    void releasePlayerGroup(int group) { m_playerGroups.release(group); }
+
     bool init();
 
     GameLayerCells();
@@ -64,4 +69,5 @@ private:
     void touchFinished(eng::Touch* touch);
 
     GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
+    PlayerGroupPool m_playerGroups;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "cells/BallNodeCells.h"
 #include "cells/CellSkin.h"
@@ -25,7 +26,7 @@ PlayerNodeCells::~PlayerNodeCells() = default;
 
 bool PlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     m_layer = layer;
-    if (layer) m_groupId = layer->takeNextObjectId();
+    if (layer) m_groupId = layer->takePlayerGroup();
     BallNodeCells* first = BallNodeCells::createWithNodePlayerGameLayer(parent, this, layer);
     if (!first) return false;
     m_cells.pushBack(first);
@@ -133,5 +134,7 @@ void PlayerNodeCells::updateNearObjects() {
 void PlayerNodeCells::remove() {
     for (BallNodeCells* cell : m_cells.snapshot()) cell->remove();
     m_cells.clear();
+    // With its cells gone the group is free; given back once only.
+    if (m_layer && m_groupId != 0) m_layer->releasePlayerGroup(std::exchange(m_groupId, 0));
     removeFromParent();
 }

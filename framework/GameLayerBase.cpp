@@ -23,6 +23,7 @@
 #include "engine/ui/TextField.h"
 #include "framework/HudNodeBase.h"
 #include "framework/JoypadNode.h"
+#include "framework/PreferencesWriter.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
@@ -217,7 +218,7 @@ void GameLayerBase::displayInterstitialIfNeeded() {
     const int counter = preferences->getIntegerForKey(kInterstitialCounterKey, 1);
     if (counter % interstitialFrequency() == 0) ZentrikFWHelper::current()->displayInterstitial();
     preferences->setIntegerForKey(kInterstitialCounterKey, eng::saturatingAdd(counter, 1));
-    preferences->flush();
+    PreferencesWriter::flush();
 }
 
 eng::Rect GameLayerBase::getNoTouchRect() const {

@@ -573,7 +573,8 @@ bool HomeGui::isIdle() const {
 }
 
 bool HomeGui::guardsPass(bool spectate, bool settings, bool play, bool keyboard) const {
-    if (m_busy) return false;
+    // Leaving for the other mode: this scene is about to go, nothing in it may start.
+    if (m_busy || (m_owner && m_owner->getState() == GameLayerBase::kStateLeaving)) return false;
     if (spectate && m_spectateRequested) return false;
     if (settings && m_settingsOpen) return false;
     if (play && m_playRequested) return false;
@@ -696,12 +697,12 @@ void HomeGui::hideShop() {
 }
 
 void HomeGui::switchToCellsButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::Began) return;
+    if (type != eng::ui::TouchEventType::Began || !guardsPass(false, false, false, false)) return;
     if (m_modeSwitch && m_modeSwitch->isOn()) m_modeSwitch->setOn(false, true);
 }
 
 void HomeGui::switchToSnakeButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
-    if (type != eng::ui::TouchEventType::Began) return;
+    if (type != eng::ui::TouchEventType::Began || !guardsPass(false, false, false, false)) return;
     if (m_modeSwitch && !m_modeSwitch->isOn()) m_modeSwitch->setOn(true, true);
 }
 
@@ -719,6 +720,22 @@ void HomeGui::switchValueChanged(eng::Ref* /*sender*/, bool on) {
     }
     m_owner->setState(GameLayerBase::kStateLeaving);
     m_snakeSelected = on;
+    // Until the scene is replaced no control takes a touch; they keep their
+    // look, so the screen shows no change of its own in those 0.2 s.
+    for (eng::ui::Widget* widget : std::initializer_list<eng::ui::Widget*>{
+             m_playButton.get(), m_modeSwitch.get(), m_spectateButton.get(), m_settingsButton.get(),
+             m_worldsButton.get(), m_colorsButton.get(), m_skinsButton.get(), m_nicknameField.get(),
+             m_diamondCounter.get()}) {
+        if (widget) widget->setTouchEnabled(false);
+    }
+    if (m_topBar) {
+        for (const char* name : {"switchToCellsButton", "switchToSnakeButton"}) {
+            if (auto* button = dynamic_cast<eng::ui::Widget*>(m_topBar->getChildByName(name))) {
+                button->setTouchEnabled(false);
+            }
+        }
+    }
+    setStoreListsTouchEnabled(false);
     runAction(eng::Sequence::create({eng::DelayTime::create(kModeSwitchDelaySeconds), eng::CallFunc::create([this] {
                                          const bool snakes = m_modeSwitch && m_modeSwitch->isOn();
                                          eng::Application* app = eng::Application::getInstance();

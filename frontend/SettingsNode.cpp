@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
+#include "framework/PreferencesWriter.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool flip(SettingsNode::Row row) {
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     const bool value = !stored(row);
     preferences->setBoolForKey(kRows[row].key, value);
-    preferences->flush();
+    PreferencesWriter::flush();
     return value;
 }
 

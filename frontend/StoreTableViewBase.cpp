@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -17,9 +16,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TableViewCell.h"
 #include "frontend/HomeGui.h"
+#include "frontend/PriceCountdown.h"
 #include "persistence/GameSaveData.h"
 
 #ifndef ARENA_APP_ID
@@ -56,14 +57,6 @@ const char* StoreTableViewBase::applicationId() { return ARENA_APP_ID; }
 
 std::string StoreTableViewBase::ownershipIdFor(const std::string& key) {
     return std::string(applicationId()) + "." + key;
-}
-
-std::vector<float> StoreTableViewBase::countdownWaits(int price) {
-    std::vector<float> waits;
-    for (int i = 1; i < price; ++i) {
-        waits.push_back(kCountdownStepSeconds * (1.0f - static_cast<float>(i) / static_cast<float>(price)));
-    }
-    return waits;
 }
 
 int StoreTableViewBase::readInteger(const std::string& text) {
@@ -202,7 +195,15 @@ void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx)
     ring->setVisible(true);
     name->setVisible(true);
     diamond->setVisible(false);
-    if (!row.icon.empty()) picture->setSpriteFrame(row.icon);
+    // A row without a picture of its own shows none, not the one its reused cell held.
+    eng::SpriteFrame* icon = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(row.icon);
+    if (icon) {
+        picture->setSpriteFrame(icon);
+    } else {
+        // Named but missing: the lookup by name reports it once.
+        if (!row.icon.empty()) picture->setSpriteFrame(row.icon);
+        picture->setTexture(static_cast<eng::Texture*>(nullptr));
+    }
     picture->setScale(pictureScale());
     name->setString(row.name);
     ring->setColor(gui);
@@ -243,9 +244,7 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     // A negative price would hand out diamonds.
     if (cost < 0 || balance - cost < 0) return;
 
-    save->setDiamonds(balance - cost);
-    save->save(true);
-    save->addOwnedProduct(row.ownershipId);
+    save->purchaseProduct(row.ownershipId, cost);
     eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
 
     m_purchaseRunning = true;
@@ -259,23 +258,11 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     eng::Node* ring = cell->getChildByTag(kTagRing);
     eng::Node* diamond = cell->getChildByTag(kTagDiamond);
 
-    const int n = readInteger(price->getString());
-    const std::vector<float> waits = countdownWaits(n);
-    std::vector<eng::FiniteTimeAction*> countdown;
-    for (int i = 1; i <= n; ++i) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", n - i);
-        const std::string shown = text;
-        eng::RefPtr<eng::Label> label(price);
-        countdown.push_back(eng::CallFunc::create([label, shown] { label->setString(shown); }));
-        if (static_cast<std::size_t>(i) <= waits.size()) {
-            countdown.push_back(eng::DelayTime::create(waits[static_cast<std::size_t>(i) - 1]));
-        }
-    }
+    // One action however large the price: the countdown keeps no state per step.
+    eng::FiniteTimeAction* countdown = PriceCountdown::create(price, readInteger(price->getString()));
     eng::RefPtr<eng::Sprite> heldLock(lock);
-    eng::FiniteTimeAction* firstStep =
-        eng::Spawn::create({eng::Sequence::create(countdown),
-                            eng::CallFunc::create([heldLock] { heldLock->setTexture(kUnlockImage); })});
+    eng::FiniteTimeAction* firstStep = eng::Spawn::create(
+        {countdown, eng::CallFunc::create([heldLock] { heldLock->setTexture(kUnlockImage); })});
 
     const float rest = pictureScale();
     const float peak = rest * 1.2f;

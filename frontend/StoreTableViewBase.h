@@ -26,8 +26,6 @@ public:
     static constexpr float kPriceFontSize = 14.0f;
     static constexpr const char* kDiamondsChanged = "updateDiamondsCount";
 
-    /// Seconds of the countdown's first wait; later waits shrink towards 0.
-    static constexpr float kCountdownStepSeconds = 0.02f;
     static constexpr float kBounceHalfSeconds = 0.5f;
     static constexpr float kSlideSeconds = 1.0f;
     static constexpr float kFinishDelaySeconds = 1.0f;
@@ -48,10 +46,6 @@ public:
     static std::string ownershipIdFor(const std::string& key);
     /// The build setting the ownership ids start with.
     static const char* applicationId();
-    /// The waits after each step of the countdown from `price` to 0: the count
-    /// speeds up, and ends on 0 without a wait, so there is one wait fewer
-    /// than there are steps. Empty for a price of 0 or less.
-    static std::vector<float> countdownWaits(int price);
     /// The rows of a catalogue (member name: key, value: record), sorted by
     /// "sorting"; owned ids are looked up in the game's save data.
     static std::vector<Row> buildRows(const Json::Value& catalogue);

@@ -5,14 +5,15 @@
 //
 // Promises checked on every input:
 // - a new snake asks for a sane number of segments, whatever the skin's spacing;
-// - skin and computer player names stay short, and a name cut to size is cut
-//   between characters.
+// - skin and computer player names stay short and are valid UTF-8, whatever
+//   bytes the content held (ill-formed ones become U+FFFD before the cut).
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "catalogue/ContentLimits.h"
 #include "catalogue/GameData.h"
 #include "cells/CellSkin.h"
 #include "engine/core/AutoreleasePool.h"
@@ -32,8 +33,8 @@ namespace {
 
 /// Far above what the game's content asks of a new snake (about ten).
 constexpr int kMaxSegmentsOfNewSnake = 1000;
-/// "A few dozen characters", each up to four bytes.
-constexpr std::size_t kMaxNameBytes = 256;
+/// The longest name in characters, each up to four bytes.
+constexpr std::size_t kMaxNameBytes = 4 * ContentLimits::kMaxNameLength;
 constexpr int kNamesDrawn = 64;
 
 class Folders {
@@ -55,9 +56,9 @@ const Folders& folders() {
     return instance;
 }
 
-void checkName(const std::string& name, bool validInput) {
+void checkName(const std::string& name) {
     fuzz::check(name.size() <= kMaxNameBytes, "a name from the content is longer than a few dozen characters");
-    if (validInput) fuzz::check(fuzz::isUtf8Shaped(name), "a name from the content was cut inside a character");
+    fuzz::check(fuzz::isValidUtf8(name), "a name from the content is not valid UTF-8");
 }
 
 void walkSnakeSkin(const Json::Value& skin) {
@@ -93,7 +94,6 @@ ARENA_FUZZ_MUTATE_AT_EDGES(true)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text(data, size);
-    const bool validInput = fuzz::isValidUtf8(text);
     const std::filesystem::path resources = folders().resources();
     for (const char* file : {GameData::kSnakeSkinsFile, GameData::kCellSkinsFile, GameData::kBackgroundSkinsFile,
                              GameData::kNameListFile})
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::string& key : skins.getMemberNames()) {
                 const Json::Value skin = catalogue->getSkinData(key, mode);
                 const Json::Value& name = json_read::member(skin, "name");
-                if (name.isString()) checkName(name.asString(), validInput);
+                if (name.isString()) checkName(name.asString());
                 if (mode) {
                     walkSnakeSkin(skin);
                 } else {
@@ -129,6 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : worlds.getMemberNames())
             (void)json_read::asColor(json_read::member(catalogue->getBackgroundSkinData(key), "gui_color"));
     }
-    for (const eng::Value& name : catalogue->generateRandomNames(kNamesDrawn)) checkName(name.asString(), validInput);
+    for (const eng::Value& name : catalogue->generateRandomNames(kNamesDrawn)) checkName(name.asString());
     return 0;
 }

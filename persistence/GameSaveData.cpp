@@ -76,6 +76,12 @@ void GameSaveData::addOwnedProduct(const std::string& id) {
     save(true);
 }
 
+void GameSaveData::purchaseProduct(const std::string& id, int cost) {
+    setDiamonds(getDiamonds() - cost);
+    CustomSaveData::addOwnedProduct(id);
+    save(true);
+}
+
 void GameSaveData::update(float dt) {
     addTotalTime(static_cast<double>(dt));
     save(false);

@@ -48,6 +48,9 @@ public:
     void setActiveSkinRandomColor(bool random, bool mode);
     /// Saves at once, also when the id was already owned.
     void addOwnedProduct(const std::string& id);
+    /// Spends `cost` diamonds on the product `id` and saves at once: one write
+    /// holds both, so no file can have the diamonds gone and the item not owned.
+    void purchaseProduct(const std::string& id, int cost);
 
     /// The frame step (not scheduled by this game): counts play time and saves.
     void update(float dt);

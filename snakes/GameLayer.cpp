@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "framework/JoypadNode.h"
+#include "framework/PreferencesWriter.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/RemoteParams.h"
@@ -147,7 +148,7 @@ bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     if (!preferences->getBoolForKey("hyperspeedTutorialShown", false)) {
         preferences->setBoolForKey("hyperspeedTutorialShown", true);
-        preferences->flush();
+        PreferencesWriter::flush();
         m_gameNode->setHyperspeedTutorialPending(false);
         if (m_hudNode) m_hudNode->hideActionTutorial();
     }

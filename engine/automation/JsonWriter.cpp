@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/JsonText.h"
+#include "engine/core/Utf8.h"
 
 namespace eng {
 
@@ -39,48 +40,6 @@ void appendShortest(std::string& out, Number number) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, result.ptr);
-}
-
-/// The UTF-8 sequence at the start of `text`: how many bytes it takes and
-/// whether it is well formed (overlong forms, surrogates and code points past
-/// U+10FFFF are not). An ill-formed one takes its lead and the continuation
-/// bytes that could still have begun a well-formed sequence (the "maximal
-/// subpart"), at least one byte; each is replaced by one U+FFFD.
-struct Utf8Sequence {
-    std::size_t length;
-    bool wellFormed;
-};
-
-Utf8Sequence sequenceAt(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {1, true};
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {1, false};
-    }
-    std::size_t taken = 1;
-    while (taken < length && taken < text.size()) {
-        const unsigned char next = byte(taken);
-        // Only the second byte has the narrowed range.
-        const unsigned char min = taken == 1 ? low : 0x80;
-        const unsigned char max = taken == 1 ? high : 0xBF;
-        if (next < min || next > max) break;
-        ++taken;
-    }
-    return {taken, taken == length};
 }
 
 template <class Map, class KeyText>
@@ -180,18 +139,18 @@ void JsonWriter::append(std::string& out, const Value& value) { appendValue(out,
 
 void JsonWriter::appendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
-            const Utf8Sequence sequence = sequenceAt(text.substr(i));
+            // Each ill-formed sequence becomes one U+FFFD.
+            const Utf8::Sequence sequence = Utf8::sequenceAt(text.substr(i));
             if (sequence.wellFormed) {
                 out.append(text.substr(i, sequence.length));
             } else {
-                out += kReplacement;
+                out += Utf8::kReplacement;
             }
             i += sequence.length;
             continue;

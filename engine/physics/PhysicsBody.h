@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -80,6 +81,14 @@ public:
     void setVelocity(Point2 velocity) { m_velocity = velocity; }
     [[nodiscard]] Point2 getVelocity() const { return m_velocity; }
 
+    /// Where the node may be after a step: a push that carries the body's
+    /// position outside this rectangle (in the parent's space, edges included)
+    /// leaves the node on the nearest point inside, and the body is moved
+    /// there at the start of the next step. Unset by default: no limit.
+    void setPositionLimits(const Rect& limits) { m_positionLimits = limits; }
+    void clearPositionLimits() { m_positionLimits.reset(); }
+    [[nodiscard]] const std::optional<Rect>& getPositionLimits() const { return m_positionLimits; }
+
     /// Non-owning; null when not attached.
     [[nodiscard]] Node* getNode() const { return m_node; }
     /// Non-owning; null when not in a world.
@@ -123,6 +132,7 @@ private:
 
     std::vector<Circle> m_shapes;
     Point2 m_velocity;
+    std::optional<Rect> m_positionLimits;
     int m_categoryBitmask = -1;
     int m_contactTestBitmask = 0;
     int m_collisionBitmask = -1;

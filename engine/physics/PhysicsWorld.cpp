@@ -137,8 +137,18 @@ void PhysicsWorld::step(float dt) {
         PhysicsBody& body = *entry.body;
         // A node written from inside the step keeps the game's position; the body follows next step.
         if (entry.native->GetType() != b2_dynamicBody || body.m_positionWritten) continue;
-        body.m_node->setPosition(toUnits(entry.native->GetPosition()));
-        body.m_positionWritten = false;
+        Point2 position = toUnits(entry.native->GetPosition());
+        bool held = false;
+        if (body.m_positionLimits) {
+            const Rect& limits = *body.m_positionLimits;
+            const Point2 inside{std::clamp(position.x, limits.minX(), limits.maxX()),
+                                std::clamp(position.y, limits.minY(), limits.maxY())};
+            held = inside != position;
+            position = inside;
+        }
+        body.m_node->setPosition(position);
+        // A held body starts the next step where its node is, not outside.
+        body.m_positionWritten = held;
     }
 }
 

@@ -18,7 +18,8 @@ class PhysicsBody;
 /// bodies of one world are meant to share; that parent's scale and rotation do
 /// not enter the simulation. Before each step a body whose node position was
 /// written by the game is moved there (a teleport, not a push); after the step
-/// every enabled dynamic body's node takes the body's position.
+/// every enabled dynamic body's node takes the body's position, held to the
+/// body's position limits where it has them.
 ///
 /// Scale: Box2D is tuned for objects of 0.1 to 10 metres, so the world runs at
 /// `kUnitsPerMetre` (50) world units per metre: circles of radius 16 to 500

@@ -40,6 +40,15 @@ TEST(ContentLimitsTest, CutsAfterTheLastWholeCodePoint) {
         {"emoji", "a\xF0\x9F\x90\x8D\xF0\x9F\x90\x8D", 2, "a\xF0\x9F\x90\x8D"},
         {"empty", "", 3, ""},
         {"zero", "abc", 0, ""},
+        // Bytes that are no character count as one U+FFFD each, so they are cut too.
+        {"continuation bytes", std::string(4096, '\x80') + "B", 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"short and ill-formed",
+         "a\xBF"
+         "b",
+         5,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"truncated at the end", "ab\xE2\x82", 5, "ab\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) EXPECT_EQ(ContentLimits::cutUtf8(c.text, c.limit), c.expected) << c.name;
 }
@@ -83,6 +92,38 @@ TEST(ContentLimitsTest, AHostileSkinIsHeldEverywhereItHidesValues) {
     EXPECT_EQ(catalogue["world"]["name"].asString(), "Fine");
 }
 
+TEST(ContentLimitsTest, PricesAboveTheLimitAreHeldToItInTheirOwnKind) {
+    const std::string max = std::to_string(ContentLimits::kMaxPrice);
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"3000000000", max},
+        {"\"3000000000\"", "\"" + max + "\""},
+        {"10000", max},
+        {"1e30", max},
+        {"\"99999999999999999999999\"", "\"" + max + "\""},
+        {"500", "500"},
+        {"\"500\"", "\"500\""},
+        {"9999", "9999"},
+        {"0", "0"},
+        {"-5", "-5"},
+        {"\"-3000000000\"", "\"-3000000000\""},
+        {"\"--\"", "\"--\""},
+        {"\"12a\"", "\"12a\""},
+        {"null", "null"},
+        {"true", "true"},
+    };
+    for (const auto& c : cases) {
+        Json::Value catalogue =
+            parse(std::string(R"({"skin": {"cost_type": 3, "cost_diamonds": )") + c.given + "}}");
+        const Json::Value expected =
+            parse(R"({"skin": {"cost_type": 3, "cost_diamonds": )" + c.expected + "}}");
+        EXPECT_EQ(ContentLimits::clampCatalogue(catalogue), c.expected != c.given) << c.given;
+        EXPECT_EQ(catalogue, expected) << c.given;
+    }
+}
+
 TEST(ContentLimitsTest, TheShippedCataloguesAndNamesNeedNoClamping) {
     for (const char* file : {"snake_skins.json", "cell_skins.json", "background_skins.json"}) {
         Json::Value catalogue = parse(readContent(file));
@@ -101,6 +142,38 @@ TEST(ContentLimitsTest, LongNamesOfTheNameListAreCut) {
     EXPECT_EQ(names[0].asString(), "Короткий");
     EXPECT_EQ(names[1].asString(), std::string(ContentLimits::kMaxNameLength, 'n'));
     EXPECT_EQ(names[2].asInt(), 7);
+}
+
+TEST(ContentLimitsTest, NamesOfBytesThatAreNoCharactersAreMadeValidAndCut) {
+    std::string replacements;
+    for (std::size_t i = 0; i < ContentLimits::kMaxNameLength; ++i) replacements += "\xEF\xBF\xBD";
+    eng::ValueVector names{eng::Value(std::string(16384, '\x80') + "B"), eng::Value("x\xFF")};
+    EXPECT_TRUE(ContentLimits::clampNames(names));
+    EXPECT_EQ(names[0].asString(), replacements);
+    EXPECT_EQ(names[1].asString(), "x\xEF\xBF\xBD");
+
+    Json::Value catalogue;
+    catalogue["skin"]["name"] = std::string(16384, '\xBF');
+    catalogue["skin"]["colors"][0]["name"] = "\xC0\xAF";
+    EXPECT_TRUE(ContentLimits::clampCatalogue(catalogue));
+    EXPECT_EQ(catalogue["skin"]["name"].asString(), replacements);
+    EXPECT_EQ(catalogue["skin"]["colors"][0]["name"].asString(), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(ContentLimitsTest, ARecordKeepsItsFirstValuesUpToTheLimit) {
+    Json::Value catalogue;
+    Json::Value& big = catalogue["big"];
+    big["name"] = "Big";
+    for (int i = 0; i < 10000; ++i) big["pattern"].append(Json::Value(i));
+    for (int i = 0; i < 100; ++i) big["z_extra"]["m" + std::to_string(i)] = i;
+    catalogue["small"]["name"] = "Small";
+    EXPECT_TRUE(ContentLimits::clampCatalogue(catalogue));
+    // The record, its two first members, then the pattern's entries while they last.
+    EXPECT_EQ(big["name"].asString(), "Big");
+    ASSERT_EQ(big["pattern"].size(), ContentLimits::kMaxRecordValues - 3);
+    EXPECT_EQ(big["pattern"][0].asInt(), 0);
+    EXPECT_FALSE(big.isMember("z_extra"));
+    EXPECT_EQ(catalogue["small"]["name"].asString(), "Small");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include "catalogue/ContentLimits.h"
 #include "catalogue/GameData.h"
 #include "engine/bridge/MessageBridge.h"
 #include "engine/core/NotificationCenter.h"
@@ -185,6 +188,35 @@ TEST_F(GameDataTest, ContentNestedPastTheJsonLibraryLimitIsAnEmptyCatalogue) {
     EXPECT_TRUE(bare->generateRandomNames(2).empty());
 }
 
+TEST_F(GameDataTest, AContentFileLargerThanTheLimitReadsAsMissingWithOneWarning) {
+    ServicesEnvironment big;
+    const std::string name(ContentLimits::kMaxFileBytes, 'n');
+    big.addResource("snake_skins.json", R"({"first": {"name": ")" + name + R"("}})");
+    big.addResource("name_list.json", "[\"" + name + "\"]");
+    testing::internal::CaptureStderr();
+    eng::RefPtr<GameData> bare = GameData::create();
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->getSkinsData(true).isNull());
+    EXPECT_TRUE(bare->getSkinsData(true).isNull());
+    EXPECT_TRUE(bare->generateRandomNames(2).empty());
+    EXPECT_TRUE(bare->generateRandomNames(2).empty());
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* file : {"snake_skins.json", "name_list.json"}) {
+        const std::size_t at = said.find(file);
+        EXPECT_NE(at, std::string::npos) << file << ": " << said;
+        EXPECT_EQ(said.find(file, at + 1), std::string::npos) << file << ": " << said;
+    }
+    // A pipe in a file's place is never opened, so nothing waits for a writer.
+    std::filesystem::remove(big.resources() + "cell_skins.json");
+    ASSERT_EQ(::mkfifo((big.resources() + "cell_skins.json").c_str(), 0600), 0);
+    EXPECT_TRUE(bare->getSkinsData(false).isNull());
+    // Just within it, the file is read.
+    const std::string solo = R"(["Solo")";
+    big.addResource("name_list.json",
+                    solo + std::string(ContentLimits::kMaxFileBytes - solo.size() - 1, ' ') + "]");
+    EXPECT_EQ(bare->generateRandomName(), "Solo");
+}
+
 TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     std::vector<std::string> posted;
     for (const char* name : {"incentVideoReady", "incentVideoNotReady"}) {
@@ -214,7 +246,7 @@ TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
 namespace {
 
 TEST_F(GameDataTest, HostileCataloguesAreHeldToSaneRangesWithOneWarningPerFile) {
-    const std::string longName(1 << 20, 'q');
+    const std::string longName(1000000, 'q');
     env.addResource("snake_skins.json", R"({"skin001": {"distance": 1e-9, "name": ")" + longName +
                                             R"(", "colors": [{"name": "Hot", "color": [1e30, -4, 20]}]}})");
     env.addResource("name_list.json", "[\"" + longName + "\"]");

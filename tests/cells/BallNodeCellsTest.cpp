@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "CellsSceneSupport.h"
 #include "CellsWorldSupport.h"
@@ -216,6 +217,44 @@ TEST_F(BallNodeCellsTest, ACentrePushedOutOfTheWorldComesBackToItsEdge) {
         cell->updatePosition();
         EXPECT_NEAR(cell->getPositionX(), c.after.x, 1e-3f) << c.position.x << "," << c.position.y;
         EXPECT_NEAR(cell->getPositionY(), c.after.y, 1e-3f) << c.position.x << "," << c.position.y;
+    }
+}
+
+TEST_F(BallNodeCellsTest, HalvesPushingEachOtherAtAWallKeepTheirCentresInsideAfterEveryFrame) {
+    // Split against each wall in turn, heading into it: the halves' bodies push
+    // along the line between them, one of them outwards.
+    const struct {
+        eng::Point2 position;
+        eng::Point2 direction;
+    } cases[] = {{{2.0f, 2000.0f}, {-1.0f, 0.0f}},
+                 {{2998.0f, 2000.0f}, {1.0f, 0.0f}},
+                 {{1500.0f, 2.0f}, {0.0f, -1.0f}},
+                 {{1500.0f, 4498.0f}, {0.0f, 1.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position.x) + "," + std::to_string(c.position.y));
+        LocalPlayerNodeCells* player = w.user();
+        player->reset();
+        BallNodeCells* first = player->getCells().front();
+        first->setMass(800.0);
+        first->adjustSize(true);
+        World::place(first, c.position);
+        player->setTargetPoint(c.direction * 100.0f);
+        first->setDirection(c.direction, true);
+        player->split();
+        ASSERT_EQ(player->getCells().size(), 2u);
+        bool bodiesMet = false;
+        for (int frame = 1; frame <= 240; ++frame) {
+            w.frame();
+            for (const BallNodeCells* cell : player->getCells()) {
+                bodiesMet = bodiesMet || cell->isPhysicsBodyEnabled();
+                const eng::Point2 p = cell->getPosition();
+                EXPECT_GE(p.x, 0.0f) << "frame " << frame;
+                EXPECT_LE(p.x, CellsMath::kWorldWidth) << "frame " << frame;
+                EXPECT_GE(p.y, 0.0f) << "frame " << frame;
+                EXPECT_LE(p.y, CellsMath::kWorldHeight) << "frame " << frame;
+            }
+        }
+        EXPECT_TRUE(bodiesMet);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "cells/BallNodeCells.h"
 #include "cells/CellsSceneSupport.h"
+#include "cells/CellsStateReport.h"
 #include "cells/EnemyPlayerNodeCells.h"
 #include "cells/PinNodeCells.h"
 #include "engine/core/RandomSources.h"
@@ -29,6 +30,16 @@ using cells_test::CellsScene;
 
 const eng::ValueMap kPointingAndDoubleTap{{"joypad_enabled", eng::Value(false)},
                                           {"action_button_enabled", eng::Value(false)}};
+
+/// The user's colour as the state dump gives it.
+std::vector<int> dumpedColor(const GameLayerCells& layer) {
+    std::vector<int> rgb;
+    const eng::Value game = CellsStateReport::describe(layer);
+    for (const eng::Value& c : game.asValueMap().at("player").asValueMap().at("color").asValueVector()) {
+        rgb.push_back(c.asInt());
+    }
+    return rgb;
+}
 
 eng::Point2 middle() { return {cells_test::kDesignWidth / 2.0f, cells_test::kDesignHeight / 2.0f}; }
 
@@ -208,6 +219,7 @@ TEST(GameLayerCellsTest, EachGameDressesTheUserInTheActiveSkinAndColour) {
     const BallNodeCells* cell = s.user()->getCells().front();
     ASSERT_NE(cell->getCoreSprite(), nullptr);
     EXPECT_EQ(cell->getCoreSprite()->getColor(), (eng::RGB8{200, 100, 0}));
+    EXPECT_EQ(dumpedColor(*s.layer), (std::vector<int>{200, 100, 0}));
 
     // A random colour is one of the skin's own.
     save->setActiveSkinRandomColor(true, false);
@@ -222,6 +234,10 @@ TEST(GameLayerCellsTest, EachGameDressesTheUserInTheActiveSkinAndColour) {
                             s.user()->getFillColor()[2] == rgb[2].asFloat() / 255.0f);
     }
     EXPECT_TRUE(listed);
+    const float* drawn = s.user()->getFillColor();
+    EXPECT_EQ(dumpedColor(*s.layer), (std::vector<int>{static_cast<int>(std::lround(drawn[0] * 255.0f)),
+                                                       static_cast<int>(std::lround(drawn[1] * 255.0f)),
+                                                       static_cast<int>(std::lround(drawn[2] * 255.0f))}));
 }
 
 TEST(GameLayerCellsTest, TheUserStartsClearOfEveryComputerCell) {

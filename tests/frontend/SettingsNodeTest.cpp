@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "FrontendTestSupport.h"
@@ -80,6 +84,52 @@ TEST_F(SettingsNodeTest, EachToggleFlipsItsKeyFlushesAndMovesItsCheckMark) {
         }
     }
     EXPECT_TRUE(layer->isAudioOn());
+}
+
+TEST_F(SettingsNodeTest, AFailedWriteIsSaidOncePerStreakAndTheValuesLandWithTheNextChange) {
+    // A directory where the file belongs: no write can replace it.
+    const std::string file = env().writable() + eng::UserDefault::kFileName;
+    std::filesystem::create_directories(file + "/inner");
+    const struct {
+        std::function<void(SettingsNode&)> toggle;
+        bool fails;
+        bool warns;
+    } steps[] = {
+        {[](SettingsNode& s) { s.toggleAudio(); }, true, true},          // the first failure
+        {[](SettingsNode& s) { s.toggleJoypad(); }, true, false},        // the streak goes on
+        {[](SettingsNode& s) { s.toggleOrientation(); }, false, false},  // the disk has room again
+        {[](SettingsNode& s) { s.toggleAction(); }, true, true},         // a new streak
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (!steps[i].fails) std::filesystem::remove_all(file);
+        if (steps[i].fails && !std::filesystem::is_directory(file)) {
+            std::filesystem::remove(file);
+            std::filesystem::create_directories(file + "/inner");
+        }
+        testing::internal::CaptureStderr();
+        steps[i].toggle(*settings);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (steps[i].warns) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "step " << i << ": " << said;
+            EXPECT_NE(said.find("'" + file + "' (" + std::strerror(EISDIR) + ")"), std::string::npos)
+                << "step " << i << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << "step " << i;
+        }
+        if (!steps[i].fails) {
+            // The write that worked holds the two changes that failed before it.
+            EXPECT_FALSE(flushed("audio_enabled", true));
+            EXPECT_FALSE(flushed("joypad_enabled", true));
+            EXPECT_TRUE(flushed("auto_orientation_enabled", false));
+        }
+    }
+    // Meanwhile the game goes on with every value.
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    EXPECT_FALSE(preferences->getBoolForKey("audio_enabled", true));
+    EXPECT_FALSE(preferences->getBoolForKey("joypad_enabled", true));
+    EXPECT_TRUE(preferences->getBoolForKey("auto_orientation_enabled", false));
+    EXPECT_FALSE(preferences->getBoolForKey("action_button_enabled", true));
+    std::filesystem::remove_all(file);
 }
 
 TEST_F(SettingsNodeTest, JoypadToggleUpdatesTheLayersFlag) {

@@ -184,16 +184,6 @@ TEST_F(StoreTableViewTest, PricesReadAsDecimalIntegersAndOtherTextAsZero) {
     for (const auto& c : cases) EXPECT_EQ(StoreTableViewBase::readInteger(c.text), c.value) << c.text;
 }
 
-TEST_F(StoreTableViewTest, CountdownSpeedsUpAndEndsWithoutAWait) {
-    const std::vector<float> waits = StoreTableViewBase::countdownWaits(10);
-    ASSERT_EQ(waits.size(), 9u);
-    for (std::size_t i = 0; i < waits.size(); ++i) {
-        EXPECT_NEAR(waits[i], 0.002f * static_cast<float>(9 - i), 1e-6f) << i;
-    }
-    EXPECT_TRUE(StoreTableViewBase::countdownWaits(1).empty());
-    EXPECT_TRUE(StoreTableViewBase::countdownWaits(0).empty());
-}
-
 TEST_F(StoreTableViewTest, FewRowsClimbFromTheBottomUnderAFillerCell) {
     auto* store = addStore(TestSkins::create({284.0f, 300.0f}, home(false), parse(R"({
         "k1": {"name": "A", "cost_type": 1, "sorting": 1},
@@ -223,6 +213,27 @@ TEST_F(StoreTableViewTest, FewRowsClimbFromTheBottomUnderAFillerCell) {
     observe(SkinsStoreTableView::kSkinChanged);
     store->tableCellTouched(list, filler);
     EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(StoreTableViewTest, ARowWithoutAPictureShowsNoneInAReusedCell) {
+    auto* store = addStore(TestSkins::create({284.0f, 300.0f}, home(true), parse(R"({
+        "k1": {"icon": "icon_skin001.png", "name": "A", "cost_type": 1, "sorting": 1},
+        "k2": {"icon": "icon_skin002.png", "name": "B", "cost_type": 1, "sorting": 2}})")));
+    ASSERT_NE(child<eng::Sprite>(cellFor(store, "k1"), StoreTableViewBase::kTagPicture)->getTexture(),
+              nullptr);
+    for (const char* icon : {"", R"("icon": "no_such_icon.png",)"}) {
+        SCOPED_TRACE(icon);
+        store->setCatalogue(parse((R"({"k1": {)" + std::string(icon) +
+                                   R"( "name": "A", "cost_type": 1, "sorting": 1},
+            "k2": {)" + icon + R"( "name": "B", "cost_type": 1, "sorting": 2}})")
+                                      .c_str()));
+        store->reloadMenuData(nullptr);
+        for (const char* key : {"k1", "k2"}) {
+            auto* picture = child<eng::Sprite>(cellFor(store, key), StoreTableViewBase::kTagPicture);
+            EXPECT_EQ(picture->getTexture(), nullptr) << key;
+            EXPECT_EQ(picture->getSpriteFrame(), nullptr) << key;
+        }
+    }
 }
 
 TEST_F(StoreTableViewTest, ManyRowsHaveNoFillerAndOpenAtTheirBottomEnd) {
@@ -308,6 +319,24 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
         }
         store->removeFromParent();
     }
+}
+
+TEST_F(StoreTableViewTest, APurchaseIsOneWriteHoldingTheSpentDiamondsAndTheOwnedItem) {
+    GameSaveData* save = GameSaveData::getInstance();
+    save->setDiamonds(25);
+    auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
+    GameSaveData::getInstance()->waitForPendingSaves();
+    const std::size_t before = env().host().writes().size();
+    touchRow(store, "skin002");
+    const std::vector<std::string> writes = env().host().writes();
+    // A process killed at any write leaves a file with both halves or neither.
+    ASSERT_EQ(writes.size(), before + 1);
+    Json::Value envelope;
+    Json::Value content;
+    ASSERT_TRUE(Json::Reader().parse(writes.back(), envelope, false));
+    ASSERT_TRUE(Json::Reader().parse(envelope["data"].asString(), content, false));
+    EXPECT_EQ(content["progressData"]["diamondsCounter"].asInt(), 15);
+    EXPECT_NE(envelope["data"].asString().find(StoreTableViewBase::ownershipIdFor("skin002")), std::string::npos);
 }
 
 TEST_F(StoreTableViewTest, ANegativePriceHandsOutNoDiamonds) {

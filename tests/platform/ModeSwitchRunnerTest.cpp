@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ScriptSession.h"
 
@@ -92,6 +93,57 @@ TEST(ModeSwitchRunnerTest, EachChangeReplacesTheSceneOnceAfterAPauseInBothDirect
         }
     }
     EXPECT_EQ(end["game"]["mode"].asString(), "snakes");
+}
+
+TEST(ModeSwitchRunnerTest, NoOtherControlActsWhileTheSceneIsLeaving) {
+    constexpr int kSwitchAt = 20;
+    constexpr int kLeavingAt = kSwitchAt + 9;
+    constexpr int kEndAt = kSwitchAt + kReplaceFrames + kFadeFrames + 5;
+    // Named buttons are found in the dump; the others sit where the home screen puts them.
+    struct Control {
+        const char* name;
+        platformtest::Point at;
+    };
+    const auto runWith = [&](const Control* control, Json::Value& leaving, std::vector<std::string>& sent) {
+        ModeSwitchSession session("snakes");
+        const platformtest::Point cells = session.button("switchToCellsButton");
+        session.script += tap(kSwitchAt, cells);
+        if (control) {
+            const bool named = std::string(control->name).ends_with("Button");
+            session.script += tap(kSwitchAt + 3, named ? session.button(control->name) : control->at);
+        }
+        session.dumpAt(kLeavingAt);
+        const Json::Value end = session.run(kEndAt);
+        leaving = session.at(kLeavingAt);
+        sent = session.sentMessages(true);
+        return end;
+    };
+    Json::Value quietLeaving;
+    std::vector<std::string> quietSent;
+    runWith(nullptr, quietLeaving, quietSent);
+    ASSERT_EQ(quietLeaving["game"]["state"].asInt(), 4);
+    const Control controls[] = {
+        {"play", {142.2, 252.8}},    {"diamond counter", {142.2, 379.2}}, {"settings", {17.1, 17.1}},
+        {"spectate", {267.3, 17.1}}, {"nickname", {142.2, 204.8}},        {"skinsStoreButton", {}},
+        {"worldsStoreButton", {}},   {"colorsStoreButton", {}},           {"switchToSnakeButton", {}}};
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        Json::Value leaving;
+        std::vector<std::string> sent;
+        const Json::Value end = runWith(&control, leaving, sent);
+        // While leaving the screen is what the switch alone makes of it.
+        EXPECT_EQ(leaving["scene"], quietLeaving["scene"]);
+        EXPECT_EQ(leaving["game"]["home"], quietLeaving["game"]["home"]);
+        EXPECT_TRUE(leaving["game"]["store"].isNull());
+        EXPECT_FALSE(leaving["game"]["settings_shown"].asBool());
+        EXPECT_FALSE(leaving["game"]["spectating"].asBool());
+        // No game started, no banner asked for: the host hears only the switch.
+        EXPECT_EQ(sent, quietSent);
+        // And the new scene arrives at home, as after the switch alone.
+        EXPECT_EQ(end["game"]["mode"].asString(), "cells");
+        EXPECT_EQ(end["game"]["state"].asInt(), 1);
+        EXPECT_TRUE(end["game"]["home_shown"].asBool());
+    }
 }
 
 TEST(ModeSwitchRunnerTest, TappingTheModeThatRunsAndTheFirstSettingChangeNothing) {

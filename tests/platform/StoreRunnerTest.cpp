@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +156,60 @@ TEST(StoreRunnerTest, ASkinBoughtWithDiamondsIsOwnedSavedAndWornByTheNextGame) {
             EXPECT_EQ(save.getDiamonds(), balance - price);
         });
     }
+}
+
+TEST(StoreRunnerTest, APriceBeyondTheIntRangeIsHeldAtLoadAndItsPurchaseCountsDownFromThere) {
+    // The built resources, with every snake skin sold for diamonds priced at 3,000,000,000.
+    platformtest::TempDirectory dir;
+    std::filesystem::create_directories(dir.file("res"));
+    for (const auto& entry : std::filesystem::directory_iterator(ARENA_RESOURCE_DIR)) {
+        if (entry.path().filename() == "snake_skins.json") continue;
+        std::filesystem::create_symlink(entry.path(), dir.path() / "res" / entry.path().filename());
+    }
+    Json::Value skins = parse(readFile(std::string(ARENA_RESOURCE_DIR) + "/snake_skins.json"));
+    for (const std::string& key : skins.getMemberNames()) {
+        if (skins[key]["cost_type"].asInt() == 3) skins[key]["cost_diamonds"] = Json::UInt64{3000000000};
+    }
+    dir.write("res/snake_skins.json", Json::FastWriter().write(skins));
+    setenv("ARENA_RESOURCE_DIR", dir.file("res").c_str(), 1);
+
+    const int balance = std::numeric_limits<int>::max();
+    StoreSession session("snakes", balance);
+    session.openStore(20, "skins");
+    const Json::Value opened = session.run(20 + kSlideFrames);
+    // Any locked row in view: every one is priced at the limit now.
+    std::string key;
+    std::optional<Point> label;
+    for (const Json::Value& row : opened["game"]["store"]["rows"]) {
+        if (!row["locked"].asBool() || !row["price"].isString()) continue;
+        EXPECT_EQ(row["price"].asString(), "9999") << row["key"].asString();
+        const std::optional<Point> at = rowLabel(opened, row["text"].asString());
+        // On screen, clear of the bottom bar.
+        if (!label && at && at->y > 120.0 && at->y < 380.0) {
+            label = at;
+            key = row["key"].asString();
+        }
+    }
+    ASSERT_TRUE(label.has_value());
+    const int buy = 20 + kSlideFrames + 2;
+    session.script += tap(buy, insideRow(*label, true));
+    session.dumpAt(buy + 60);
+    // Ends normally (the session expects exit status 0) in the middle of the countdown.
+    session.run(buy + 120);
+    unsetenv("ARENA_RESOURCE_DIR");
+
+    EXPECT_EQ(session.at(buy + 60)["game"]["saved_diamonds"].asInt(), balance - 9999);
+    // A second into the countdown the row shows a count below the price: one
+    // of the counts of some 50 steps a second, whatever the exact one.
+    bool counting = false;
+    for (int shown = 9998; shown > 9900 && !counting; --shown) {
+        counting = rowLabel(session.at(buy + 60), std::to_string(shown)).has_value();
+    }
+    EXPECT_TRUE(counting);
+    session.inSave([&](GameSaveData& save) {
+        EXPECT_TRUE(save.isOwnedProduct(std::string(kAppId) + "." + key));
+        EXPECT_EQ(save.getDiamonds(), balance - 9999);
+    });
 }
 
 TEST(StoreRunnerTest, APurchaseShortOfDiamondsLeavesTheRowLockedAndTheBalanceWhole) {

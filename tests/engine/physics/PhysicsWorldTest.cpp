@@ -228,6 +228,34 @@ TEST_F(PhysicsWorldTest, AGameWriteTeleportsTheBodyAndTheNodeTakesItsPositionAft
     EXPECT_NEAR(mover->getPosition().x + target->getPosition().x, 770.0f, 1e-3f);
 }
 
+TEST_F(PhysicsWorldTest, APushPastTheLimitsLeavesTheNodeOnTheEdgeEveryStep) {
+    // Overlapping balls on the left edge of a 0..500 square: the push would
+    // carry the left one's centre out of it.
+    Node* held = addBall({2, 100});
+    Node* pusher = addBall({20, 100});
+    pusher->getPhysicsBody()->setDynamic(false);
+    held->getPhysicsBody()->setPositionLimits({0, 0, 500, 500});
+    Node* free = addBall({2, 300});
+    Node* freePusher = addBall({20, 300});
+    freePusher->getPhysicsBody()->setDynamic(false);
+    for (int frame = 0; frame < 30; ++frame) {
+        frames(1);
+        // After every step, before any game code could put it back.
+        EXPECT_EQ(held->getPosition(), Point2(0, 100)) << frame;
+    }
+    // Without limits the same push goes past the edge.
+    EXPECT_LT(free->getPosition().x, -5.0f);
+    // Pushed away from the edge it moves on freely, and without limits again
+    // it follows the push.
+    pusher->setPosition(-10, 100);
+    frames(60);
+    EXPECT_NEAR(held->getPosition().x, -10 + 2 * kRadius - kSlop, 0.05f);
+    held->getPhysicsBody()->clearPositionLimits();
+    pusher->setPosition(30, 100);
+    frames(60);
+    EXPECT_NEAR(held->getPosition().x, 30 - 2 * kRadius + kSlop, 0.05f);
+}
+
 TEST_F(PhysicsWorldTest, AVelocityMovesTheNodeEveryStep) {
     Node* ball = addBall({100, 100});
     ball->getPhysicsBody()->setVelocity({120, -60});

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <set>
+
+/// The physics groups of the players of one cells scene. Each player's cells
+/// share a positive group, so that they push each other while no two players'
+/// cells do; the physics keeps groups in 16 bits. Groups are the layer's
+/// object ids as long as those fit; past that, a new player gets the lowest
+/// group that a removed player gave back, so no two live players ever share
+/// one however long the scene runs.
+class PlayerGroupPool {
+public:
+    /// The largest group the physics can tell apart.
+    static constexpr int kMaxGroup = 32767;
+
+    /// The group of a new player whose object id is `id`.
+    [[nodiscard]] int take(int id);
+    /// A removed player's group, free for a later player.
+    void release(int group);
+
+    [[nodiscard]] std::size_t getFreeCount() const { return m_free.size(); }
+
+private:
+    std::set<int> m_free;
+};
