@@ -200,7 +200,11 @@ std::string runnerHelpText() {
            "  stick DX DY (the joystick: each -1 to 1, y down; 0 0 lets go)\n"
            "  pause (the player's pause, on or off: P in the window), focus in|out (the window's focus)\n"
            "  (key delete deletes the character before the text cursor)\n"
+           "  key tab|left|right|up|down|space|r: keys the game reads as themselves (the game-over\n"
+           "  panel's buttons); they neither steer nor press the action as in the window\n"
+           "  (key return in the nickname field closes the keyboard and plays)\n"
            "\n"
+
            "replays: every game played in a window is recorded as a script under the data\n"
            "  directory's replays/ (the last 20 are kept), with its end state and starting data\n"
            "\n"

@@ -50,7 +50,7 @@ public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
         : ScriptSession(std::move(preferences), seed, {"--mode", "cells"}) {}
 
-    /// Presses play, after typing a nickname unless it is empty.
+    /// Presses play, or types a nickname and plays by the Return that ends it.
     void startGame(const std::string& nick = "") {
         if (nick.empty()) {
             script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
@@ -61,8 +61,8 @@ public:
             findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
         ASSERT_NE(field, nullptr);
         script += tap(3, positionOf(*field));
+        // The Return that ends the nickname plays.
         script += "5 text " + nick + "\n6 key return\n";
-        script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
     }
 
     /// Points the finger from the user's centre towards what `pick` chooses

@@ -51,7 +51,7 @@ public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
         : ScriptSession(std::move(preferences), seed) {}
 
-    /// Types a nickname and presses play.
+    /// Types a nickname; the Return that ends it plays.
     void startGame(const std::string& nick) {
         const Json::Value home = run(1);
         const Json::Value* field =
@@ -59,7 +59,6 @@ public:
         ASSERT_NE(field, nullptr);
         script += tap(5, positionOf(*field));
         script += "8 text " + nick + "\n9 key return\n";
-        script += tap(15, {kDesignWidth / 2.0, kDesignHeight / 2.0});
     }
 
     /// Points the finger from the user's head towards what `pick` chooses in
@@ -352,8 +351,8 @@ TEST(SnakesRunnerTest, AWatchedVideoPaysTheDiamondsOfTheGameAgain) {
                 dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
             ASSERT_NE(panel, nullptr);
             video = findNode(*panel, [&](const Json::Value& n) {
-                return n["type"].asString() == "Button" && n["wx"].asDouble() > (*panel)["wx"].asDouble() &&
-                       n["opacity"].asInt() == 255;
+                return n["type"].asString() == "Button" && n["opacity"].asInt() == 255 &&
+                       findNode(n, [](const Json::Value& c) { return c["name"].asString() == "x2"; });
             });
         }
         ASSERT_NE(video, nullptr) << "the video button never came on";
