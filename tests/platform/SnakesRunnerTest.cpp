@@ -119,6 +119,22 @@ int dieSteeringIntoABody(Session& session) {
     return died.value_or(kDeathBound);
 }
 
+TEST(SnakesRunnerTest, TheNicknameIsRememberedAndCut) {
+    Session session;
+    session.startGame(std::string(30, 'n') + "\xC3\xAB");
+    session.run(20);
+    session.freshData = false;
+    session.script.clear();
+    const Json::Value dump = session.run(5);
+    const Json::Value* field =
+        findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((*field)["text"].asString(), std::string(24, 'n'));
+    // Return with the keyboard shut plays with it.
+    session.script = "3 key return\n";
+    EXPECT_EQ(session.run(10)["game"]["player"]["name"].asString(), std::string(24, 'n'));
+}
+
 TEST(SnakesRunnerTest, StartUpTellsTheHostItIsReadyRightAfterHidingTheBanner) {
     Session session;
     const Json::Value game = session.run(10)["game"];
