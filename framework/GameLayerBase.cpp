@@ -408,6 +408,8 @@ void GameLayerBase::showDisplayForNewGame() {
     }
     showHudNode();
     if (m_gameOverNode) m_gameOverNode->reset();
+    m_gameStartFrame = eng::Director::getInstance()->getTotalFrames();
+    m_userDeathCause = DeathCause();
 }
 
 void GameLayerBase::endGame(const char* category) {
@@ -433,6 +435,9 @@ void GameLayerBase::endGame(const char* category) {
         m_gameOverNode->setVisible(true);
     }
     hideSettings(true);
+    const std::uint64_t frames = eng::Director::getInstance()->getTotalFrames() - m_gameStartFrame;
+    m_lastResult = GameResult::record(isSnakeMode(), m_hudNode ? m_hudNode->getScore() : 0, frames,
+                                      m_userDeathCause);
     if (m_gameOverNode) {
         m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
         m_gameOverNode->updateCounter();

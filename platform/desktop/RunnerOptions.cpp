@@ -204,7 +204,9 @@ std::string runnerHelpText() {
            "  panel's buttons); they neither steer nor press the action as in the window\n"
            "  (key return in the nickname field closes the keyboard and plays)\n"
            "\n"
-
+           "state dump: game.game_over is {score, best, seconds, ended_by} while the game-over\n"
+           "  panel shows, in both modes, and absent otherwise\n"
+           "\n"
            "replays: every game played in a window is recorded as a script under the data\n"
            "  directory's replays/ (the last 20 are kept), with its end state and starting data\n"
            "\n"

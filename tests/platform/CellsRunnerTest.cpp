@@ -298,6 +298,26 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
         }
     }
     EXPECT_GT(gained, userMass * 0.99);
+    // The panel names the player whose cell reached furthest over the user,
+    // and tells the game (absent from the dump while no panel shows).
+    const Point user = centreOf(alive["player"]);
+    std::string eater;
+    double deepest = 0.0;
+    for (const Json::Value& enemy : game["enemies"]) {
+        for (const Json::Value& cell : enemy["cells"]) {
+            const double depth = cell["radius"].asDouble() - distance(user, {cell["x"].asDouble(), cell["y"].asDouble()});
+            if (eater.empty() || depth > deepest) {
+                deepest = depth;
+                eater = enemy["name"].asString();
+            }
+        }
+    }
+    EXPECT_FALSE(alive.isMember("game_over"));
+    const Json::Value& panel = game["game_over"];
+    EXPECT_EQ(panel["ended_by"].asString(), "Eaten by " + eater);
+    EXPECT_EQ(panel["score"], game["score"]);
+    EXPECT_EQ(panel["best"], game["score"]);
+    EXPECT_NEAR(panel["seconds"].asDouble(), (overFrame - 8) / 60.0, 1.0);
 }
 
 TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
