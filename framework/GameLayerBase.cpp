@@ -297,6 +297,9 @@ void GameLayerBase::releaseAction(ActionHolder holder) {
 }
 
 void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
+    // The panel's buttons come first while it is up: Return is its focused
+    // button's then, not the hidden home screen's play.
+    if (m_gameOverNode && m_gameOverNode->handleKey(key)) return;
     if (key == eng::KeyCode::Return) {
         if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
         return;
@@ -440,6 +443,7 @@ void GameLayerBase::endGame(const char* category) {
                                       m_userDeathCause);
     if (m_gameOverNode) {
         m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
+        m_gameOverNode->showResult(m_lastResult);
         m_gameOverNode->updateCounter();
     }
     applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);
