@@ -174,6 +174,7 @@ TEST_F(WindowInputControlsTest, TabTheArrowsSpaceAndRAlsoReachTheGameAsKeysOnceA
     }
     poll(input);
     EXPECT_TRUE(sink.gameKeys.empty());
+    eng::KeyboardFocus::getInstance().detach();
 }
 
 TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
