@@ -439,8 +439,8 @@ void GameLayerBase::endGame(const char* category) {
     }
     hideSettings(true);
     const std::uint64_t frames = eng::Director::getInstance()->getTotalFrames() - m_gameStartFrame;
-    m_lastResult = GameResult::record(isSnakeMode(), m_hudNode ? m_hudNode->getScore() : 0, frames,
-                                      m_userDeathCause);
+    m_lastResult =
+        GameResult::record(isSnakeMode(), m_hudNode ? m_hudNode->getScore() : 0, frames, m_userDeathCause);
     if (m_gameOverNode) {
         m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
         m_gameOverNode->showResult(m_lastResult);

@@ -18,7 +18,8 @@ public:
 
     /// A finished game of `frames` frames: the mode's best score rises to
     /// `score` (and is flushed) when it beats it.
-    [[nodiscard]] static GameResult record(bool snakes, long long score, std::uint64_t frames, DeathCause cause);
+    [[nodiscard]] static GameResult record(bool snakes, long long score, std::uint64_t frames,
+                                           DeathCause cause);
     /// The mode's best score so far; 0 before the first game.
     [[nodiscard]] static long long bestScore(bool snakes);
 

@@ -144,7 +144,8 @@ bool GameOverNode::init(HomeGui* home) {
     m_countLabel->setPosition(0.6f * pw, top - kDiamondFromTop);
 
     m_titleLabel = makeLabel("Game Over", {0.5f * pw, top - kTitleFromTop}, kTitleScale);
-    m_offerLabel = makeLabel("Double your diamonds\nwith a video", {0.5f * pw, top - kOfferFromTop}, kOfferScale);
+    m_offerLabel =
+        makeLabel("Double your diamonds\nwith a video", {0.5f * pw, top - kOfferFromTop}, kOfferScale);
     m_causeLabel = makeLabel("", {0.5f * pw, top - kCauseFromTop}, kCauseScale);
     if (m_causeLabel) m_causeLabel->setColor(kCauseColor);
     m_scoreLabel = makeLabel("0", {0.5f * pw, top - kScoreFromTop}, kScoreScale);
@@ -362,9 +363,10 @@ void GameOverNode::showResult(const GameResult& result) {
                   m_panel->getContentSize().width - 2.0f * kTextSideMargin);
     if (m_scoreLabel) m_scoreLabel->setString(std::to_string(result.getScore()));
     if (m_bestLabel) {
-        setFittedText(m_bestLabel.get(),
-                      result.isNewBest() ? std::string("New best!") : "Best " + std::to_string(result.getBest()),
-                      kStatScale, kPillTextWidth);
+        setFittedText(
+            m_bestLabel.get(),
+            result.isNewBest() ? std::string("New best!") : "Best " + std::to_string(result.getBest()),
+            kStatScale, kPillTextWidth);
         m_bestLabel->setColor(result.isNewBest() ? kNewBestColor : eng::RGB8::white());
     }
     setFittedText(m_timeLabel.get(), "Time " + GameResult::clockText(result.getSeconds()), kStatScale,
@@ -412,7 +414,9 @@ void GameOverNode::setFocus(Focus focus) {
     m_focus = focus;
     for (eng::ui::Button* button : {m_videoButton.get(), m_homeButton.get(), m_playAgainButton.get()}) {
         if (!button) continue;
-        if (eng::Node* ring = button->getChildByName(kFocusRingName)) ring->setVisible(button == getFocusedButton());
+        if (eng::Node* ring = button->getChildByName(kFocusRingName)) {
+            ring->setVisible(button == getFocusedButton());
+        }
     }
 }
 

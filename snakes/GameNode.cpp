@@ -503,7 +503,8 @@ void GameNode::checkCollisions() {
             for (BodyBallNode* ball : head->getNearBalls()) {
                 if (checkBallCollision(head, r, ball)) {
                     if (a == m_localPlayer.get() && m_layer) {
-                        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Crashed, ball->getPlayer()->getName()));
+                        m_layer->noteUserDeath(
+                            DeathCause(DeathCause::Kind::Crashed, ball->getPlayer()->getName()));
                     }
                     dead.push_back(a);
                     break;

@@ -168,11 +168,11 @@ constexpr GameKey kGameKeys[] = {
     {ScriptCommand::Key::R, eng::KeyCode::R},
 };
 constexpr KeyWord kKeyWords[] = {
-    {ScriptCommand::Key::Back, "back"},   {ScriptCommand::Key::Return, "return"},
+    {ScriptCommand::Key::Back, "back"},     {ScriptCommand::Key::Return, "return"},
     {ScriptCommand::Key::Delete, "delete"}, {ScriptCommand::Key::Tab, "tab"},
-    {ScriptCommand::Key::Left, "left"},   {ScriptCommand::Key::Right, "right"},
-    {ScriptCommand::Key::Up, "up"},       {ScriptCommand::Key::Down, "down"},
-    {ScriptCommand::Key::Space, "space"}, {ScriptCommand::Key::R, "r"},
+    {ScriptCommand::Key::Left, "left"},     {ScriptCommand::Key::Right, "right"},
+    {ScriptCommand::Key::Up, "up"},         {ScriptCommand::Key::Down, "down"},
+    {ScriptCommand::Key::Space, "space"},   {ScriptCommand::Key::R, "r"},
 };
 
 const char* keyName(ScriptCommand::Key key) {
@@ -261,8 +261,9 @@ ScriptParse parseScript(const std::string& text) {
             if (const auto named = keyNamed(key)) {
                 command.key = *named;
             } else {
-                return fail("key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
-                            " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down', 'space' or 'r'");
+                return fail(
+                    "key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
+                    " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down', 'space' or 'r'");
             }
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {

@@ -37,13 +37,13 @@ TEST_F(GameResultTest, TheBestScoreIsKeptPerModeAndOnlyRises) {
         long long best;
         bool newBest;
     } games[] = {
-        {true, 0, 0, false},        // nothing scored sets no best
-        {true, 343, 343, true},     //
-        {true, 120, 343, false},    // a lower score leaves it
-        {false, 80, 80, true},      // the other mode has its own
-        {true, 343, 343, false},    // equal is no new best
-        {true, 500, 500, true},     //
-        {false, -5, 80, false},     // a score cannot go below nothing
+        {true, 0, 0, false},      // nothing scored sets no best
+        {true, 343, 343, true},   //
+        {true, 120, 343, false},  // a lower score leaves it
+        {false, 80, 80, true},    // the other mode has its own
+        {true, 343, 343, false},  // equal is no new best
+        {true, 500, 500, true},   //
+        {false, -5, 80, false},   // a score cannot go below nothing
     };
     for (const auto& g : games) {
         const GameResult result = GameResult::record(g.snakes, g.score, 0, DeathCause());
@@ -69,8 +69,8 @@ TEST_F(GameResultTest, TimeAliveIsWholeSecondsOfFramesAndReadsAsAClock) {
         long long seconds;
         const char* clock;
     } cases[] = {
-        {0, 0, "0:00"}, {59, 0, "0:00"}, {60, 1, "0:01"}, {7 * 60 + 30, 7, "0:07"},
-        {750 * 60, 750, "12:30"}, {3723 * 60, 3723, "1:02:03"},
+        {0, 0, "0:00"},           {59, 0, "0:00"},          {60, 1, "0:01"},
+        {7 * 60 + 30, 7, "0:07"}, {750 * 60, 750, "12:30"}, {3723 * 60, 3723, "1:02:03"},
     };
     for (const auto& c : cases) {
         const GameResult result = GameResult::record(true, 1, c.frames, DeathCause(Kind::Crashed, "Ada"));

@@ -287,7 +287,8 @@ TEST_F(GameOverNodeTest, ShowsWhatEndedTheGameItsScoreTheBestAndTheTime) {
         const char* bestText;
         const char* timeText;
     } games[] = {
-        {true, 343, 83 * 60 + 5, DeathCause(Kind::Crashed, "Gecko Jr"), "Crashed into Gecko Jr", "New best!", "Time 1:23"},
+        {true, 343, 83 * 60 + 5, DeathCause(Kind::Crashed, "Gecko Jr"), "Crashed into Gecko Jr", "New best!",
+         "Time 1:23"},
         {true, 120, 30, DeathCause(Kind::Eaten, "Biscuit"), "Eaten by Biscuit", "Best 343", "Time 0:00"},
         {false, 90, 600, DeathCause(Kind::Wall, ""), "Hit the wall", "New best!", "Time 0:10"},
     };
@@ -304,7 +305,8 @@ TEST_F(GameOverNodeTest, ALongNameIsShrunkToStayOnThePanel) {
     eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
     eng::RefPtr<GameOverNode> real(GameOverNode::createWithHomeGui(home.get()));
     ASSERT_TRUE(real);
-    real->showResult(GameResult::record(true, 1, 0, DeathCause(DeathCause::Kind::Eaten, std::string(24, 'W'))));
+    real->showResult(
+        GameResult::record(true, 1, 0, DeathCause(DeathCause::Kind::Eaten, std::string(24, 'W'))));
     const eng::Label* cause = real->getCauseLabel();
     EXPECT_LE(cause->getContentSize().width * cause->getScale(), real->getPanel()->getContentSize().width);
     EXPECT_GT(cause->getScale(), 0.1f);
@@ -336,7 +338,8 @@ TEST_F(GameOverNodeTest, KeysMoveTheFocusAmongTheButtonsThatCanBePressed) {
     EXPECT_EQ(press(KeyCode::Down), Focus::PlayAgain);
     EXPECT_EQ(press(KeyCode::Up), Focus::Video);
     // Only the focused button wears the ring.
-    for (eng::ui::Button* button : {panel->getVideoButton(), panel->getHomeButton(), panel->getPlayAgainButton()}) {
+    for (eng::ui::Button* button :
+         {panel->getVideoButton(), panel->getHomeButton(), panel->getPlayAgainButton()}) {
         EXPECT_EQ(button->getChildByName("focus")->isVisible(), button == panel->getVideoButton());
     }
     // A video that goes away takes the focus with it.
@@ -382,11 +385,9 @@ TEST_F(GameOverKeysTest, ReturnSpaceAndRPressAfterAMomentAndNotBefore) {
         bool focusHome;
         bool playsAgain;
     } cases[] = {
-        {eng::KeyCode::Return, false, true},
-        {eng::KeyCode::Space, false, true},
+        {eng::KeyCode::Return, false, true}, {eng::KeyCode::Space, false, true},
         {eng::KeyCode::R, true, true},  // R plays again whatever has the focus
-        {eng::KeyCode::Return, true, false},
-        {eng::KeyCode::Space, true, false},
+        {eng::KeyCode::Return, true, false}, {eng::KeyCode::Space, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));

@@ -305,7 +305,8 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
     double deepest = 0.0;
     for (const Json::Value& enemy : game["enemies"]) {
         for (const Json::Value& cell : enemy["cells"]) {
-            const double depth = cell["radius"].asDouble() - distance(user, {cell["x"].asDouble(), cell["y"].asDouble()});
+            const double depth =
+                cell["radius"].asDouble() - distance(user, {cell["x"].asDouble(), cell["y"].asDouble()});
             if (eater.empty() || depth > deepest) {
                 deepest = depth;
                 eater = enemy["name"].asString();

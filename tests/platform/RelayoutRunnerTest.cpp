@@ -267,7 +267,8 @@ TEST(RelayoutRunnerTest, ANicknameTypedBeforeAResizeStaysAndNamesTheNextGame) {
         ASSERT_NE(field, nullptr);
         session.script += portrait.tap(3, positionOf(*field));
         // A touch elsewhere closes the keyboard without playing (Return would play).
-        session.script += "5 text Runner\n" + portrait.tap(6, {portrait.centre().x, 1.6 * portrait.centre().y});
+        session.script +=
+            "5 text Runner\n" + portrait.tap(6, {portrait.centre().x, 1.6 * portrait.centre().y});
         session.script += resize(20, kLandscape);
         session.dumpAt(20 + kSettle + 20, "relaid");
         session.script += landscape.tap(80, landscape.centre());

@@ -145,9 +145,9 @@ TEST(SnakesRunnerTest, TheGameOverPanelTellsTheGameAndLeadsOnByKeys) {
     const std::string endedBy = over["ended_by"].asString();
     ASSERT_EQ(endedBy.rfind("Crashed into ", 0), 0u) << endedBy;
     const std::string name = endedBy.substr(std::string("Crashed into ").size());
-    EXPECT_TRUE(std::any_of(alive["enemies"].begin(), alive["enemies"].end(),
-                            [&](const Json::Value& enemy) { return enemy["name"].asString() == name; }))
-        << name;
+    EXPECT_TRUE(std::any_of(alive["enemies"].begin(), alive["enemies"].end(), [&](const Json::Value& enemy) {
+        return enemy["name"].asString() == name;
+    })) << name;
     EXPECT_EQ(over["score"], game["score"]);
     EXPECT_EQ(over["best"], game["score"]);
     EXPECT_NEAR(over["seconds"].asDouble(), (died - 9) / 60.0, 1.0);

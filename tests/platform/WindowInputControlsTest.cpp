@@ -148,9 +148,12 @@ TEST_F(WindowInputControlsTest, TabTheArrowsSpaceAndRAlsoReachTheGameAsKeysOnceA
         SDL_Scancode code;
         std::vector<KeyCode> expected;
     } cases[] = {
-        {SDL_SCANCODE_TAB, {KeyCode::Tab}},   {SDL_SCANCODE_LEFT, {KeyCode::Left}},
-        {SDL_SCANCODE_RIGHT, {KeyCode::Right}}, {SDL_SCANCODE_UP, {KeyCode::Up}},
-        {SDL_SCANCODE_DOWN, {KeyCode::Down}}, {SDL_SCANCODE_SPACE, {KeyCode::Space}},
+        {SDL_SCANCODE_TAB, {KeyCode::Tab}},
+        {SDL_SCANCODE_LEFT, {KeyCode::Left}},
+        {SDL_SCANCODE_RIGHT, {KeyCode::Right}},
+        {SDL_SCANCODE_UP, {KeyCode::Up}},
+        {SDL_SCANCODE_DOWN, {KeyCode::Down}},
+        {SDL_SCANCODE_SPACE, {KeyCode::Space}},
         {SDL_SCANCODE_R, {KeyCode::R}},
         // WASD are letters: they steer only.
         {SDL_SCANCODE_A, {}},
@@ -168,7 +171,8 @@ TEST_F(WindowInputControlsTest, TabTheArrowsSpaceAndRAlsoReachTheGameAsKeysOnceA
     NullField field;
     eng::KeyboardFocus::getInstance().attach(&field);
     input.syncTextInput();
-    for (const SDL_Scancode code : {SDL_SCANCODE_TAB, SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE, SDL_SCANCODE_R}) {
+    for (const SDL_Scancode code :
+         {SDL_SCANCODE_TAB, SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE, SDL_SCANCODE_R}) {
         key(code, true);
         key(code, false);
     }
