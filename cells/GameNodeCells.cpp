@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "catalogue/GlobalLeaderboardManager.h"
 #include "cells/BallNodeCells.h"
@@ -461,6 +463,11 @@ void GameNodeCells::checkCollisions() {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
     };
+    // Who last ate a cell of the user's in this pass: the one that ends the
+    // game when that leaves the user without cells. The user's own merges
+    // name nobody. A copy of the name: the eater may leave the world later
+    // in the pass.
+    std::optional<std::string> userEatenBy;
 
     for (PlayerNodeCells* player : players) {
         for (BallNodeCells* cell : player->getCells().snapshot()) {
@@ -488,6 +495,7 @@ void GameNodeCells::checkCollisions() {
                             eat(eaten);
                         }
                     } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
+                        if (eaten->getPlayer() == user) userEatenBy = eater->getPlayer()->getName();
                         eat(checkBallCollision(eater, eaten));
                     }
                 }
@@ -534,6 +542,9 @@ void GameNodeCells::checkCollisions() {
         if (owner->getCells().size() <= 1) {
             if (owner == user) {
                 if (!isPlaying()) continue;
+                if (m_layer && userEatenBy) {
+                    m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Eaten, *userEatenBy));
+                }
                 playEffect("enemy.wav", 1.0f);
                 cell->reset();
                 if (m_gameOverHandler) {

@@ -298,6 +298,9 @@ void GameLayerBase::releaseAction(ActionHolder holder) {
 }
 
 void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
+    // The panel's buttons come first while it is up: Return is its focused
+    // button's then, not the hidden home screen's play.
+    if (m_gameOverNode && m_gameOverNode->handleKey(key)) return;
     if (key == eng::KeyCode::Return) {
         if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
         return;
@@ -409,6 +412,8 @@ void GameLayerBase::showDisplayForNewGame() {
     }
     showHudNode();
     if (m_gameOverNode) m_gameOverNode->reset();
+    m_gameStartFrame = eng::Director::getInstance()->getTotalFrames();
+    m_userDeathCause = DeathCause();
 }
 
 void GameLayerBase::endGame(const char* category) {
@@ -434,8 +439,12 @@ void GameLayerBase::endGame(const char* category) {
         m_gameOverNode->setVisible(true);
     }
     hideSettings(true);
+    const std::uint64_t frames = eng::Director::getInstance()->getTotalFrames() - m_gameStartFrame;
+    m_lastResult =
+        GameResult::record(isSnakeMode(), m_hudNode ? m_hudNode->getScore() : 0, frames, m_userDeathCause);
     if (m_gameOverNode) {
         m_gameOverNode->runAction(eng::FadeIn::create(kGameOverFadeSeconds));
+        m_gameOverNode->showResult(m_lastResult);
         m_gameOverNode->updateCounter();
     }
     applyGameOverLayer(kGameOverDim, kGameOverFadeSeconds);

@@ -7,6 +7,7 @@
 #include "engine/core/Value.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Layer.h"
+#include "framework/GameResult.h"
 
 namespace eng {
 class Event;
@@ -110,6 +111,15 @@ public:
     [[nodiscard]] eng::LayerColor* getGameOverLayer() const { return m_gameOverLayer.get(); }
     [[nodiscard]] GameOverNode* getGameOverNode() const { return m_gameOverNode.get(); }
 
+    /// The hook of both modes' collision passes: what ended the user's
+    /// player, noted just before the pass ends the game.
+    void noteUserDeath(DeathCause cause) { m_userDeathCause = std::move(cause); }
+    /// What ended the user's player in the game that ended last; none from
+    /// the start of a game until its end.
+    [[nodiscard]] const DeathCause& getUserDeathCause() const { return m_userDeathCause; }
+    /// The game that ended last, as the game-over panel shows it.
+    [[nodiscard]] const GameResult& getLastResult() const { return m_lastResult; }
+
     /// What the runner's state dump shows of this mode; the layer that
     /// entered the running scene last reports.
     [[nodiscard]] virtual eng::Value describeState() const { return eng::Value(eng::ValueMap{}); }
@@ -207,4 +217,8 @@ private:
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
     eng::RefPtr<eng::EventListenerPlayerControl> m_controlListener;
     unsigned m_actionHolders = 0;
+    DeathCause m_userDeathCause;
+    GameResult m_lastResult;
+    /// The director's frame count when the current game started.
+    std::uint64_t m_gameStartFrame = 0;
 };

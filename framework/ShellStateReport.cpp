@@ -22,6 +22,15 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
     game["home_shown"] = layer.getHomeGui() != nullptr && layer.getHomeGui()->isShown();
     game["settings_shown"] = layer.getSettingsNode() != nullptr && layer.getSettingsNode()->isShown();
     game["game_over_shown"] = gameOverPanel != nullptr && gameOverPanel->isVisible();
+    if (gameOverPanel != nullptr && gameOverPanel->isVisible()) {
+        const GameResult& result = layer.getLastResult();
+        eng::ValueMap over;
+        over["score"] = static_cast<double>(result.getScore());
+        over["best"] = static_cast<double>(result.getBest());
+        over["seconds"] = static_cast<double>(result.getSeconds());
+        over["ended_by"] = result.getEndedBy().describe();
+        game["game_over"] = std::move(over);
+    }
     game["saved_diamonds"] = GameSaveData::getInstance()->getDiamonds();
 
     const HomeGui* home = layer.getHomeGui();

@@ -17,7 +17,8 @@ class GameLayerBase;
 
 /// What the runner's state dump shows of a mode's shell, the same in both
 /// modes: the game state, which screens are up, the score, the leaderboard
-/// rows and the saved diamond balance.
+/// rows, the saved diamond balance and, only while the game-over panel shows,
+/// "game_over": the game that ended (score, best, seconds, ended_by).
 class ShellStateReport {
 public:
     [[nodiscard]] static eng::ValueMap describe(const GameLayerBase& layer, const eng::Node* gameOverPanel);

@@ -10,6 +10,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Saturating.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -28,14 +29,68 @@ constexpr const char* kVideoNotReadyNotification = "incentVideoNotReady";
 constexpr const char* kBackToHomeNotification = "GAME_OVER_BACK_TO_HOME";
 constexpr float kIconRotation = -30.0f;
 constexpr float kTitleScale = 0.8f;
-constexpr float kOfferScale = 0.6f;
+constexpr float kOfferScale = 0.5f;
 constexpr float kVideoIconScale = 0.6f;
+constexpr float kCauseScale = 0.5f;
+constexpr float kScoreScale = 1.2f;
+constexpr float kStatScale = 0.42f;
+constexpr float kPlayAgainTextScale = 0.5f;
 constexpr int kCountUpTag = 0x6a0e;
+constexpr const char* kFocusRingName = "focus";
+
+// Where the parts sit, in units from the top of the panel's art (its bands
+// and pills are drawn there) or, for the two rows of keys, from its bottom.
+constexpr float kTitleFromTop = 19.0f;
+constexpr float kCauseFromTop = 51.0f;
+constexpr float kScoreFromTop = 80.0f;
+constexpr float kStatsFromTop = 114.0f;
+constexpr float kDiamondFromTop = 146.0f;
+constexpr float kOfferFromTop = 179.0f;
+constexpr float kVideoFromBottom = 82.0f;
+constexpr float kKeysFromBottom = 30.0f;
+// The two pills' centres and the room for text inside them; the home and
+// play-again keys' centres in their row.
+constexpr float kBestPillX = 63.0f;
+constexpr float kTimePillX = 167.0f;
+constexpr float kPillTextWidth = 88.0f;
+constexpr float kHomeKeyX = 44.0f;
+constexpr float kPlayAgainKeyX = 149.0f;
+constexpr float kTextSideMargin = 12.0f;
+constexpr float kPlayAgainTextAt = 0.58f;
+constexpr eng::RGB8 kCauseColor{225, 225, 225};
+constexpr eng::RGB8 kNewBestColor{255, 214, 90};
 
 std::string countText(int count) {
     char text[16];
     std::snprintf(text, sizeof text, "+%d", count);
     return text;
+}
+
+eng::Label* makeLabel(const std::string& text, eng::Point2 at, float scale) {
+    eng::Label* label = eng::Label::createWithBMFont(kFontFile, text, eng::TextHAlignment::Center);
+    if (!label) return nullptr;
+    label->setPosition(at);
+    label->setScale(scale);
+    return label;
+}
+
+/// `text` at `scale`, or smaller when that would be wider than `width`.
+void setFittedText(eng::Label* label, const std::string& text, float scale, float width) {
+    if (!label) return;
+    label->setString(text);
+    const float natural = label->getContentSize().width * scale;
+    label->setScale(natural > width && natural > 0.0f ? scale * width / natural : scale);
+}
+
+/// The ring that marks the keyboard's focus, centred on `button` and hidden.
+void addFocusRing(eng::ui::Button* button, const std::string& image) {
+    eng::Sprite* ring = eng::Sprite::create(image);
+    if (!button || !ring) return;
+    const eng::Size2 size = button->getContentSize();
+    ring->setName(kFocusRingName);
+    ring->setPosition(size.width / 2.0f, size.height / 2.0f);
+    ring->setVisible(false);
+    button->addChild(ring, 1);
 }
 
 eng::ui::Button* makeButton(const std::string& image) {
@@ -76,40 +131,53 @@ bool GameOverNode::init(HomeGui* home) {
     const float pw = panel.width;
     const float ph = panel.height;
 
+    const float top = ph;
     m_diamondIcon = eng::Sprite::create("icon_diamond.png");
     if (m_diamondIcon) {
-        m_diamondIcon->setPosition(0.4f * pw, 0.67f * ph);
+        m_diamondIcon->setPosition(0.4f * pw, top - kDiamondFromTop);
         m_diamondIcon->setRotation(kIconRotation);
     }
 
     m_countLabel = eng::Label::createWithBMFont(kFontFile, countText(0), eng::TextHAlignment::Left);
     if (!m_countLabel) return false;
     m_countLabel->setAnchorPoint({0.0f, 0.5f});
-    m_countLabel->setPosition(0.6f * pw, 0.67f * ph);
+    m_countLabel->setPosition(0.6f * pw, top - kDiamondFromTop);
 
-    m_titleLabel = eng::Label::createWithBMFont(kFontFile, "Game Over", eng::TextHAlignment::Center);
-    if (m_titleLabel) {
-        m_titleLabel->setPosition(0.5f * pw, 0.9f * ph);
-        m_titleLabel->setScale(kTitleScale);
-    }
-
-    m_offerLabel = eng::Label::createWithBMFont(kFontFile, "Double your diamonds\nwith a video",
-                                                eng::TextHAlignment::Center);
-    if (m_offerLabel) {
-        m_offerLabel->setPosition(0.5f * pw, 0.45f * ph);
-        m_offerLabel->setScale(kOfferScale);
-    }
+    m_titleLabel = makeLabel("Game Over", {0.5f * pw, top - kTitleFromTop}, kTitleScale);
+    m_offerLabel =
+        makeLabel("Double your diamonds\nwith a video", {0.5f * pw, top - kOfferFromTop}, kOfferScale);
+    m_causeLabel = makeLabel("", {0.5f * pw, top - kCauseFromTop}, kCauseScale);
+    if (m_causeLabel) m_causeLabel->setColor(kCauseColor);
+    m_scoreLabel = makeLabel("0", {0.5f * pw, top - kScoreFromTop}, kScoreScale);
+    m_bestLabel = makeLabel("Best 0", {kBestPillX, top - kStatsFromTop}, kStatScale);
+    m_timeLabel = makeLabel("Time 0:00", {kTimePillX, top - kStatsFromTop}, kStatScale);
 
     m_homeButton = makeButton("button_home_base.png");
     m_videoButton = makeButton("button_video_base.png");
     if (!m_homeButton || !m_videoButton) return false;
-    m_homeButton->setPosition(0.2f * pw, 0.2f * ph);
+    m_homeButton->setPosition(kHomeKeyX, kKeysFromBottom);
     m_homeButton->addTouchEventListener(
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { homeButtonPressed(sender, type); });
     m_homeOutline = makeOutline("button_home_stroke.png");
     if (m_homeOutline) m_homeButton->addChild(m_homeOutline.get());
+    addFocusRing(m_homeButton.get(), "button_home_focus.png");
 
-    m_videoButton->setPosition(0.65f * pw, 0.2f * ph);
+    m_playAgainButton = makeButton("button_play_base.png");
+    if (m_playAgainButton) {
+        m_playAgainButton->setPosition(kPlayAgainKeyX, kKeysFromBottom);
+        m_playAgainButton->addTouchEventListener(
+            [this](eng::Ref* sender, eng::ui::TouchEventType type) { playAgainButtonPressed(sender, type); });
+        m_playAgainOutline = makeOutline("button_play_stroke.png");
+        if (m_playAgainOutline) m_playAgainButton->addChild(m_playAgainOutline.get());
+        const eng::Size2 key = m_playAgainButton->getContentSize();
+        if (eng::Label* text = makeLabel("Play again", {kPlayAgainTextAt * key.width, 0.5f * key.height},
+                                         kPlayAgainTextScale)) {
+            m_playAgainButton->addChild(text);
+        }
+        addFocusRing(m_playAgainButton.get(), "button_play_focus.png");
+    }
+
+    m_videoButton->setPosition(0.5f * pw, kVideoFromBottom);
     m_videoButton->setCascadeOpacityEnabled(true);
     m_videoButton->addTouchEventListener(
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { incentButtonPressed(sender, type); });
@@ -126,15 +194,20 @@ bool GameOverNode::init(HomeGui* home) {
         icon->setPosition(0.125f * video.width, 0.5f * video.height);
         m_videoButton->addChild(icon);
     }
+    addFocusRing(m_videoButton.get(), "button_video_focus.png");
     disableVideoButton();
 
     addChild(m_panel.get());
     for (eng::Node* part :
          {static_cast<eng::Node*>(m_diamondIcon.get()), static_cast<eng::Node*>(m_titleLabel.get()),
           static_cast<eng::Node*>(m_offerLabel.get()), static_cast<eng::Node*>(m_countLabel.get()),
-          static_cast<eng::Node*>(m_homeButton.get()), static_cast<eng::Node*>(m_videoButton.get())}) {
+          static_cast<eng::Node*>(m_homeButton.get()), static_cast<eng::Node*>(m_videoButton.get()),
+          static_cast<eng::Node*>(m_causeLabel.get()), static_cast<eng::Node*>(m_scoreLabel.get()),
+          static_cast<eng::Node*>(m_bestLabel.get()), static_cast<eng::Node*>(m_timeLabel.get()),
+          static_cast<eng::Node*>(m_playAgainButton.get())}) {
         if (part) m_panel->addChild(part);
     }
+    setFocus(Focus::PlayAgain);
     // The game layer fades this node in; the whole panel has to follow.
     setCascadeOpacityEnabled(true);
     m_panel->setCascadeOpacityEnabled(true);
@@ -171,6 +244,7 @@ void GameOverNode::refreshWithColor(eng::RGB8 color) {
     if (m_panel) m_panel->setColor(color);
     const eng::RGB8 lighter{lighten(color.r), lighten(color.g), lighten(color.b)};
     if (m_homeOutline) m_homeOutline->setColor(lighter);
+    if (m_playAgainOutline) m_playAgainOutline->setColor(lighter);
     if (m_videoOutline) m_videoOutline->setColor(lighter);
     if (m_videoButton) {
         if (eng::Node* times = m_videoButton->getChildByName("x2")) times->setColor(color);
@@ -198,6 +272,7 @@ void GameOverNode::disableVideoButton() {
     if (!m_videoButton) return;
     m_videoButton->setEnabled(false);
     m_videoButton->setOpacity(kDisabledOpacity);
+    if (m_focus == Focus::Video) setFocus(Focus::PlayAgain);
 }
 
 void GameOverNode::schedulePolling(float interval) {
@@ -261,5 +336,161 @@ void GameOverNode::homeButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventTy
     if (m_home) {
         m_home->setPlayRequested(false);
         if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);
+    }
+}
+
+void GameOverNode::playAgainButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {
+    if (type != eng::ui::TouchEventType::Ended) return;
+    playAgain();
+}
+
+void GameOverNode::playAgain() {
+    GameLayerBase* owner = m_home ? m_home->getOwner() : nullptr;
+    if (!isVisible() || !owner) return;
+    // The count of the game that ended must not run on into the next one.
+    m_panel->stopActionByTag(kCountUpTag);
+    m_shownCount = 0;
+    m_multiplier = 1;
+    setVisible(false);
+    owner->hideGameOverLayer(kPlayAgainFadeSeconds);
+    // The home screen stays hidden with its play request set, as after its
+    // own play button: the nickname and the mode are the ones just played.
+    owner->play();
+}
+
+void GameOverNode::showResult(const GameResult& result) {
+    setFittedText(m_causeLabel.get(), result.getEndedBy().describe(), kCauseScale,
+                  m_panel->getContentSize().width - 2.0f * kTextSideMargin);
+    if (m_scoreLabel) m_scoreLabel->setString(std::to_string(result.getScore()));
+    if (m_bestLabel) {
+        setFittedText(
+            m_bestLabel.get(),
+            result.isNewBest() ? std::string("New best!") : "Best " + std::to_string(result.getBest()),
+            kStatScale, kPillTextWidth);
+        m_bestLabel->setColor(result.isNewBest() ? kNewBestColor : eng::RGB8::white());
+    }
+    setFittedText(m_timeLabel.get(), "Time " + GameResult::clockText(result.getSeconds()), kStatScale,
+                  kPillTextWidth);
+    setFocus(Focus::PlayAgain);
+    m_shownFrame = eng::Director::getInstance()->getTotalFrames();
+    fitToScreen();
+}
+
+void GameOverNode::fitToScreen() {
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const eng::Size2 panel = m_panel->getContentSize();
+    float scale = 1.0f;
+    if (panel.width > 0.0f) scale = std::min(scale, (visible.width - 2.0f * kScreenMargin) / panel.width);
+    if (panel.height > 0.0f) scale = std::min(scale, (visible.height - 2.0f * kScreenMargin) / panel.height);
+    setScale(std::max(scale, 0.1f));
+}
+
+eng::ui::Button* GameOverNode::getFocusedButton() const {
+    switch (m_focus) {
+        case Focus::Video:
+            return m_videoButton.get();
+        case Focus::Home:
+            return m_homeButton.get();
+        case Focus::PlayAgain:
+            break;
+    }
+    return m_playAgainButton.get();
+}
+
+bool GameOverNode::canFocus(Focus focus) const {
+    switch (focus) {
+        case Focus::Video:
+            return m_videoButton && m_videoButton->isEnabled();
+        case Focus::Home:
+            return m_homeButton != nullptr;
+        case Focus::PlayAgain:
+            break;
+    }
+    return m_playAgainButton != nullptr;
+}
+
+void GameOverNode::setFocus(Focus focus) {
+    if (!canFocus(focus)) focus = Focus::PlayAgain;
+    m_focus = focus;
+    for (eng::ui::Button* button : {m_videoButton.get(), m_homeButton.get(), m_playAgainButton.get()}) {
+        if (!button) continue;
+        if (eng::Node* ring = button->getChildByName(kFocusRingName)) {
+            ring->setVisible(button == getFocusedButton());
+        }
+    }
+}
+
+void GameOverNode::moveFocus(eng::KeyCode key) {
+    // Laid out as two rows: the video key alone above, home and play again
+    // side by side below.
+    switch (key) {
+        case eng::KeyCode::Tab: {
+            constexpr Focus order[] = {Focus::Video, Focus::Home, Focus::PlayAgain};
+            int at = 0;
+            while (order[at] != m_focus) ++at;
+            for (int step = 1; step <= 3; ++step) {
+                const Focus next = order[(at + step) % 3];
+                if (canFocus(next)) {
+                    setFocus(next);
+                    break;
+                }
+            }
+            return;
+        }
+        case eng::KeyCode::Left:
+            if (m_focus == Focus::PlayAgain) setFocus(Focus::Home);
+            return;
+        case eng::KeyCode::Right:
+            if (m_focus == Focus::Home) setFocus(Focus::PlayAgain);
+            return;
+        case eng::KeyCode::Up:
+            if (m_focus != Focus::Video && canFocus(Focus::Video)) setFocus(Focus::Video);
+            return;
+        case eng::KeyCode::Down:
+            if (m_focus == Focus::Video) setFocus(Focus::PlayAgain);
+            return;
+        default:
+            return;
+    }
+}
+
+void GameOverNode::pressFocused() {
+    switch (m_focus) {
+        case Focus::Video:
+            incentButtonPressed(m_videoButton.get(), eng::ui::TouchEventType::Ended);
+            return;
+        case Focus::Home:
+            homeButtonPressed(m_homeButton.get(), eng::ui::TouchEventType::Ended);
+            return;
+        case Focus::PlayAgain:
+            playAgain();
+            return;
+    }
+}
+
+bool GameOverNode::handleKey(eng::KeyCode key) {
+    if (!isVisible()) return false;
+    switch (key) {
+        case eng::KeyCode::Tab:
+        case eng::KeyCode::Left:
+        case eng::KeyCode::Right:
+        case eng::KeyCode::Up:
+        case eng::KeyCode::Down:
+            moveFocus(key);
+            return true;
+        case eng::KeyCode::Return:
+        case eng::KeyCode::Space:
+        case eng::KeyCode::R: {
+            const std::uint64_t now = eng::Director::getInstance()->getTotalFrames();
+            if (now - m_shownFrame < kKeyDelayFrames) return true;
+            if (key == eng::KeyCode::R) {
+                playAgain();
+            } else {
+                pressFocused();
+            }
+            return true;
+        }
+        default:
+            return false;
     }
 }

@@ -15,6 +15,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -226,6 +227,9 @@ bool HomeGui::init(GameLayerBase* owner) {
         const eng::Size2 frame = m_nicknameFrame->getContentSize();
         m_nicknameField->setMaxWidth(frame.width - frame.height);
     }
+    m_nicknameField->setMaxLengthEnabled(true);
+    m_nicknameField->setMaxLength(kMaxNicknameLength);
+    m_nicknameField->setString(eng::UserDefault::getInstance()->getStringForKey(kNicknameKey, ""));
     m_nicknameField->setOpacity(0);
     m_nicknameField->setEnabled(false);
     m_nicknameField->addEventListener(
@@ -592,8 +596,18 @@ void HomeGui::pressPlayFromKey() {
     startPlay();
 }
 
+void HomeGui::rememberNickname() const {
+    if (!m_nicknameField) return;
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    const std::string& typed = m_nicknameField->getString();
+    if (preferences->getStringForKey(kNicknameKey, "") == typed) return;
+    preferences->setStringForKey(kNicknameKey, typed);
+    preferences->flush();
+}
+
 void HomeGui::startPlay() {
     if (!guardsPass(true, true, false, true)) return;
+    rememberNickname();
     m_nicknameField->setTouchEnabled(false);
     m_playRequested = true;
     if (m_owner) m_owner->play();
@@ -621,6 +635,9 @@ void HomeGui::textFieldEvent(eng::Ref* /*sender*/, eng::ui::TextFieldEventType t
         m_keyboardOpen = true;
     } else if (type == eng::ui::TextFieldEventType::DETACH_WITH_IME) {
         m_keyboardOpen = false;
+        // Kept at once: a mode switch next builds another home screen, and
+        // a quit ends this one, before any game would have stored it.
+        rememberNickname();
         ZentrikFWHelper::current()->enableImmersiveMode(true);
     }
 }

@@ -39,6 +39,12 @@ public:
     static constexpr float kFadeSeconds = 0.8f;
     /// What the nickname is when the field is left empty.
     static constexpr const char* kDefaultNickname = "You";
+    /// The preference that keeps the typed nickname (empty for none) across
+    /// launches and mode switches.
+    static constexpr const char* kNicknameKey = "nickname";
+    /// Code points a nickname may have: enough for a name, short enough that
+    /// a small cell's or snake's label stays near its body.
+    static constexpr int kMaxNicknameLength = 24;
     static constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
     /// Grey of the colours button's ring while the active skin has no colour choices.
     static constexpr eng::RGB8 kNoColorsRingColor{180, 180, 180};
@@ -158,6 +164,8 @@ private:
     /// A press the flag guards let through: none of `busy` and the given flags set.
     [[nodiscard]] bool guardsPass(bool spectate, bool settings, bool play, bool keyboard) const;
     void startPlay();
+    /// Stores the field's text under `kNicknameKey` when it changed.
+    void rememberNickname() const;
 
     GameLayerBase* m_owner = nullptr;  // not retained: the owner holds this screen
     bool m_spectateRequested = false;

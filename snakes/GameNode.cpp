@@ -502,6 +502,10 @@ void GameNode::checkCollisions() {
         if (mayTouchNearBall(a, maxRadius)) {
             for (BodyBallNode* ball : head->getNearBalls()) {
                 if (checkBallCollision(head, r, ball)) {
+                    if (a == m_localPlayer.get() && m_layer) {
+                        m_layer->noteUserDeath(
+                            DeathCause(DeathCause::Kind::Crashed, ball->getPlayer()->getName()));
+                    }
                     dead.push_back(a);
                     break;
                 }

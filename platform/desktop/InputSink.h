@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
 
 namespace desktop {
@@ -28,6 +29,10 @@ public:
     virtual void backKey() = 0;
     /// Pressed and released; also ends text entry.
     virtual void returnKey() = 0;
+    /// A key the game reads as itself (Tab, an arrow, Space, R), pressed and
+    /// released; sent beside what the same key does to steering or the action
+    /// button, and never while a text field is edited.
+    virtual void gameKey(eng::KeyCode /*key*/) {}
     virtual void typeText(const std::string& utf8) = 0;
     virtual void deleteBackward() = 0;
     virtual void frameResized(int width, int height) = 0;

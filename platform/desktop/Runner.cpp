@@ -308,7 +308,9 @@ bool Runner::execute(const ScriptCommand& command) {
                   {command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)});
             return true;
         case Verb::Key:
-            if (command.key == ScriptCommand::Key::Back) {
+            if (const auto code = gameKeyCode(command.key)) {
+                gameKey(*code);
+            } else if (command.key == ScriptCommand::Key::Back) {
                 backKey();
             } else if (command.key == ScriptCommand::Key::Delete) {
                 deleteBackward();
@@ -467,15 +469,21 @@ void Runner::returnKey() {
     if (m_answers && m_answers->returnKey()) return;
     if (inputHeld()) return;
     eng::KeyboardFocus& focus = eng::KeyboardFocus::getInstance();
-    if (focus.isTextInputActive()) {
-        // The Return that ends typing belongs to the text field, as on a
-        // phone's keyboard: the game does not see it (it would play).
-        focus.pressReturn();
-        return;
-    }
+    // The Return that ends typing closes the keyboard first, as on a phone,
+    // and then reaches the game too: a name typed and confirmed is a name to
+    // play with, not a second Return away from it.
+    if (focus.isTextInputActive()) focus.pressReturn();
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Return, true);
     events.dispatchKey(eng::KeyCode::Return, false);
+}
+
+void Runner::gameKey(eng::KeyCode key) {
+    // While a field is edited these keys are letters and a blank, typed as text.
+    if (inputHeld() || eng::KeyboardFocus::getInstance().isTextInputActive()) return;
+    eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
+    events.dispatchKey(key, true);
+    events.dispatchKey(key, false);
 }
 
 void Runner::typeText(const std::string& utf8) {

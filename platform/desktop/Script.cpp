@@ -153,16 +153,40 @@ const char* touchVerb(eng::TouchPhase phase) {
     return "cancel";
 }
 
+struct KeyWord {
+    ScriptCommand::Key key;
+    const char* name;
+};
+struct GameKey {
+    ScriptCommand::Key key;
+    eng::KeyCode code;
+};
+constexpr GameKey kGameKeys[] = {
+    {ScriptCommand::Key::Tab, eng::KeyCode::Tab},     {ScriptCommand::Key::Left, eng::KeyCode::Left},
+    {ScriptCommand::Key::Right, eng::KeyCode::Right}, {ScriptCommand::Key::Up, eng::KeyCode::Up},
+    {ScriptCommand::Key::Down, eng::KeyCode::Down},   {ScriptCommand::Key::Space, eng::KeyCode::Space},
+    {ScriptCommand::Key::R, eng::KeyCode::R},
+};
+constexpr KeyWord kKeyWords[] = {
+    {ScriptCommand::Key::Back, "back"},     {ScriptCommand::Key::Return, "return"},
+    {ScriptCommand::Key::Delete, "delete"}, {ScriptCommand::Key::Tab, "tab"},
+    {ScriptCommand::Key::Left, "left"},     {ScriptCommand::Key::Right, "right"},
+    {ScriptCommand::Key::Up, "up"},         {ScriptCommand::Key::Down, "down"},
+    {ScriptCommand::Key::Space, "space"},   {ScriptCommand::Key::R, "r"},
+};
+
 const char* keyName(ScriptCommand::Key key) {
-    switch (key) {
-        case ScriptCommand::Key::Back:
-            return "back";
-        case ScriptCommand::Key::Return:
-            return "return";
-        case ScriptCommand::Key::Delete:
-            return "delete";
+    for (const KeyWord& word : kKeyWords) {
+        if (word.key == key) return word.name;
     }
     return "back";
+}
+
+std::optional<ScriptCommand::Key> keyNamed(const std::string& name) {
+    for (const KeyWord& word : kKeyWords) {
+        if (name == word.name) return word.key;
+    }
+    return std::nullopt;
 }
 
 /// The start of a long argument, so that its message stays one readable line;
@@ -234,15 +258,12 @@ ScriptParse parseScript(const std::string& text) {
         } else if (verb == "key") {
             command.verb = ScriptCommand::Verb::Key;
             std::string key = cursor.word();
-            if (key == "back") {
-                command.key = ScriptCommand::Key::Back;
-            } else if (key == "return") {
-                command.key = ScriptCommand::Key::Return;
-            } else if (key == "delete") {
-                command.key = ScriptCommand::Key::Delete;
+            if (const auto named = keyNamed(key)) {
+                command.key = *named;
             } else {
-                return fail("key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
-                            " 'back', 'return' or 'delete'");
+                return fail(
+                    "key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
+                    " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down', 'space' or 'r'");
             }
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {
@@ -394,6 +415,20 @@ std::string formatScriptCommand(const ScriptCommand& command) {
             break;
     }
     return line;
+}
+
+std::optional<eng::KeyCode> gameKeyCode(ScriptCommand::Key key) {
+    for (const GameKey& entry : kGameKeys) {
+        if (entry.key == key) return entry.code;
+    }
+    return std::nullopt;
+}
+
+std::optional<ScriptCommand::Key> scriptKeyFor(eng::KeyCode code) {
+    for (const GameKey& entry : kGameKeys) {
+        if (entry.code == code) return entry.key;
+    }
+    return std::nullopt;
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
 
 namespace desktop {
@@ -28,7 +29,8 @@ struct ScriptCommand {
         Focus
     };
     /// Delete: the character before the text cursor, as Backspace does while a field is edited.
-    enum class Key { Back, Return, Delete };
+    /// Tab to R: keys the game reads as themselves (a panel's buttons), never typed.
+    enum class Key { Back, Return, Delete, Tab, Left, Right, Up, Down, Space, R };
 
     std::uint64_t frame = 0;
     Verb verb = Verb::Touch;
@@ -79,5 +81,11 @@ struct ScriptParse {
 /// without blanks, fractions from 0 to 1). A new verb gets its case here
 /// beside its case in the parser.
 [[nodiscard]] std::string formatScriptCommand(const ScriptCommand& command);
+
+/// The game's key for a script key that the game reads as itself (Tab, the
+/// arrows, Space, R), and back; none for the others (back, return and delete
+/// have paths of their own through the host).
+[[nodiscard]] std::optional<eng::KeyCode> gameKeyCode(ScriptCommand::Key key);
+[[nodiscard]] std::optional<ScriptCommand::Key> scriptKeyFor(eng::KeyCode code);
 
 }  // namespace desktop

@@ -34,6 +34,22 @@ std::optional<KeySteering::Way> steeringWay(SDL_Scancode key) {
     }
 }
 
+// The arrows also step through a panel's buttons; WASD only steer, as they are letters.
+std::optional<eng::KeyCode> arrowKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_UP:
+            return eng::KeyCode::Up;
+        case SDLK_DOWN:
+            return eng::KeyCode::Down;
+        case SDLK_LEFT:
+            return eng::KeyCode::Left;
+        case SDLK_RIGHT:
+            return eng::KeyCode::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 WindowInput::WindowInput(MouseMode mouseMode)
@@ -210,11 +226,17 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     break;  // letters and Space type; the arrows are the field's
                 } else if (const auto way = steeringWay(event.key.keysym.scancode)) {
                     m_keys.press(event.key.keysym.scancode, *way);
+                    if (const auto arrow = arrowKey(key)) sink.gameKey(*arrow);
                 } else if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
                     m_spaceHeld = true;
                     sendAction(sink);
+                    sink.gameKey(eng::KeyCode::Space);
                 } else if (key == SDLK_p) {
                     sink.togglePause();  // while editing, P is a letter (it comes as text)
+                } else if (key == SDLK_TAB) {
+                    sink.gameKey(eng::KeyCode::Tab);
+                } else if (key == SDLK_r) {
+                    sink.gameKey(eng::KeyCode::R);
                 }
                 break;
             }

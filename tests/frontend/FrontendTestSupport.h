@@ -99,6 +99,7 @@ public:
     void onTouchCancelled(eng::Touch*, eng::Event*) override {}
 
     void setHud(HudNodeBase* hud) { m_hudNode = hud; }
+    void makeGameOverNode() { createGameOverNode(); }
     void setSettings(SettingsNode* settings) { m_settings = settings; }
 
     int plays = 0;
@@ -190,7 +191,12 @@ protected:
                       {"switch_off.png", 110, 32},
                       {"switch_button_bg.png", 32, 32},
                       {"nick.png", 170, 30},
-                      {"panel_base.png", 230, 200},
+                      {"panel_base.png", 230, 300},
+                      {"button_play_base.png", 134, 44},
+                      {"button_play_stroke.png", 134, 44},
+                      {"button_home_focus.png", 70, 54},
+                      {"button_play_focus.png", 144, 54},
+                      {"button_video_focus.png", 120, 54},
                       {"button_home_base.png", 60, 44},
                       {"button_video_base.png", 110, 44},
                       {"icon_diamond.png", 40, 36},

@@ -7,10 +7,13 @@
 
 #include "FrontendTestSupport.h"
 #include "engine/core/BoxedValue.h"
+#include "engine/core/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
+#include "framework/GameResult.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 
@@ -271,6 +274,161 @@ TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
     EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
     step(60);
     EXPECT_EQ(home->getPlayButton()->getOpacity(), 255);
+}
+
+TEST_F(GameOverNodeTest, ShowsWhatEndedTheGameItsScoreTheBestAndTheTime) {
+    using Kind = DeathCause::Kind;
+    const struct {
+        bool snakes;
+        long long score;
+        std::uint64_t frames;
+        DeathCause cause;
+        const char* causeText;
+        const char* bestText;
+        const char* timeText;
+    } games[] = {
+        {true, 343, 83 * 60 + 5, DeathCause(Kind::Crashed, "Gecko Jr"), "Crashed into Gecko Jr", "New best!",
+         "Time 1:23"},
+        {true, 120, 30, DeathCause(Kind::Eaten, "Biscuit"), "Eaten by Biscuit", "Best 343", "Time 0:00"},
+        {false, 90, 600, DeathCause(Kind::Wall, ""), "Hit the wall", "New best!", "Time 0:10"},
+    };
+    for (const auto& g : games) {
+        panel->showResult(GameResult::record(g.snakes, g.score, g.frames, g.cause));
+        EXPECT_EQ(panel->getCauseLabel()->getString(), g.causeText);
+        EXPECT_EQ(panel->getScoreLabel()->getString(), std::to_string(g.score));
+        EXPECT_EQ(panel->getBestLabel()->getString(), g.bestText);
+        EXPECT_EQ(panel->getTimeLabel()->getString(), g.timeText);
+    }
+}
+
+TEST_F(GameOverNodeTest, ALongNameIsShrunkToStayOnThePanel) {
+    eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
+    eng::RefPtr<GameOverNode> real(GameOverNode::createWithHomeGui(home.get()));
+    ASSERT_TRUE(real);
+    real->showResult(
+        GameResult::record(true, 1, 0, DeathCause(DeathCause::Kind::Eaten, std::string(24, 'W'))));
+    const eng::Label* cause = real->getCauseLabel();
+    EXPECT_LE(cause->getContentSize().width * cause->getScale(), real->getPanel()->getContentSize().width);
+    EXPECT_GT(cause->getScale(), 0.1f);
+}
+
+TEST_F(GameOverNodeTest, KeysMoveTheFocusAmongTheButtonsThatCanBePressed) {
+    using Focus = GameOverNode::Focus;
+    using eng::KeyCode;
+    panel->setVisible(true);
+    panel->showResult(GameResult::record(true, 1, 0, DeathCause()));
+    EXPECT_EQ(panel->getFocus(), Focus::PlayAgain);
+    const auto press = [this](KeyCode key) {
+        EXPECT_TRUE(panel->handleKey(key));
+        return panel->getFocus();
+    };
+    // Without a video to offer, its button is passed over.
+    EXPECT_EQ(press(KeyCode::Up), Focus::PlayAgain);
+    EXPECT_EQ(press(KeyCode::Tab), Focus::Home);
+    EXPECT_EQ(press(KeyCode::Tab), Focus::PlayAgain);
+    EXPECT_EQ(press(KeyCode::Left), Focus::Home);
+    EXPECT_EQ(press(KeyCode::Left), Focus::Home);
+    EXPECT_EQ(press(KeyCode::Right), Focus::PlayAgain);
+
+    owner->setEarned(2);
+    videoReady();
+    EXPECT_EQ(press(KeyCode::Tab), Focus::Video);
+    EXPECT_EQ(press(KeyCode::Tab), Focus::Home);
+    EXPECT_EQ(press(KeyCode::Up), Focus::Video);
+    EXPECT_EQ(press(KeyCode::Down), Focus::PlayAgain);
+    EXPECT_EQ(press(KeyCode::Up), Focus::Video);
+    // Only the focused button wears the ring.
+    for (eng::ui::Button* button :
+         {panel->getVideoButton(), panel->getHomeButton(), panel->getPlayAgainButton()}) {
+        EXPECT_EQ(button->getChildByName("focus")->isVisible(), button == panel->getVideoButton());
+    }
+    // A video that goes away takes the focus with it.
+    videoNotReady();
+    EXPECT_EQ(panel->getFocus(), Focus::PlayAgain);
+    EXPECT_TRUE(panel->getPlayAgainButton()->getChildByName("focus")->isVisible());
+
+    EXPECT_FALSE(panel->handleKey(KeyCode::Back));
+    panel->setVisible(false);
+    EXPECT_FALSE(panel->handleKey(KeyCode::Tab));
+}
+
+/// The panel of a stand-in layer that counts its games, opened as a game over opens it.
+class GameOverKeysTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        layer = FakeLayer::create();
+        ASSERT_TRUE(layer);
+        scene()->addChild(layer.get());
+        layer->makeGameOverNode();
+        panel = layer->getGameOverNode();
+        ASSERT_NE(panel, nullptr);
+        layer->getHomeGui()->pressPlayFromKey();
+        ASSERT_EQ(layer->plays, 1);
+        layer->setState(GameLayerBase::kStateHome);
+        panel->setVisible(true);
+        panel->showResult(GameResult::record(false, 10, 60, DeathCause()));
+    }
+    void TearDown() override {
+        layer = nullptr;
+        FrontendTest::TearDown();
+    }
+    void key(eng::KeyCode code) { layer->onKeyReleased(code, nullptr); }
+
+    eng::RefPtr<FakeLayer> layer;
+    GameOverNode* panel = nullptr;
+};
+
+TEST_F(GameOverKeysTest, ReturnSpaceAndRPressAfterAMomentAndNotBefore) {
+    const struct {
+        eng::KeyCode key;
+        bool focusHome;
+        bool playsAgain;
+    } cases[] = {
+        {eng::KeyCode::Return, false, true}, {eng::KeyCode::Space, false, true},
+        {eng::KeyCode::R, true, true},  // R plays again whatever has the focus
+        {eng::KeyCode::Return, true, false}, {eng::KeyCode::Space, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        const int plays = layer->plays;
+        layer->setState(GameLayerBase::kStateHome);
+        panel->setVisible(true);
+        panel->showResult(GameResult::record(false, 10, 60, DeathCause()));
+        if (c.focusHome) key(eng::KeyCode::Left);
+        // A press left over from the game that just ended does nothing.
+        key(c.key);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(layer->plays, plays);
+        step(GameOverNode::kKeyDelayFrames);
+        key(c.key);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(layer->plays, plays + (c.playsAgain ? 1 : 0));
+        EXPECT_EQ(layer->getState(), c.playsAgain ? GameLayerBase::kStatePlaying : GameLayerBase::kStateHome);
+        EXPECT_EQ(layer->getHomeGui()->isShown(), !c.playsAgain);
+        if (!c.playsAgain) {
+            // Home: from there Return plays as it always did.
+            EXPECT_FALSE(layer->getHomeGui()->isPlayRequested());
+            key(eng::KeyCode::Return);
+            EXPECT_EQ(layer->plays, plays + 1);
+        }
+    }
+}
+
+TEST_F(GameOverKeysTest, PlayAgainStartsTheNextGameAtOnceAndLiftsTheDarkLayer) {
+    layer->applyGameOverLayer(102.0f, 0.0f);
+    step(2);
+    panel->playAgainButtonPressed(panel->getPlayAgainButton(), eng::ui::TouchEventType::Began);
+    EXPECT_TRUE(panel->isVisible());
+    panel->playAgainButtonPressed(panel->getPlayAgainButton(), eng::ui::TouchEventType::Ended);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(layer->plays, 2);
+    EXPECT_EQ(layer->getState(), GameLayerBase::kStatePlaying);
+    // The home screen never shows in between, and still holds the play request.
+    EXPECT_FALSE(layer->getHomeGui()->isShown());
+    EXPECT_TRUE(layer->getHomeGui()->isPlayRequested());
+    step(30);
+    EXPECT_FALSE(layer->getGameOverLayer()->isVisible());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FrontendTestSupport.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -42,7 +43,7 @@ TEST_F(HomeGuiTest, NicknameFallsBackToYouOnlyWhenEmpty) {
     }
 }
 
-TEST_F(HomeGuiTest, ALongNicknameIsClippedToItsFrameAndKeptWhole) {
+TEST_F(HomeGuiTest, ALongNicknameIsCutToItsLengthAndClippedToItsFrame) {
     // The real frame and face, for real sizes (the environment puts the paths back).
     eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
     HomeGui* home = makeLayer()->getHomeGui();
@@ -58,7 +59,7 @@ TEST_F(HomeGuiTest, ALongNicknameIsClippedToItsFrameAndKeptWhole) {
     EXPECT_LE(box.maxX(), frame.maxX());
     EXPECT_GE(box.minX(), 0.0f);
     EXPECT_LE(box.maxX(), kDesignWidth);
-    EXPECT_EQ(home->getNickname(), typed);
+    EXPECT_EQ(home->getNickname(), typed.substr(0, HomeGui::kMaxNicknameLength));
     // The placeholder and a short nickname fit and are drawn whole.
     for (const char* fits : {"", "Zed"}) {
         field->setString(fits);
@@ -184,6 +185,39 @@ TEST_F(HomeGuiTest, KeyboardBlocksTheButtonsAndItsDetachAsksForImmersiveMode) {
     // Once a game was asked for, the keyboard events are not handled.
     home->textFieldEvent(home->getNicknameField(), TextFieldEventType::ATTACH_WITH_IME);
     EXPECT_FALSE(home->isKeyboardOpen());
+}
+
+TEST_F(HomeGuiTest, TheNicknameIsKeptWhenTypingEndsAndAtPlayAndComesBackOnTheNextHomeScreen) {
+    const struct {
+        const char* what;
+        bool byPlay;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"typing ends", false, "Ada", "Ada"},
+        {"play", true, "Grace", "Grace"},
+        {"cut to its length", false, std::string(30, 'x'), std::string(HomeGui::kMaxNicknameLength, 'x')},
+        {"emptied", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLayer* layer = makeLayer();
+        HomeGui* home = layer->getHomeGui();
+        home->textFieldEvent(home->getNicknameField(), TextFieldEventType::ATTACH_WITH_IME);
+        home->getNicknameField()->setString(c.typed);
+        if (c.byPlay) {
+            // The keyboard was shut without its event reaching the screen.
+            home->textFieldEvent(home->getNicknameField(), TextFieldEventType::DETACH_WITH_IME);
+            eng::UserDefault::getInstance()->setStringForKey(HomeGui::kNicknameKey, "stale");
+            home->playButtonPressed(home->getPlayButton(), TouchEventType::Began);
+        } else {
+            home->textFieldEvent(home->getNicknameField(), TextFieldEventType::DETACH_WITH_IME);
+        }
+        EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey(HomeGui::kNicknameKey), c.kept);
+        // As after a mode switch or a new launch: another screen, read from the preferences.
+        eng::UserDefault::reset();
+        EXPECT_EQ(makeLayer()->getHomeGui()->getNicknameField()->getString(), c.kept);
+    }
 }
 
 TEST_F(HomeGuiTest, ShowAndHideTakeEffectOnceEach) {

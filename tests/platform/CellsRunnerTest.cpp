@@ -50,7 +50,7 @@ public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
         : ScriptSession(std::move(preferences), seed, {"--mode", "cells"}) {}
 
-    /// Presses play, after typing a nickname unless it is empty.
+    /// Presses play, or types a nickname and plays by the Return that ends it.
     void startGame(const std::string& nick = "") {
         if (nick.empty()) {
             script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
@@ -61,8 +61,8 @@ public:
             findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
         ASSERT_NE(field, nullptr);
         script += tap(3, positionOf(*field));
+        // The Return that ends the nickname plays.
         script += "5 text " + nick + "\n6 key return\n";
-        script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
     }
 
     /// Points the finger from the user's centre towards what `pick` chooses
@@ -298,6 +298,27 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
         }
     }
     EXPECT_GT(gained, userMass * 0.99);
+    // The panel names the player whose cell reached furthest over the user,
+    // and tells the game (absent from the dump while no panel shows).
+    const Point user = centreOf(alive["player"]);
+    std::string eater;
+    double deepest = 0.0;
+    for (const Json::Value& enemy : game["enemies"]) {
+        for (const Json::Value& cell : enemy["cells"]) {
+            const double depth =
+                cell["radius"].asDouble() - distance(user, {cell["x"].asDouble(), cell["y"].asDouble()});
+            if (eater.empty() || depth > deepest) {
+                deepest = depth;
+                eater = enemy["name"].asString();
+            }
+        }
+    }
+    EXPECT_FALSE(alive.isMember("game_over"));
+    const Json::Value& panel = game["game_over"];
+    EXPECT_EQ(panel["ended_by"].asString(), "Eaten by " + eater);
+    EXPECT_EQ(panel["score"], game["score"]);
+    EXPECT_EQ(panel["best"], game["score"]);
+    EXPECT_NEAR(panel["seconds"].asDouble(), (overFrame - 8) / 60.0, 1.0);
 }
 
 TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {

@@ -35,6 +35,9 @@ public:
     void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
     void backKey() override { calls.emplace_back("back"); }
     void returnKey() override { calls.emplace_back("return"); }
+    // Kept apart from the other calls: the keys the game reads as themselves
+    // come beside the steering and the action of the same keys.
+    void gameKey(eng::KeyCode key) override { gameKeys.push_back(key); }
     void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }
     void deleteBackward() override { calls.emplace_back("delete"); }
     void frameResized(int width, int height) override {
@@ -54,6 +57,7 @@ public:
     }
 
     Calls calls;
+    std::vector<eng::KeyCode> gameKeys;
 
 private:
     static std::string pixelText(eng::Point2 pixel) {

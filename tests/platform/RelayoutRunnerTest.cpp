@@ -266,7 +266,9 @@ TEST(RelayoutRunnerTest, ANicknameTypedBeforeAResizeStaysAndNamesTheNextGame) {
         const Json::Value* field = byType(first, "TextField");
         ASSERT_NE(field, nullptr);
         session.script += portrait.tap(3, positionOf(*field));
-        session.script += "5 text Runner\n6 key return\n";
+        // A touch elsewhere closes the keyboard without playing (Return would play).
+        session.script +=
+            "5 text Runner\n" + portrait.tap(6, {portrait.centre().x, 1.6 * portrait.centre().y});
         session.script += resize(20, kLandscape);
         session.dumpAt(20 + kSettle + 20, "relaid");
         session.script += landscape.tap(80, landscape.centre());
@@ -292,7 +294,10 @@ TEST(RelayoutRunnerTest, WhileANicknameIsBeingTypedTheLayoutWaitsAndKeepsEveryLe
     session.script += resize(10, kLandscape);
     session.dumpAt(10 + kSettle + 20, "typing");
     session.script += std::to_string(10 + kSettle + 25) + " text  L.\n";
-    session.script += std::to_string(10 + kSettle + 30) + " key return\n";
+    // The old layout stays, letterboxed, while the keyboard is up; a touch
+    // above the play button closes it without playing (Return would play).
+    const View letterboxed{kLandscape, portrait.design};
+    session.script += letterboxed.tap(10 + kSettle + 30, {portrait.centre().x, 1.6 * portrait.centre().y});
     const Json::Value end = session.run(10 + kSettle + 30 + kAfterRebuild);
 
     const Json::Value typing = session.dump("typing");

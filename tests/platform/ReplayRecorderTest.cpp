@@ -98,6 +98,8 @@ TEST_F(ReplayRecorderTest, TheWindowsInputBecomesTheScriptOfTheSession) {
     input.pointer(eng::TouchPhase::Cancelled, {0.0f, 0.0f});
     input.stick({-0.0f, 1.0f});
     input.actionButton(true);
+    input.gameKey(eng::KeyCode::Tab);
+    input.gameKey(eng::KeyCode::R);
     input.togglePause();
     input.focusChanged(false);
     input.toggleFullScreen();
@@ -113,7 +115,7 @@ TEST_F(ReplayRecorderTest, TheWindowsInputBecomesTheScriptOfTheSession) {
     scripted("0 state here.json");
     input.quit();
     EXPECT_TRUE(quit);
-    EXPECT_EQ(delivered.size(), 17u);
+    EXPECT_EQ(delivered.size(), 19u);
 
     ASSERT_TRUE(recorder->finish(12, "{\"frame\":12}\n"));
     const std::filesystem::path recording = onlyRecording(m_data);
@@ -134,6 +136,8 @@ TEST_F(ReplayRecorderTest, TheWindowsInputBecomesTheScriptOfTheSession) {
                                                 "10 pointer up 0 0\n"
                                                 "10 stick 0 1\n"
                                                 "10 action down\n"
+                                                "10 key tab\n"
+                                                "10 key r\n"
                                                 "10 pause\n"
                                                 "10 focus out\n"
                                                 "10 host nicknameCallback {\"nick\":\"A B\"}\n"
@@ -217,6 +221,8 @@ TEST_F(ReplayRecorderTest, DuringAReplayTheWindowOnlyEndsIt) {
     input.pointer(eng::TouchPhase::Began, {10.0f, 10.0f});
     input.stick({1.0f, 0.0f});
     input.actionButton(true);
+    input.gameKey(eng::KeyCode::Tab);
+    input.gameKey(eng::KeyCode::R);
     input.togglePause();
     input.focusChanged(false);
     EXPECT_TRUE(delivered.empty());

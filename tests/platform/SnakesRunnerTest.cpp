@@ -51,7 +51,7 @@ public:
     explicit Session(eng::ValueMap preferences = {}, int seed = 1)
         : ScriptSession(std::move(preferences), seed) {}
 
-    /// Types a nickname and presses play.
+    /// Types a nickname; the Return that ends it plays.
     void startGame(const std::string& nick) {
         const Json::Value home = run(1);
         const Json::Value* field =
@@ -59,7 +59,6 @@ public:
         ASSERT_NE(field, nullptr);
         script += tap(5, positionOf(*field));
         script += "8 text " + nick + "\n9 key return\n";
-        script += tap(15, {kDesignWidth / 2.0, kDesignHeight / 2.0});
     }
 
     /// Points the finger from the user's head towards what `pick` chooses in
@@ -118,6 +117,68 @@ int dieSteeringIntoABody(Session& session) {
     const std::optional<int> died = session.steer(middleOfNearestBody, isOver, kDeathBound);
     EXPECT_TRUE(died.has_value()) << "still alive after " << kDeathBound << " frames";
     return died.value_or(kDeathBound);
+}
+
+TEST(SnakesRunnerTest, TheGameOverPanelTellsTheGameAndLeadsOnByKeys) {
+    Session session(kPointing);
+    const int died = dieSteeringIntoABody(session);
+    // The Return that ended the nickname started the game.
+    EXPECT_EQ(session.run(12)["game"]["state"].asInt(), 2);
+
+    // The collision pass runs every third frame: the dump of the frame before
+    // the death still has the body the user met, and no panel.
+    const std::string before = session.dataDir() + "-before.json";
+    for (int frame = died - kSteeringStep; frame < died; ++frame) {
+        session.script += std::to_string(frame) + " state " + before + "-" + std::to_string(frame) + "\n";
+    }
+    Json::Value game = session.run(died + 40)["game"];
+    Json::Value alive;
+    for (int frame = died - kSteeringStep; frame < died; ++frame) {
+        const Json::Value dump = parse(readFile(before + "-" + std::to_string(frame)))["game"];
+        std::filesystem::remove(before + "-" + std::to_string(frame));
+        if (dump["state"].asInt() == 2) alive = dump;
+    }
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(alive.isMember("game_over"));
+    const Json::Value& over = game["game_over"];
+    ASSERT_TRUE(over.isObject());
+    const std::string endedBy = over["ended_by"].asString();
+    ASSERT_EQ(endedBy.rfind("Crashed into ", 0), 0u) << endedBy;
+    const std::string name = endedBy.substr(std::string("Crashed into ").size());
+    EXPECT_TRUE(std::any_of(alive["enemies"].begin(), alive["enemies"].end(), [&](const Json::Value& enemy) {
+        return enemy["name"].asString() == name;
+    })) << name;
+    EXPECT_EQ(over["score"], game["score"]);
+    EXPECT_EQ(over["best"], game["score"]);
+    EXPECT_NEAR(over["seconds"].asDouble(), (died - 9) / 60.0, 1.0);
+
+    // Tab and an arrow move the focus, R plays again at once with the same name.
+    session.script += std::to_string(died + 40) + " up 1 0.5 0.3\n";
+    session.script += std::to_string(died + 41) + " key tab\n" + std::to_string(died + 42) + " key right\n";
+    session.script += std::to_string(died + 45) + " key r\n";
+    game = session.run(died + 50)["game"];
+    EXPECT_EQ(game["state"].asInt(), 2);
+    EXPECT_FALSE(game["game_over_shown"].asBool());
+    EXPECT_FALSE(game.isMember("game_over"));
+    EXPECT_FALSE(game["home_shown"].asBool());
+    EXPECT_EQ(game["player"]["name"].asString(), "Runner");
+    EXPECT_EQ(game["mode"].asString(), "snakes");
+}
+
+TEST(SnakesRunnerTest, TheNicknameIsRememberedAndCut) {
+    Session session;
+    session.startGame(std::string(30, 'n') + "\xC3\xAB");
+    session.run(20);
+    session.freshData = false;
+    session.script.clear();
+    const Json::Value dump = session.run(5);
+    const Json::Value* field =
+        findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((*field)["text"].asString(), std::string(24, 'n'));
+    // Return with the keyboard shut plays with it.
+    session.script = "3 key return\n";
+    EXPECT_EQ(session.run(10)["game"]["player"]["name"].asString(), std::string(24, 'n'));
 }
 
 TEST(SnakesRunnerTest, StartUpTellsTheHostItIsReadyRightAfterHidingTheBanner) {
@@ -352,8 +413,8 @@ TEST(SnakesRunnerTest, AWatchedVideoPaysTheDiamondsOfTheGameAgain) {
                 dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
             ASSERT_NE(panel, nullptr);
             video = findNode(*panel, [&](const Json::Value& n) {
-                return n["type"].asString() == "Button" && n["wx"].asDouble() > (*panel)["wx"].asDouble() &&
-                       n["opacity"].asInt() == 255;
+                return n["type"].asString() == "Button" && n["opacity"].asInt() == 255 &&
+                       findNode(n, [](const Json::Value& c) { return c["name"].asString() == "x2"; });
             });
         }
         ASSERT_NE(video, nullptr) << "the video button never came on";

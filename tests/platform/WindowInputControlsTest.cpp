@@ -141,6 +141,46 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
     EXPECT_EQ(poll(input), (Calls{"action down"}));
 }
 
+TEST_F(WindowInputControlsTest, TabTheArrowsSpaceAndRAlsoReachTheGameAsKeysOnceAPress) {
+    using eng::KeyCode;
+    desktop::WindowInput input(MouseMode::Desktop);
+    const struct {
+        SDL_Scancode code;
+        std::vector<KeyCode> expected;
+    } cases[] = {
+        {SDL_SCANCODE_TAB, {KeyCode::Tab}},
+        {SDL_SCANCODE_LEFT, {KeyCode::Left}},
+        {SDL_SCANCODE_RIGHT, {KeyCode::Right}},
+        {SDL_SCANCODE_UP, {KeyCode::Up}},
+        {SDL_SCANCODE_DOWN, {KeyCode::Down}},
+        {SDL_SCANCODE_SPACE, {KeyCode::Space}},
+        {SDL_SCANCODE_R, {KeyCode::R}},
+        // WASD are letters: they steer only.
+        {SDL_SCANCODE_A, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.code));
+        key(c.code, true);
+        key(c.code, true, /*repeat=*/true);
+        key(c.code, false);
+        poll(input);
+        EXPECT_EQ(sink.gameKeys, c.expected);
+        sink.gameKeys.clear();
+    }
+    // While a field is edited they type instead.
+    NullField field;
+    eng::KeyboardFocus::getInstance().attach(&field);
+    input.syncTextInput();
+    for (const SDL_Scancode code :
+         {SDL_SCANCODE_TAB, SDL_SCANCODE_LEFT, SDL_SCANCODE_SPACE, SDL_SCANCODE_R}) {
+        key(code, true);
+        key(code, false);
+    }
+    poll(input);
+    EXPECT_TRUE(sink.gameKeys.empty());
+    eng::KeyboardFocus::getInstance().detach();
+}
+
 TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     desktop::WindowInput input(MouseMode::Desktop);
     key(SDL_SCANCODE_RIGHT, true);
