@@ -41,18 +41,72 @@ bool AudioEngine::open(bool headless) {
         if (auto device = openMixerAudioBackend()) {
             m_recorder = nullptr;
             m_backend = std::move(device);
+            restartMusic();
             return true;
         }
     }
     useRecorder();
+    restartMusic();
     return false;
 }
 
 void AudioEngine::close() {
     m_backend.reset();
     m_devicePlays.clear();
+    m_music = MusicState{};
+    m_musicLoops = true;
+    m_musicPaused = false;
     useRecorder();
 }
+
+void AudioEngine::restartMusic() {
+    if (m_music.track.empty()) return;
+    m_backend->playMusic(m_music.track, m_musicLoops, m_music.volume);
+    if (m_musicPaused) m_backend->pauseMusic();
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (file.empty()) {
+        stopBackgroundMusic();
+        return;
+    }
+    if (file == m_music.track && loop == m_musicLoops) return;
+    m_music.track = file;
+    m_musicLoops = loop;
+    m_music.playing = !m_musicPaused;
+    restartMusic();
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (m_music.track.empty()) return;
+    m_backend->stopMusic();
+    m_music.track.clear();
+    m_music.playing = false;
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (m_musicPaused) return;
+    m_musicPaused = true;
+    m_music.playing = false;
+    if (!m_music.track.empty()) m_backend->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (!m_musicPaused) return;
+    m_musicPaused = false;
+    if (m_music.track.empty()) return;
+    m_music.playing = true;
+    m_backend->resumeMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    const float clamped = clampVolume(volume);
+    if (clamped == m_music.volume) return;
+    m_music.volume = clamped;
+    m_backend->setMusicVolume(clamped);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const { return m_backend->isMusicPlaying(); }
 
 bool AudioEngine::isRecording() const { return m_recorder != nullptr; }
 
