@@ -53,15 +53,16 @@ bool AudioEngine::open(bool headless) {
 void AudioEngine::close() {
     m_backend.reset();
     m_devicePlays.clear();
-    m_music = MusicState{};
+    m_musicTrack.clear();
+    m_musicVolume = 1.0f;
     m_musicLoops = true;
     m_musicPaused = false;
     useRecorder();
 }
 
 void AudioEngine::restartMusic() {
-    if (m_music.track.empty()) return;
-    m_backend->playMusic(m_music.track, m_musicLoops, m_music.volume);
+    if (m_musicTrack.empty()) return;
+    m_backend->playMusic(m_musicTrack, m_musicLoops, m_musicVolume);
     if (m_musicPaused) m_backend->pauseMusic();
 }
 
@@ -70,40 +71,39 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         stopBackgroundMusic();
         return;
     }
-    if (file == m_music.track && loop == m_musicLoops) return;
-    m_music.track = file;
+    if (file == m_musicTrack && loop == m_musicLoops) return;
+    m_musicTrack = file;
     m_musicLoops = loop;
-    m_music.playing = !m_musicPaused;
     restartMusic();
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (m_music.track.empty()) return;
+    if (m_musicTrack.empty()) return;
     m_backend->stopMusic();
-    m_music.track.clear();
-    m_music.playing = false;
+    m_musicTrack.clear();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     if (m_musicPaused) return;
     m_musicPaused = true;
-    m_music.playing = false;
-    if (!m_music.track.empty()) m_backend->pauseMusic();
+    if (!m_musicTrack.empty()) m_backend->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     if (!m_musicPaused) return;
     m_musicPaused = false;
-    if (m_music.track.empty()) return;
-    m_music.playing = true;
-    m_backend->resumeMusic();
+    if (!m_musicTrack.empty()) m_backend->resumeMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     const float clamped = clampVolume(volume);
-    if (clamped == m_music.volume) return;
-    m_music.volume = clamped;
+    if (clamped == m_musicVolume) return;
+    m_musicVolume = clamped;
     m_backend->setMusicVolume(clamped);
+}
+
+MusicState AudioEngine::getMusicState() const {
+    return MusicState{m_musicTrack, !m_musicTrack.empty() && isBackgroundMusicPlaying(), m_musicVolume};
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return m_backend->isMusicPlaying(); }

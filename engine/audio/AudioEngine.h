@@ -60,12 +60,12 @@ public:
     void resumeBackgroundMusic();
     /// Clamped to [0, 1]; applies to the playing track at once and to later ones.
     void setBackgroundMusicVolume(float volume);
-    [[nodiscard]] float getBackgroundMusicVolume() const { return m_music.volume; }
+    [[nodiscard]] float getBackgroundMusicVolume() const { return m_musicVolume; }
     /// What the back end says: the music sounds now. A device's track that
     /// could not be loaded, or a track played once that ended, does not.
     [[nodiscard]] bool isBackgroundMusicPlaying() const;
-    /// The music as it was asked for: track, playing, volume.
-    [[nodiscard]] const MusicState& getMusicState() const { return m_music; }
+    /// The track set, whether it sounds (as the back end says) and the volume.
+    [[nodiscard]] MusicState getMusicState() const;
 
     /// Every play since the last call, oldest first, whether the recorder or
     /// a device played it.
@@ -87,7 +87,9 @@ private:
     RecordingAudioBackend* m_recorder = nullptr;
     // The plays a device made since the last take.
     std::vector<RecordedPlay> m_devicePlays;
-    MusicState m_music;
+    // The music as asked for; a new back end is given it again.
+    std::string m_musicTrack;
+    float m_musicVolume = 1.0f;
     bool m_musicLoops = true;
     bool m_musicPaused = false;
 };

@@ -233,14 +233,13 @@ TEST_F(AudioEngineTest, TheMixerPlaysTheMusicLoopPausesItAndHandsItOverWhenTheDe
     audio().stopBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
 
-    // A track the device cannot load plays nothing there; the state keeps
-    // what was asked, as the recorder would.
+    // A track the device cannot load plays nothing there, and the state says so.
     ::testing::internal::CaptureStderr();
     audio().playBackgroundMusic("no-such-music.wav");
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no-such-music.wav"), std::string::npos) << said;
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
-    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"no-such-music.wav", true, 0.5f}));
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"no-such-music.wav", false, 0.5f}));
     audio().close();
     eng::FileUtils::getInstance()->setSearchPaths(savedPaths);
 }
