@@ -14,6 +14,7 @@ void ModeMusic::follow(bool snakeMode) {
     }
     // The engine clamps the volume to [0, 1]: a stored value out of range, or
     // not a number, is heard as the nearest end, or as silence.
-    audio->setBackgroundMusicVolume(eng::UserDefault::getInstance()->getFloatForKey(kVolumeKey, kDefaultVolume));
+    audio->setBackgroundMusicVolume(
+        eng::UserDefault::getInstance()->getFloatForKey(kVolumeKey, kDefaultVolume));
     audio->playBackgroundMusic(trackFor(snakeMode));
 }

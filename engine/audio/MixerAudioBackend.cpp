@@ -82,7 +82,9 @@ public:
         Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
     }
 
-    [[nodiscard]] bool isMusicPlaying() const override { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+    [[nodiscard]] bool isMusicPlaying() const override {
+        return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    }
 
 private:
     Mix_Music* loadMusic(const std::string& name) {

@@ -164,7 +164,8 @@ TEST_P(MusicTest, IsAQuietSteadyLoopWithoutASeam) {
     // carries on after it, as it does between any two neighbours.
     const int bend = std::abs((s.front() - s.back()) - (s.back() - s[s.size() - 2]));
     std::vector<int> bends;
-    for (std::size_t i = 1; i + 1 < s.size(); ++i) bends.push_back(std::abs((s[i + 1] - s[i]) - (s[i] - s[i - 1])));
+    for (std::size_t i = 1; i + 1 < s.size(); ++i)
+        bends.push_back(std::abs((s[i + 1] - s[i]) - (s[i] - s[i - 1])));
     std::sort(bends.begin(), bends.end());
     EXPECT_LE(bend, bends[bends.size() * 99 / 100]) << "the waveform kinks at the loop point";
 }

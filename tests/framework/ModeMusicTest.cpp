@@ -51,7 +51,8 @@ TEST_F(ModeMusicTest, EachModeHasItsTrackAtTheStoredVolumeWhileTheMusicSettingIs
     for (const Case& c : cases) {
         audio().close();
         eng::UserDefault::reset();
-        if (c.storedVolume) eng::UserDefault::getInstance()->setFloatForKey(ModeMusic::kVolumeKey, *c.storedVolume);
+        if (c.storedVolume)
+            eng::UserDefault::getInstance()->setFloatForKey(ModeMusic::kVolumeKey, *c.storedVolume);
         GameSaveData::getInstance()->setMusicStatus(c.musicOn);
         ModeMusic::follow(c.snakeMode);
         EXPECT_EQ(audio().getMusicState(), c.expected) << c.label;

@@ -185,8 +185,9 @@ std::set<std::string> helpOptions(const TempDirectory& dir) {
     EXPECT_NE(changelog.find("\n -- " ARENA_PACKAGE_MAINTAINER "  "), std::string::npos) << changelog;
 
     const std::string copyright = readFile((root / "share/doc/arena/copyright").string());
-    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
-              0u);
+    EXPECT_EQ(
+        copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+        0u);
 
     const fs::path metainfo = root / "share/metainfo" / (std::string(ARENA_APPSTREAM_ID) + ".metainfo.xml");
     const std::string text = readFile(metainfo.string());
@@ -196,8 +197,9 @@ std::set<std::string> helpOptions(const TempDirectory& dir) {
     EXPECT_NE(text.find("<release version=\"" ARENA_VERSION "\""), std::string::npos)
         << "the newest release of the metainfo is not this version";
     if (auto missing = missingTool("/usr/bin/appstreamcli", "appstream")) return missing;
-    const ProcessResult check = run("/usr/bin/appstreamcli", {"validate", "--no-net", "--pedantic", metainfo.string()},
-                                    dir, elsewhere(dir));
+    const ProcessResult check =
+        run("/usr/bin/appstreamcli", {"validate", "--no-net", "--pedantic", metainfo.string()}, dir,
+            elsewhere(dir));
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     return std::nullopt;
 }
@@ -215,8 +217,10 @@ std::set<std::string> expectTheFacesAreTheSystems(const fs::path& resources,
         if (!fs::is_symlink(entry.symlink_status())) continue;
         const fs::path target = fs::read_symlink(entry.path());
         const fs::path onSystem = system(target);
-        EXPECT_EQ(onSystem.string().rfind("/usr/share/fonts/truetype/", 0), 0u) << entry.path() << " -> " << target;
-        EXPECT_EQ(readFile(onSystem.string()), readFile((fs::path(ARENA_RESOURCE_DIR) / entry.path().filename()).string()))
+        EXPECT_EQ(onSystem.string().rfind("/usr/share/fonts/truetype/", 0), 0u)
+            << entry.path() << " -> " << target;
+        EXPECT_EQ(readFile(onSystem.string()),
+                  readFile((fs::path(ARENA_RESOURCE_DIR) / entry.path().filename()).string()))
             << entry.path() << " is not the face the build used";
     }
     EXPECT_EQ(faces, (std::set<std::string>{"Arial-Rounded.ttf", "Fallback-CJK.ttf", "Fallback-Hangul.ttf",
@@ -236,14 +240,16 @@ TEST(InstallTest, APrefixGetsTheProgramItsResourcesADesktopEntryAndTheIcon) {
     const std::regex allowed(
         "games/arena|share/arena/resources/[^/]+|share/applications/arena\\.desktop|"
         "share/icons/hicolor/(\\d+x\\d+/apps/arena\\.png|scalable/apps/arena\\.svg)|"
-        "share/metainfo/" ARENA_APPSTREAM_ID "\\.metainfo\\.xml|share/man/man6/arena\\.6\\.gz|"
+        "share/metainfo/" ARENA_APPSTREAM_ID
+        "\\.metainfo\\.xml|share/man/man6/arena\\.6\\.gz|"
         "share/doc/arena/(copyright|changelog\\.Debian\\.gz)");
     const std::set<std::string> files = filesBelow(prefix);
     for (const std::string& file : files) {
         EXPECT_TRUE(std::regex_match(file, allowed)) << file << " should not be installed";
     }
     EXPECT_TRUE(fs::is_regular_file(prefix / "games/arena"));
-    EXPECT_EQ(fs::status(prefix / "games/arena").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(fs::status(prefix / "games/arena").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
 
     // What the program loads, each file as the build made it.
     const fs::path resources = prefix / "share/arena/resources";
@@ -375,9 +381,9 @@ TEST(PackageTest, TheDebDependsOnRuntimePackagesAndRunsUnpacked) {
     for (const std::string& name : depends) {
         EXPECT_FALSE(name.ends_with("-dev")) << name << " in " << control.at("Depends");
     }
-    for (const std::string name :
-         {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0", "libbox2d2", "libjsoncpp25", "libpng16-16",
-          "libgl1", "fonts-comfortaa", "fonts-dejavu-core", "fonts-droid-fallback", "fonts-nanum"}) {
+    for (const std::string name : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0", "libbox2d2",
+                                   "libjsoncpp25", "libpng16-16", "libgl1", "fonts-comfortaa",
+                                   "fonts-dejavu-core", "fonts-droid-fallback", "fonts-nanum"}) {
         EXPECT_EQ(depends.count(name), 1u) << name << " missing from " << control.at("Depends");
     }
 
@@ -427,7 +433,8 @@ TEST(PackageTest, LintianFindsNoErrorAndNoWarningInTheDeb) {
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     }
     ASSERT_FALSE(deb.empty());
-    const ProcessResult lintian = run("/usr/bin/lintian", {"--pedantic", "--no-cfg", deb}, dir, elsewhere(dir));
+    const ProcessResult lintian =
+        run("/usr/bin/lintian", {"--pedantic", "--no-cfg", deb}, dir, elsewhere(dir));
     // Lintian's status is 1 as soon as any tag is shown, pedantic ones too.
     EXPECT_TRUE(lintian.status == 0 || lintian.status == 1) << lintian.out << lintian.err;
     const std::set<std::string> accepted{"initial-upload-closes-no-bugs"};

@@ -30,7 +30,8 @@ public:
         : ScriptSession(std::move(preferences), 1, {"--mode", mode}) {}
 
     void dumpAt(int frame) {
-        script += std::to_string(frame) + " state " + m_dir.file("at" + std::to_string(frame) + ".json") + "\n";
+        script +=
+            std::to_string(frame) + " state " + m_dir.file("at" + std::to_string(frame) + ".json") + "\n";
     }
     /// The music member of the dump written at `frame`.
     Json::Value musicAt(int frame) {
@@ -78,7 +79,8 @@ TEST(MusicRunnerTest, EachModeHasItsTrackTheSwitchChangesItAndTheBackgroundHolds
 TEST(MusicRunnerTest, TheStoredVolumeAndTheSaveDatasMusicSettingAreObeyed) {
     for (const std::string mode : {"snakes", "cells"}) {
         MusicSession quiet({{"music_volume", eng::Value(0.25f)}}, mode);
-        EXPECT_EQ(describe(quiet.run(10)["game"]["music"]), music("music_" + mode + ".wav", true, 0.25)) << mode;
+        EXPECT_EQ(describe(quiet.run(10)["game"]["music"]), music("music_" + mode + ".wav", true, 0.25))
+            << mode;
 
         MusicSession off({}, mode);
         off.prepareData = [](const std::string& dataDir) {
@@ -96,9 +98,10 @@ TEST(MusicRunnerTest, TheStoredVolumeAndTheSaveDatasMusicSettingAreObeyed) {
 /// `resources`: the music of its dumps at 10, 25 and 35, and its stderr.
 std::pair<std::vector<std::string>, std::string> windowRun(const std::string& resources,
                                                            const platformtest::TempDirectory& dir) {
-    const std::string script = dir.write("window.txt", "10 state " + dir.file("w10.json") + "\n20 background\n" +
-                                                           "25 state " + dir.file("w25.json") + "\n30 foreground\n" +
-                                                           "35 state " + dir.file("w35.json") + "\n");
+    const std::string script =
+        dir.write("window.txt", "10 state " + dir.file("w10.json") + "\n20 background\n" + "25 state " +
+                                    dir.file("w25.json") + "\n30 foreground\n" + "35 state " +
+                                    dir.file("w35.json") + "\n");
     const platformtest::ProcessResult result = platformtest::runProgram(
         ARENA_EXE, {"--frames", "40", "--data-dir", dir.file("window-data"), "--script", script}, dir,
         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ARENA_RESOURCE_DIR=" + resources,

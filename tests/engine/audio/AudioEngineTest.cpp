@@ -159,12 +159,9 @@ TEST_F(AudioEngineTest, MusicIsOneTrackThatTheNextOneReplacesAndTheSameOneKeeps)
 }
 
 TEST_F(AudioEngineTest, MusicVolumeIsClampedToTheUnitRange) {
-    const std::pair<float, float> cases[] = {{0.25f, 0.25f},
-                                             {0.0f, 0.0f},
-                                             {1.0f, 1.0f},
-                                             {2.0f, 1.0f},
-                                             {-1.0f, 0.0f},
-                                             {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f},
+                                             {1.0f, 1.0f},   {2.0f, 1.0f},
+                                             {-1.0f, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     audio().playBackgroundMusic("music_snakes.wav");
     for (const auto& [given, kept] : cases) {
         audio().setBackgroundMusicVolume(given);

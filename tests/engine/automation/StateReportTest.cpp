@@ -110,9 +110,11 @@ TEST_F(StateReportTest, TheMusicIsReportedBesideTheSoundsUnlessTheGameReportsIts
     audio->playBackgroundMusic("music_cells.wav");
     audio->setBackgroundMusicVolume(0.5f);
     // Unlike the effects, the music shows in every dump, as it stands.
-    EXPECT_EQ(musicOf(eng::StateReport::capture(1)), R"({"playing":true,"track":"music_cells.wav","volume":0.5})");
+    EXPECT_EQ(musicOf(eng::StateReport::capture(1)),
+              R"({"playing":true,"track":"music_cells.wav","volume":0.5})");
     audio->pauseBackgroundMusic();
-    EXPECT_EQ(musicOf(eng::StateReport::capture(2)), R"({"playing":false,"track":"music_cells.wav","volume":0.5})");
+    EXPECT_EQ(musicOf(eng::StateReport::capture(2)),
+              R"({"playing":false,"track":"music_cells.wav","volume":0.5})");
     eng::StateReport::setGameReporter([] { return eng::Value(eng::ValueMap{{"music", eng::Value("own")}}); });
     EXPECT_EQ(musicOf(eng::StateReport::capture(3)), R"("own")");
     eng::StateReport::setGameReporter({});
