@@ -23,6 +23,7 @@
 #include "engine/ui/TextField.h"
 #include "framework/HudNodeBase.h"
 #include "framework/JoypadNode.h"
+#include "framework/ModeMusic.h"
 #include "framework/PreferencesWriter.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
@@ -67,6 +68,7 @@ void GameLayerBase::onEnter() {
     g_reportingLayer = this;
     eng::StateReport::setGameReporter(
         [] { return g_reportingLayer ? g_reportingLayer->describeState() : eng::Value(eng::ValueMap{}); });
+    ModeMusic::follow(isSnakeMode());
 }
 
 void GameLayerBase::onExit() {
@@ -132,6 +134,9 @@ bool GameLayerBase::init() {
 
     m_joypadEnabled = eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true);
     scheduleUpdate();
+    // The music's settings may change at any time (the settings panel, the
+    // save data): the music follows them on the next frame.
+    schedule([this](float) { ModeMusic::follow(isSnakeMode()); }, "modeMusic");
     return true;
 }
 

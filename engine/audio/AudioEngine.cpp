@@ -41,18 +41,72 @@ bool AudioEngine::open(bool headless) {
         if (auto device = openMixerAudioBackend()) {
             m_recorder = nullptr;
             m_backend = std::move(device);
+            restartMusic();
             return true;
         }
     }
     useRecorder();
+    restartMusic();
     return false;
 }
 
 void AudioEngine::close() {
     m_backend.reset();
     m_devicePlays.clear();
+    m_musicTrack.clear();
+    m_musicVolume = 1.0f;
+    m_musicLoops = true;
+    m_musicPaused = false;
     useRecorder();
 }
+
+void AudioEngine::restartMusic() {
+    if (m_musicTrack.empty()) return;
+    m_backend->playMusic(m_musicTrack, m_musicLoops, m_musicVolume);
+    if (m_musicPaused) m_backend->pauseMusic();
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (file.empty()) {
+        stopBackgroundMusic();
+        return;
+    }
+    if (file == m_musicTrack && loop == m_musicLoops) return;
+    m_musicTrack = file;
+    m_musicLoops = loop;
+    restartMusic();
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (m_musicTrack.empty()) return;
+    m_backend->stopMusic();
+    m_musicTrack.clear();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (m_musicPaused) return;
+    m_musicPaused = true;
+    if (!m_musicTrack.empty()) m_backend->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (!m_musicPaused) return;
+    m_musicPaused = false;
+    if (!m_musicTrack.empty()) m_backend->resumeMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    const float clamped = clampVolume(volume);
+    if (clamped == m_musicVolume) return;
+    m_musicVolume = clamped;
+    m_backend->setMusicVolume(clamped);
+}
+
+MusicState AudioEngine::getMusicState() const {
+    return MusicState{m_musicTrack, !m_musicTrack.empty() && isBackgroundMusicPlaying(), m_musicVolume};
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const { return m_backend->isMusicPlaying(); }
 
 bool AudioEngine::isRecording() const { return m_recorder != nullptr; }
 

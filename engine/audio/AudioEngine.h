@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MusicState.h"
 #include "engine/audio/RecordedPlay.h"
 
 namespace eng {
@@ -13,13 +14,15 @@ namespace eng {
 class AudioBackend;
 class RecordingAudioBackend;
 
-/// Sound effects: preload, play once (or looping) with a volume from 0 to 1.
+/// Sound effects: preload, play once (or looping) with a volume from 0 to 1;
+/// and one background music track, looping, with its own volume.
 ///
 /// Until the host opens a device, and whenever none can be opened (headless
-/// runs, machines without sound), effects go to a recorder that keeps every
-/// play with its frame for the runner's state dump. Plays on a device are
-/// listed the same way, so that a window run's dump shows what a headless
-/// run of the same input shows. Main thread only.
+/// runs, machines without sound), effects and music go to a recorder that
+/// keeps every play with its frame for the runner's state dump. Plays on a
+/// device are listed the same way, and the music's state is kept here for
+/// both, so that a window run's dump shows what a headless run of the same
+/// input shows. Main thread only.
 class AudioEngine {
 public:
     using FrameSource = std::function<std::uint64_t()>;
@@ -33,7 +36,7 @@ public:
     /// recorder when it does not open. Returns whether a device is in use.
     bool open(bool headless);
     /// Closes the device (if any) and goes back to the recorder, forgetting
-    /// what it recorded.
+    /// what it recorded and the music (its volume back at 1).
     void close();
     [[nodiscard]] bool isRecording() const;
 
@@ -44,6 +47,25 @@ public:
     unsigned playEffect(const std::string& file, bool loop = false, float volume = 1.0f);
     void stopAllEffects();
     void unloadEffect(const std::string& file);
+
+    /// Starts `file` as the music (at the music volume), in place of the
+    /// track before. The track that is already set goes on where it is. While
+    /// the music is paused a new track waits, paused, for `resumeBackgroundMusic`.
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    /// No music until the next `playBackgroundMusic`.
+    void stopBackgroundMusic();
+    /// Holds the music (the application in the background) until resumed;
+    /// pausing twice needs one resume.
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    /// Clamped to [0, 1]; applies to the playing track at once and to later ones.
+    void setBackgroundMusicVolume(float volume);
+    [[nodiscard]] float getBackgroundMusicVolume() const { return m_musicVolume; }
+    /// What the back end says: the music sounds now. A device's track that
+    /// could not be loaded, or a track played once that ended, does not.
+    [[nodiscard]] bool isBackgroundMusicPlaying() const;
+    /// The track set, whether it sounds (as the back end says) and the volume.
+    [[nodiscard]] MusicState getMusicState() const;
 
     /// Every play since the last call, oldest first, whether the recorder or
     /// a device played it.
@@ -56,6 +78,8 @@ private:
     AudioEngine();
     ~AudioEngine();
     void useRecorder();
+    /// Hands the music that is set to a new back end.
+    void restartMusic();
 
     FrameSource m_frameSource;
     std::unique_ptr<AudioBackend> m_backend;
@@ -63,6 +87,11 @@ private:
     RecordingAudioBackend* m_recorder = nullptr;
     // The plays a device made since the last take.
     std::vector<RecordedPlay> m_devicePlays;
+    // The music as asked for; a new back end is given it again.
+    std::string m_musicTrack;
+    float m_musicVolume = 1.0f;
+    bool m_musicLoops = true;
+    bool m_musicPaused = false;
 };
 
 }  // namespace eng

@@ -21,6 +21,8 @@ constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
 // Enough for the game's overlapping effects (pickups in quick succession).
 constexpr int kMixingChannels = 16;
+// A new track comes in softly, over about the time the scenes cross-fade.
+constexpr int kMusicFadeInMs = 500;
 
 class MixerAudioBackend : public AudioBackend {
 public:
@@ -29,6 +31,8 @@ public:
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
 
     ~MixerAudioBackend() override {
+        Mix_HaltMusic();
+        for (auto& entry : m_music) Mix_FreeMusic(entry.second);
         Mix_HaltChannel(-1);
         for (auto& entry : m_chunks) Mix_FreeChunk(entry.second);
         Mix_CloseAudio();
@@ -60,7 +64,43 @@ public:
         m_chunks.erase(it);
     }
 
+    bool playMusic(const std::string& name, bool loop, float volume) override {
+        Mix_HaltMusic();
+        Mix_Music* music = loadMusic(name);
+        if (!music) return false;
+        Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        // The mixer's wave reader seeks back to the start inside the same
+        // buffer, so a loop made to join runs on without a gap.
+        return Mix_FadeInMusic(music, loop ? -1 : 1, kMusicFadeInMs) == 0;
+    }
+
+    void stopMusic() override { Mix_HaltMusic(); }
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+
+    void setMusicVolume(float volume) override {
+        Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    }
+
+    [[nodiscard]] bool isMusicPlaying() const override {
+        return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    }
+
 private:
+    Mix_Music* loadMusic(const std::string& name) {
+        if (auto it = m_music.find(name); it != m_music.end()) return it->second;
+        if (m_missing.contains(name)) return nullptr;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        Mix_Music* music = path.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+        if (!music) {
+            m_missing.insert(name);
+            reportMissingResource("music", name);
+            return nullptr;
+        }
+        m_music.emplace(name, music);
+        return music;
+    }
+
     Mix_Chunk* load(const std::string& name) {
         if (auto it = m_chunks.find(name); it != m_chunks.end()) return it->second;
         if (m_missing.contains(name)) return nullptr;
@@ -76,6 +116,8 @@ private:
     }
 
     std::unordered_map<std::string, Mix_Chunk*> m_chunks;
+    // The tracks played so far, kept: the modes switch back and forth.
+    std::unordered_map<std::string, Mix_Music*> m_music;
     // Names that failed once are not looked for again on every play.
     std::unordered_set<std::string> m_missing;
 };

@@ -38,13 +38,13 @@ RecordingAudioBackend::RecordingAudioBackend(FrameSource frameSource)
     : m_frameSource(std::move(frameSource)) {}
 
 bool RecordingAudioBackend::preload(const std::string& name) {
-    checkLoadable(name);
+    checkLoadable(name, "sound effect");
     m_preloaded.insert(name);
     return true;
 }
 
 unsigned RecordingAudioBackend::play(const std::string& name, bool /*loop*/, float volume) {
-    checkLoadable(name);
+    checkLoadable(name, "sound effect");
     m_plays.push_back(RecordedPlay{name, volume, m_frameSource ? m_frameSource() : 0});
     // Ids stay above 0 even after wrapping, since 0 means "nothing plays".
     if (++m_lastId == 0) m_lastId = 1;
@@ -57,10 +57,22 @@ std::vector<RecordedPlay> RecordingAudioBackend::takePlays() { return std::excha
 
 bool RecordingAudioBackend::isPreloaded(const std::string& name) const { return m_preloaded.contains(name); }
 
-void RecordingAudioBackend::checkLoadable(const std::string& name) {
+bool RecordingAudioBackend::playMusic(const std::string& name, bool loop, float volume) {
+    checkLoadable(name, "music");
+    m_music = MusicState{name, true, volume};
+    m_musicLoops = loop;
+    return true;
+}
+
+void RecordingAudioBackend::stopMusic() {
+    m_music.track.clear();
+    m_music.playing = false;
+}
+
+void RecordingAudioBackend::checkLoadable(const std::string& name, const char* kind) {
     // Looked at once per name: plays come many times a second.
     if (!m_checked.insert(name).second) return;
-    if (!canLoad(name)) reportMissingResource("sound effect", name);
+    if (!canLoad(name)) reportMissingResource(kind, name);
 }
 
 }  // namespace eng

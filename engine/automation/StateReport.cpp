@@ -45,6 +45,15 @@ Value soundsValue() {
     return Value(std::move(sounds));
 }
 
+Value musicValue() {
+    const MusicState& music = AudioEngine::getInstance()->getMusicState();
+    ValueMap entry;
+    entry["track"] = music.track;
+    entry["playing"] = music.playing;
+    entry["volume"] = music.volume;
+    return Value(std::move(entry));
+}
+
 /// What the engine holds on behalf of the scenes: whatever a scene that has
 /// gone leaves here is a leak, so these must come back to the same figures.
 Value engineValue() {
@@ -73,6 +82,7 @@ Value StateReport::capture(std::uint64_t frame) {
     if (game.getType() != Value::Type::Map) game = Value(ValueMap{});
     ValueMap& gameMap = game.asValueMap();
     if (!gameMap.contains("sounds")) gameMap["sounds"] = soundsValue();
+    if (!gameMap.contains("music")) gameMap["music"] = musicValue();
     if (!gameMap.contains("engine")) gameMap["engine"] = engineValue();
     dump["game"] = std::move(game);
 

@@ -14,7 +14,9 @@ class Node;
 ///
 /// The game registers one reporter that describes its state as a value map
 /// (mode, score, ...). When the report has no "sounds" member, the dump adds
-/// the effects played since the previous dump from the audio engine's recorder.
+/// the effects played since the previous dump from the audio engine's recorder;
+/// when it has no "music" member, the audio engine's music: {track, playing,
+/// volume}.
 class StateReport {
 public:
     using GameReporter = std::function<Value()>;

@@ -1,11 +1,14 @@
 // The four synthesised effects: plain 44.1 kHz 16-bit mono PCM, short, audible,
 // never clipping, and silent at both ends so starting and stopping never click.
+// The two music loops: quiet, steady, and seamless where the end meets the start.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "BuiltResources.h"
 
@@ -104,6 +107,70 @@ TEST_P(SoundTest, IsShortCleanMonoPcm) {
 
 INSTANTIATE_TEST_SUITE_P(GameEffects, SoundTest,
                          ::testing::Values("enemy.wav", "eat.wav", "point.wav", "bounce.wav"),
+                         [](const auto& p) { return p.param.substr(0, p.param.size() - 4); });
+
+double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double s = samples[(from + i) % samples.size()];
+        sum += s * s;
+    }
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+class MusicTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MusicTest, IsAQuietSteadyLoopWithoutASeam) {
+    auto wav = readWav(readText(resourceDir() / GetParam()));
+    ASSERT_TRUE(wav) << GetParam() << " is not a readable WAVE file";
+    EXPECT_EQ(wav->format, 1);
+    EXPECT_EQ(wav->channels, 1);
+    EXPECT_EQ(wav->rate, 44100);
+    EXPECT_EQ(wav->bits, 16);
+    const std::vector<std::int16_t>& s = wav->samples;
+    const std::size_t second = 44100;
+    ASSERT_GT(s.size(), 8 * second) << "too short a loop: it would soon tire";
+    EXPECT_LT(s.size(), 40 * second);
+
+    int peak = 0;
+    for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    // Music sits under the effects (theirs peak at 0.85 and more): it is heard
+    // without covering them.
+    EXPECT_LT(peak, 32767 * 0.45) << "too loud to sit under the effects";
+    EXPECT_GT(peak, 32767 * 0.1) << "too quiet to hear";
+
+    // Steady: no second much louder than the whole, and no tenth of a second
+    // much quieter, the tenths laid round the loop so that one spans the loop
+    // point (which a fade out and in, or music that starts from silence, would
+    // leave as a hole).
+    const double whole = rms(s, 0, s.size());
+    for (std::size_t at = 0; at + second <= s.size(); at += second) {
+        EXPECT_LT(rms(s, at, second), whole * 1.6) << "a loud bump at second " << at / second;
+    }
+    const std::size_t tenth = second / 10;
+    for (std::size_t at = s.size() - tenth / 2; at < 2 * s.size() - tenth / 2 - tenth; at += tenth) {
+        EXPECT_GT(rms(s, at % s.size(), tenth), whole * 0.6)
+            << "a quiet hole at " << static_cast<double>(at % s.size()) / second << " s";
+    }
+
+    // Seamless: the step from the last sample to the first is no bigger than
+    // the steps between neighbours inside the loop.
+    std::vector<int> steps;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) steps.push_back(std::abs(s[i + 1] - s[i]));
+    std::sort(steps.begin(), steps.end());
+    const int seam = std::abs(s.front() - s.back());
+    EXPECT_LE(seam, steps[steps.size() * 99 / 100]) << "the loop clicks where it starts again";
+    // Nor does the waveform change its course there: the slope before the seam
+    // carries on after it, as it does between any two neighbours.
+    const int bend = std::abs((s.front() - s.back()) - (s.back() - s[s.size() - 2]));
+    std::vector<int> bends;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i)
+        bends.push_back(std::abs((s[i + 1] - s[i]) - (s[i] - s[i - 1])));
+    std::sort(bends.begin(), bends.end());
+    EXPECT_LE(bend, bends[bends.size() * 99 / 100]) << "the waveform kinks at the loop point";
+}
+
+INSTANTIATE_TEST_SUITE_P(ModeMusic, MusicTest, ::testing::Values("music_snakes.wav", "music_cells.wav"),
                          [](const auto& p) { return p.param.substr(0, p.param.size() - 4); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -134,6 +135,110 @@ TEST_F(AudioEngineTest, AnEffectThatCannotBeLoadedIsReportedOncePerName) {
     }
     // The game still hears of every play, loadable or not.
     EXPECT_EQ(audio().takeRecordedPlays().size(), 1u);
+}
+
+TEST_F(AudioEngineTest, MusicIsOneTrackThatTheNextOneReplacesAndTheSameOneKeeps) {
+    const eng::MusicState none{"", false, 1.0f};
+    EXPECT_EQ(audio().getMusicState(), none);
+    audio().playBackgroundMusic("music_snakes.wav");
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"music_snakes.wav", true, 1.0f}));
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    // Music is no effect: the effects' list and their stop leave it alone.
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+    audio().stopAllEffects();
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+
+    audio().setBackgroundMusicVolume(0.4f);
+    audio().playBackgroundMusic("music_cells.wav");
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"music_cells.wav", true, 0.4f}));
+    audio().stopBackgroundMusic();
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"", false, 0.4f}));
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().close();
+    EXPECT_EQ(audio().getMusicState(), none);
+}
+
+TEST_F(AudioEngineTest, MusicVolumeIsClampedToTheUnitRange) {
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f},
+                                             {1.0f, 1.0f},   {2.0f, 1.0f},
+                                             {-1.0f, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    audio().playBackgroundMusic("music_snakes.wav");
+    for (const auto& [given, kept] : cases) {
+        audio().setBackgroundMusicVolume(given);
+        EXPECT_EQ(audio().getBackgroundMusicVolume(), kept) << "given " << given;
+        EXPECT_EQ(audio().getMusicState().volume, kept) << "given " << given;
+    }
+}
+
+TEST_F(AudioEngineTest, PausedMusicHoldsAndATrackStartedMeanwhileWaitsForTheResume) {
+    audio().playBackgroundMusic("music_snakes.wav");
+    audio().pauseBackgroundMusic();
+    audio().pauseBackgroundMusic();
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"music_snakes.wav", false, 1.0f}));
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("music_cells.wav");
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"music_cells.wav", false, 1.0f}));
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().resumeBackgroundMusic();
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"music_cells.wav", true, 1.0f}));
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+
+    // Without a track, a pause and a resume start nothing.
+    audio().stopBackgroundMusic();
+    audio().pauseBackgroundMusic();
+    audio().resumeBackgroundMusic();
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"", false, 1.0f}));
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioEngineTest, TheRecorderKeepsTheMusicAsItWouldSound) {
+    eng::RecordingAudioBackend recorder({});
+    EXPECT_TRUE(recorder.playMusic("music_cells.wav", true, 0.5f));
+    EXPECT_EQ(recorder.music(), (eng::MusicState{"music_cells.wav", true, 0.5f}));
+    EXPECT_TRUE(recorder.musicLoops());
+    recorder.pauseMusic();
+    recorder.setMusicVolume(0.2f);
+    EXPECT_EQ(recorder.music(), (eng::MusicState{"music_cells.wav", false, 0.2f}));
+    recorder.resumeMusic();
+    EXPECT_TRUE(recorder.isMusicPlaying());
+    recorder.stopMusic();
+    recorder.resumeMusic();
+    EXPECT_FALSE(recorder.isMusicPlaying());
+    EXPECT_TRUE(recorder.takePlays().empty());
+}
+
+TEST_F(AudioEngineTest, TheMixerPlaysTheMusicLoopPausesItAndHandsItOverWhenTheDeviceOpens) {
+    const std::vector<std::string> savedPaths = eng::FileUtils::getInstance()->getSearchPaths();
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(ARENA_RESOURCE_DIR) + "/"});
+    // Set on the recorder first, as before the host opens the device.
+    audio().setBackgroundMusicVolume(0.5f);
+    audio().playBackgroundMusic("music_snakes.wav");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const bool device = audio().open(/*headless=*/false);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!device) {
+        eng::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        GTEST_SKIP() << "no sound device opens, not even SDL's dummy one";
+    }
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "the device did not take the music over";
+    audio().pauseBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().resumeBackgroundMusic();
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("music_cells.wav");
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().stopBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+    // A track the device cannot load plays nothing there, and the state says so.
+    ::testing::internal::CaptureStderr();
+    audio().playBackgroundMusic("no-such-music.wav");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no-such-music.wav"), std::string::npos) << said;
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio().getMusicState(), (eng::MusicState{"no-such-music.wav", false, 0.5f}));
+    audio().close();
+    eng::FileUtils::getInstance()->setSearchPaths(savedPaths);
 }
 
 TEST(RecordingAudioBackendTest, IdsAreNeverZeroAndPlaysWithoutFrameSourceAreFrameZero) {

@@ -89,12 +89,36 @@ TEST_F(StateReportTest, DescribesTheTreeInDrawingOrderWithScreenPositions) {
         R"("name":"","opacity":255,"tag":-1,"type":"Node","visible":true,"wx":100,"wy":50,"x":100,"y":50,"z":0})");
 }
 
-/// The game member without the engine's own figures, as JSON.
+/// The game member without the engine's own figures and music, as JSON.
 std::string gameWithoutEngine(const eng::Value& dump) {
     eng::ValueMap game = dump.asValueMap().at("game").asValueMap();
     EXPECT_TRUE(game.contains("engine"));
+    EXPECT_TRUE(game.contains("music"));
     game.erase("engine");
+    game.erase("music");
     return eng::JsonWriter::write(eng::Value(std::move(game)));
+}
+
+std::string musicOf(const eng::Value& dump) {
+    return eng::JsonWriter::write(dump.asValueMap().at("game").asValueMap().at("music"));
+}
+
+TEST_F(StateReportTest, TheMusicIsReportedBesideTheSoundsUnlessTheGameReportsItsOwn) {
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    audio->close();
+    EXPECT_EQ(musicOf(eng::StateReport::capture(0)), R"({"playing":false,"track":"","volume":1})");
+    audio->playBackgroundMusic("music_cells.wav");
+    audio->setBackgroundMusicVolume(0.5f);
+    // Unlike the effects, the music shows in every dump, as it stands.
+    EXPECT_EQ(musicOf(eng::StateReport::capture(1)),
+              R"({"playing":true,"track":"music_cells.wav","volume":0.5})");
+    audio->pauseBackgroundMusic();
+    EXPECT_EQ(musicOf(eng::StateReport::capture(2)),
+              R"({"playing":false,"track":"music_cells.wav","volume":0.5})");
+    eng::StateReport::setGameReporter([] { return eng::Value(eng::ValueMap{{"music", eng::Value("own")}}); });
+    EXPECT_EQ(musicOf(eng::StateReport::capture(3)), R"("own")");
+    eng::StateReport::setGameReporter({});
+    audio->close();
 }
 
 TEST_F(StateReportTest, CaptureHoldsFrameGameAndRunningScene) {
