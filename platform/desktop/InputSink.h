@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
 
 namespace desktop {
@@ -28,6 +29,9 @@ public:
     virtual void backKey() = 0;
     /// Pressed and released; also ends text entry.
     virtual void returnKey() = 0;
+    /// One of the keys the game reads by itself (Tab, the arrows, M), pressed
+    /// and released. The arrows steer as well, through `stick`.
+    virtual void gameKey(eng::KeyCode key) = 0;
     virtual void typeText(const std::string& utf8) = 0;
     virtual void deleteBackward() = 0;
     virtual void frameResized(int width, int height) = 0;

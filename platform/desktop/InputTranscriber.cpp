@@ -89,6 +89,10 @@ void InputTranscriber::backKey() {
 
 void InputTranscriber::returnKey() { deliver(keyCommand(ScriptCommand::Key::Return)); }
 
+void InputTranscriber::gameKey(eng::KeyCode key) {
+    if (const auto scripted = scriptKeyFor(key)) deliver(keyCommand(*scripted));
+}
+
 void InputTranscriber::typeText(const std::string& utf8) {
     ScriptCommand command = commandFor(ScriptCommand::Verb::Text);
     for (char c : utf8) {

@@ -37,6 +37,7 @@ public:
     void actionButton(bool pressed) override;
     void backKey() override;
     void returnKey() override;
+    void gameKey(eng::KeyCode key) override;
     /// Line breaks are dropped: a text field takes one line, and a script line ends at one.
     void typeText(const std::string& utf8) override;
     void deleteBackward() override;

@@ -312,8 +312,10 @@ bool Runner::execute(const ScriptCommand& command) {
                 backKey();
             } else if (command.key == ScriptCommand::Key::Delete) {
                 deleteBackward();
-            } else {
+            } else if (command.key == ScriptCommand::Key::Return) {
                 returnKey();
+            } else {
+                gameKey(gameKeyCode(command.key));
             }
             return true;
         case Verb::Text:
@@ -476,6 +478,14 @@ void Runner::returnKey() {
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(eng::KeyCode::Return, true);
     events.dispatchKey(eng::KeyCode::Return, false);
+}
+
+void Runner::gameKey(eng::KeyCode key) {
+    // A dialog or a pause over the game keeps these keys from it, as it keeps the others.
+    if (key == eng::KeyCode::None || inputHeld()) return;
+    eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
+    events.dispatchKey(key, true);
+    events.dispatchKey(key, false);
 }
 
 void Runner::typeText(const std::string& utf8) {

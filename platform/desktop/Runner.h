@@ -73,6 +73,7 @@ public:
     void actionButton(bool pressed) override;
     void backKey() override;
     void returnKey() override;
+    void gameKey(eng::KeyCode key) override;
     void typeText(const std::string& utf8) override;
     void deleteBackward() override;
     void frameResized(int width, int height) override;

@@ -1,6 +1,8 @@
 #include "platform/desktop/Script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -153,14 +155,19 @@ const char* touchVerb(eng::TouchPhase phase) {
     return "cancel";
 }
 
+struct KeyWord {
+    ScriptCommand::Key key;
+    const char* word;
+};
+constexpr KeyWord kKeyWords[] = {{ScriptCommand::Key::Back, "back"},   {ScriptCommand::Key::Return, "return"},
+                                 {ScriptCommand::Key::Delete, "delete"}, {ScriptCommand::Key::Tab, "tab"},
+                                 {ScriptCommand::Key::Left, "left"},     {ScriptCommand::Key::Right, "right"},
+                                 {ScriptCommand::Key::Up, "up"},         {ScriptCommand::Key::Down, "down"},
+                                 {ScriptCommand::Key::M, "m"}};
+
 const char* keyName(ScriptCommand::Key key) {
-    switch (key) {
-        case ScriptCommand::Key::Back:
-            return "back";
-        case ScriptCommand::Key::Return:
-            return "return";
-        case ScriptCommand::Key::Delete:
-            return "delete";
+    for (const KeyWord& entry : kKeyWords) {
+        if (entry.key == key) return entry.word;
     }
     return "back";
 }
@@ -234,16 +241,13 @@ ScriptParse parseScript(const std::string& text) {
         } else if (verb == "key") {
             command.verb = ScriptCommand::Verb::Key;
             std::string key = cursor.word();
-            if (key == "back") {
-                command.key = ScriptCommand::Key::Back;
-            } else if (key == "return") {
-                command.key = ScriptCommand::Key::Return;
-            } else if (key == "delete") {
-                command.key = ScriptCommand::Key::Delete;
-            } else {
+            const auto known = std::find_if(std::begin(kKeyWords), std::end(kKeyWords),
+                                            [&key](const KeyWord& entry) { return key == entry.word; });
+            if (known == std::end(kKeyWords)) {
                 return fail("key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
-                            " 'back', 'return' or 'delete'");
+                            " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down' or 'm'");
             }
+            command.key = known->key;
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {
             command.verb = ScriptCommand::Verb::Text;
@@ -339,6 +343,35 @@ ScriptParse parseScript(const std::string& text) {
         commands.push_back(std::move(command));
     }
     return ScriptParse{std::move(commands), {}};
+}
+
+eng::KeyCode gameKeyCode(ScriptCommand::Key key) {
+    switch (key) {
+        case ScriptCommand::Key::Tab:
+            return eng::KeyCode::Tab;
+        case ScriptCommand::Key::Left:
+            return eng::KeyCode::Left;
+        case ScriptCommand::Key::Right:
+            return eng::KeyCode::Right;
+        case ScriptCommand::Key::Up:
+            return eng::KeyCode::Up;
+        case ScriptCommand::Key::Down:
+            return eng::KeyCode::Down;
+        case ScriptCommand::Key::M:
+            return eng::KeyCode::M;
+        case ScriptCommand::Key::Back:
+        case ScriptCommand::Key::Return:
+        case ScriptCommand::Key::Delete:
+            break;
+    }
+    return eng::KeyCode::None;
+}
+
+std::optional<ScriptCommand::Key> scriptKeyFor(eng::KeyCode key) {
+    for (const KeyWord& entry : kKeyWords) {
+        if (gameKeyCode(entry.key) == key && key != eng::KeyCode::None) return entry.key;
+    }
+    return std::nullopt;
 }
 
 std::string formatScriptCommand(const ScriptCommand& command) {

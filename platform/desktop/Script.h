@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
 
 namespace desktop {
@@ -28,7 +29,8 @@ struct ScriptCommand {
         Focus
     };
     /// Delete: the character before the text cursor, as Backspace does while a field is edited.
-    enum class Key { Back, Return, Delete };
+    /// Tab, the arrows and M: keys the game reads by itself.
+    enum class Key { Back, Return, Delete, Tab, Left, Right, Up, Down, M };
 
     std::uint64_t frame = 0;
     Verb verb = Verb::Touch;
@@ -65,6 +67,12 @@ struct ScriptParse {
     std::optional<std::vector<ScriptCommand>> commands;
     std::string error;
 };
+
+/// The key of the game a script's key stands for; `None` for back, return and
+/// delete, which reach the game their own ways.
+[[nodiscard]] eng::KeyCode gameKeyCode(ScriptCommand::Key key);
+/// The script's name for a key of the game, none for one a script cannot give.
+[[nodiscard]] std::optional<ScriptCommand::Key> scriptKeyFor(eng::KeyCode key);
 
 /// Reads a whole script. Blank lines and lines starting with `#` are skipped,
 /// and a `#` that starts a word ends the line, except for `text` and `host`,

@@ -34,6 +34,23 @@ std::optional<KeySteering::Way> steeringWay(SDL_Scancode key) {
     }
 }
 
+/// The arrows are keys of their own as well as steering (WASD only steer):
+/// spectating picks its player with them.
+std::optional<eng::KeyCode> arrowKey(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_UP:
+            return eng::KeyCode::Up;
+        case SDL_SCANCODE_DOWN:
+            return eng::KeyCode::Down;
+        case SDL_SCANCODE_LEFT:
+            return eng::KeyCode::Left;
+        case SDL_SCANCODE_RIGHT:
+            return eng::KeyCode::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 WindowInput::WindowInput(MouseMode mouseMode)
@@ -210,6 +227,11 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                     break;  // letters and Space type; the arrows are the field's
                 } else if (const auto way = steeringWay(event.key.keysym.scancode)) {
                     m_keys.press(event.key.keysym.scancode, *way);
+                    if (const auto arrow = arrowKey(event.key.keysym.scancode)) sink.gameKey(*arrow);
+                } else if (key == SDLK_TAB) {
+                    sink.gameKey(eng::KeyCode::Tab);
+                } else if (key == SDLK_m) {
+                    sink.gameKey(eng::KeyCode::M);  // while editing, M is a letter (it comes as text)
                 } else if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
                     m_spaceHeld = true;
                     sendAction(sink);

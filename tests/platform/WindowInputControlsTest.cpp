@@ -101,9 +101,10 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
         Calls expected;
     };
     const std::vector<Step> steps{
-        {"right", {{SDL_SCANCODE_RIGHT, true}}, {"stick 1.000,0.000"}},
-        {"and up: diagonal", {{SDL_SCANCODE_UP, true}}, {"stick 0.707,-0.707"}},
-        {"and left: across cancels", {{SDL_SCANCODE_LEFT, true}}, {"stick 0.000,-1.000"}},
+        // The arrows are keys of the game as well (WASD only steer).
+        {"right", {{SDL_SCANCODE_RIGHT, true}}, {"key right", "stick 1.000,0.000"}},
+        {"and up: diagonal", {{SDL_SCANCODE_UP, true}}, {"key up", "stick 0.707,-0.707"}},
+        {"and left: across cancels", {{SDL_SCANCODE_LEFT, true}}, {"key left", "stick 0.000,-1.000"}},
         {"W steers up too", {{SDL_SCANCODE_W, true}}, {}},
         {"up let go, W still held", {{SDL_SCANCODE_UP, false}}, {}},
         {"right let go", {{SDL_SCANCODE_RIGHT, false}}, {"stick -0.707,-0.707"}},
@@ -123,8 +124,9 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
          {{SDL_SCANCODE_SPACE, true}, {SDL_SCANCODE_SPACE, false}},
          {"action down", "action up"}},
         {"A up", {{SDL_SCANCODE_A, false}}, {"stick 0.000,0.000"}},
-        // P pauses, and neither it nor the function keys steer.
+        // P pauses, and neither it nor the function keys steer; Tab and M go to the game.
         {"others", {{SDL_SCANCODE_P, true}, {SDL_SCANCODE_F3, true}, {SDL_SCANCODE_Q, true}}, {"pause"}},
+        {"tab and m", {{SDL_SCANCODE_TAB, true}, {SDL_SCANCODE_M, true}}, {"key tab", "key m"}},
     };
     desktop::WindowInput input(MouseMode::Desktop);
     for (const Step& step : steps) {
@@ -134,7 +136,7 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
     }
     // A held key repeats: nothing new to send.
     key(SDL_SCANCODE_LEFT, true);
-    EXPECT_EQ(poll(input), (Calls{"stick -1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key left", "stick -1.000,0.000"}));
     key(SDL_SCANCODE_LEFT, true, /*repeat=*/true);
     key(SDL_SCANCODE_SPACE, true);
     key(SDL_SCANCODE_SPACE, true, /*repeat=*/true);
@@ -145,13 +147,14 @@ TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     desktop::WindowInput input(MouseMode::Desktop);
     key(SDL_SCANCODE_RIGHT, true);
     key(SDL_SCANCODE_SPACE, true);
-    EXPECT_EQ(poll(input), (Calls{"action down", "stick 1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key right", "action down", "stick 1.000,0.000"}));
 
     NullField field;
     eng::KeyboardFocus::getInstance().attach(&field);
     input.syncTextInput();
     for (const SDL_Scancode code : {SDL_SCANCODE_UP, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
-                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}) {
+                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_TAB,
+                                    SDL_SCANCODE_M}) {
         key(code, true);
     }
     text("wasd ");
@@ -166,7 +169,7 @@ TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     eng::KeyboardFocus::getInstance().detach();
     input.syncTextInput();
     key(SDL_SCANCODE_UP, true);
-    EXPECT_EQ(poll(input), (Calls{"stick 0.000,-1.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key up", "stick 0.000,-1.000"}));
 }
 
 TEST(GamepadDeadZoneTest, InsideNothingBeyondTheRestStretchedInTheSameDirection) {
@@ -245,7 +248,7 @@ TEST_F(WindowInputControlsTest, GamepadsSteerActPlayAndGoBackAndComeAndGo) {
 
     // Keys held win over the pads.
     key(SDL_SCANCODE_RIGHT, true);
-    EXPECT_EQ(poll(input), (Calls{"stick 1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key right", "stick 1.000,0.000"}));
     key(SDL_SCANCODE_RIGHT, false);
     EXPECT_EQ(poll(input), (Calls{"stick 0.000,-0.500"}));
 
