@@ -442,6 +442,17 @@ BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeC
     return eaten;
 }
 
+void GameNodeCells::reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCells* eater) const {
+    PlayerEnd end;
+    end.victim = eaten->getName();
+    end.victimIsUser = eaten == m_localPlayer.get();
+    if (eater && eater != eaten) {
+        end.killer = eater->getName();
+        end.killerIsUser = eater == m_localPlayer.get();
+    }
+    reportPlayerEnded(end);
+}
+
 void GameNodeCells::userCollectedDiamond() {
     playEffect("point.wav", 0.3f);
     eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
@@ -456,10 +467,12 @@ void GameNodeCells::checkCollisions() {
     LocalPlayerNodeCells* user = m_localPlayer.get();
     HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
     eng::RefVector<BallNodeCells> eatenCells;
+    std::vector<const PlayerNodeCells*> eaters;  // who ate each of `eatenCells`
     eng::RefVector<PinNodeCells> eatenPins;
-    const auto eat = [&eatenCells](BallNodeCells* cell) {
+    const auto eat = [&eatenCells, &eaters](BallNodeCells* cell, const BallNodeCells* eater) {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
+        eaters.push_back(eater->getPlayer());
     };
 
     for (PlayerNodeCells* player : players) {
@@ -485,10 +498,10 @@ void GameNodeCells::checkCollisions() {
                     if (same) {
                         if (eater->canMerge()) {
                             eater->addMass(eaten->getMass(), false);
-                            eat(eaten);
+                            eat(eaten, eater);
                         }
                     } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
-                        eat(checkBallCollision(eater, eaten));
+                        eat(checkBallCollision(eater, eaten), eater);
                     }
                 }
             }
@@ -528,10 +541,12 @@ void GameNodeCells::checkCollisions() {
         }
     }
 
-    for (BallNodeCells* cell : eatenCells) {
+    for (std::size_t i = 0; i < eatenCells.size(); ++i) {
+        BallNodeCells* cell = eatenCells.at(i);
         PlayerNodeCells* owner = cell->getPlayer();
         if (!owner) continue;
         if (owner->getCells().size() <= 1) {
+            if (owner != user || isPlaying()) reportEnd(owner, eaters[i]);
             if (owner == user) {
                 if (!isPlaying()) continue;
                 playEffect("enemy.wav", 1.0f);
