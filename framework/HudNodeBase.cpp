@@ -67,9 +67,13 @@ constexpr float kOwnRowHeight = 16.0f;
 constexpr float kMinimapBottom = 78.0f;
 constexpr float kFeedBottom = 80.0f;
 constexpr float kFeedHalfWidth = 100.0f;
+constexpr float kFeedBottomLow = 30.0f;
+// What the settings and action buttons take of each bottom corner.
+constexpr float kCornerButtonsWidth = 70.0f;
 constexpr float kSpectateCardWidth = 150.0f;
 constexpr float kSpectateCardHeight = 40.0f;
 constexpr float kSpectateHintScale = 0.42f;
+constexpr float kSpectateNameScale = 0.55f;
 constexpr float kSpectateHintBottom = 14.0f;
 constexpr int kSpectatedPlayers = HudNodeBase::kLeaderboardRows;
 
@@ -403,6 +407,7 @@ void HudNodeBase::startSpectateMode() {
     m_spectating = true;
     // Starts with the heaviest; the next leaderboard update names it.
     m_spectateTarget = m_standings.empty() ? nullptr : m_standings.front().player;
+    clearKillFeed();
     updateSpectateCard();
     updateScoreLabel();
     if (m_globalRankLabel) m_globalRankLabel->setVisible(false);
@@ -642,18 +647,25 @@ void HudNodeBase::createGenreElements() {
     m_spectateCaption = makeLabel("Watching", {7.0f, kSpectateCardHeight - 4.0f}, {0.0f, 1.0f}, 0.36f);
     m_spectateCaption->setColor(m_guiColor);
     m_spectateCard->addChild(m_spectateCaption.get());
-    m_spectateName = makeLabel("", {7.0f, kSpectateCardHeight - 12.5f}, {0.0f, 1.0f}, 0.55f);
+    m_spectateName = makeLabel("", {7.0f, kSpectateCardHeight - 12.5f}, {0.0f, 1.0f}, kSpectateNameScale);
     m_spectateName->setColor({255, 255, 255});
     m_spectateCard->addChild(m_spectateName.get());
     m_spectateScore = makeLabel("", {kSpectateCardWidth - 7.0f, kSpectateCardHeight - 4.0f}, {1.0f, 1.0f}, 0.36f);
     m_spectateScore->setColor(m_guiColor);
     m_spectateCard->addChild(m_spectateScore.get());
 
-    m_spectateHint = makeLabel("Tab, arrows or click: next player    Esc: home", {}, {0.5f, 0.0f}, kSpectateHintScale);
+    // On a pill of its own: it sits over the world, where a bright body may pass.
+    m_spectateHint = makeLabel("Tab, arrows or click: next player    Esc: home", {}, {0.5f, 0.5f}, kSpectateHintScale);
     m_spectateHint->setColor(m_guiColor);
     m_spectateHint->setOpacity(guiOpacity);
-    m_spectateHint->setVisible(false);
-    addChild(m_spectateHint.get());
+    const eng::Size2 hint{m_spectateHint->getContentSize().width * kSpectateHintScale + 14.0f, 14.0f};
+    m_spectateHintPill = HudPanel::create(kBackingFill, {0, 0, 0, 0}, hint.height / 2.0f, 0.0f);
+    m_spectateHintPill->setContentSize(hint);
+    m_spectateHintPill->setCascadeOpacityEnabled(true);
+    m_spectateHintPill->setVisible(false);
+    m_spectateHint->setPosition(hint.width / 2.0f, hint.height / 2.0f);
+    m_spectateHintPill->addChild(m_spectateHint.get());
+    addChild(m_spectateHintPill.get());
 }
 
 void HudNodeBase::attachWorld(GameNodeBase* world) {
@@ -692,15 +704,30 @@ void HudNodeBase::placeGenreElements() {
         minimapRight = left + kMargin + m_minimap->getContentSize().width;
     }
     if (m_killFeed) {
-        // Centred on the screen, or as near as the minimap leaves room for.
-        const float centre = std::max(left + width / 2.0f, minimapRight + 4.0f + kFeedHalfWidth);
-        m_killFeed->setPosition(std::min(centre, left + width - kFeedHalfWidth), bottom + kFeedBottom);
+        // Centred on the screen, or as near as the minimap leaves room for;
+        // low between the corner buttons where the screen is wide enough,
+        // above them where it is not.
+        const float centre =
+            std::min(std::max(left + width / 2.0f, minimapRight + 4.0f + kFeedHalfWidth), left + width - kFeedHalfWidth);
+        const bool clearOfButtons = centre - kFeedHalfWidth > left + kCornerButtonsWidth &&
+                                    centre + kFeedHalfWidth < left + width - kCornerButtonsWidth;
+        m_killFeed->setPosition(centre, bottom + (clearOfButtons ? kFeedBottomLow : kFeedBottom));
     }
     if (m_ownRow) {
         m_ownRow->setPosition(-kLeaderboardWidth, -kLeaderboardHeight - kOwnRowGap - kOwnRowHeight);
     }
-    if (m_spectateCard) m_spectateCard->setPosition(left + 4.0f, top - 24.0f - kSpectateCardHeight);
-    if (m_spectateHint) m_spectateHint->setPosition(left + width / 2.0f, bottom + kSpectateHintBottom);
+    if (m_spectateCard) {
+        // As wide as the space left of the leaderboard allows.
+        const float panelLeft = left + width - 2.0f - kLeaderboardWidth;
+        const float cardWidth = std::clamp(panelLeft - 4.0f - (left + 4.0f), 60.0f, kSpectateCardWidth);
+        m_spectateCard->setContentSize({cardWidth, kSpectateCardHeight});
+        m_spectateCard->setPosition(left + 4.0f, top - 24.0f - kSpectateCardHeight);
+        m_spectateScore->setPositionX(cardWidth - 7.0f);
+    }
+    if (m_spectateHintPill) {
+        m_spectateHintPill->setPosition(left + (width - m_spectateHintPill->getContentSize().width) / 2.0f,
+                                        bottom + kSpectateHintBottom - 3.0f);
+    }
 }
 
 void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
@@ -730,8 +757,6 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
     showOwnRank(userRank > kLeaderboardRows ? user : nullptr, userRank);
     if (user && userRank > kLeaderboardRows) m_rowsShown.push_back({userRank, user->name, user->score, true});
 
-    if (m_minimap) m_minimap->setMarks(standings);
-
     if (m_spectating) {
         // A followed player who left the ten (or the world) hands over to the heaviest.
         const std::size_t count = std::min<std::size_t>(standings.size(), kSpectatedPlayers);
@@ -741,6 +766,7 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
             m_spectateTarget = standings.empty() ? nullptr : standings.front().player;
         }
     }
+    if (m_minimap) m_minimap->setMarks(standings, m_spectating ? m_spectateTarget : nullptr);
     updateSpectateCard();
 }
 
@@ -786,12 +812,13 @@ void HudNodeBase::updateSpectateCard() {
     if (!m_spectateCard) return;
     const std::optional<LeaderboardRow> target = getSpectatingTarget();
     m_spectateCard->setVisible(target.has_value());
-    m_spectateHint->setVisible(m_spectating);
+    m_spectateHintPill->setVisible(m_spectating);
     if (!target) return;
     if (m_spectateName->getString() != target->name) {
         m_spectateName->setString(target->name);
-        fitRowToWidth(m_spectateName.get(), kSpectateCardWidth - 14.0f);
-        if (m_spectateName->getScale() >= kRowScale) m_spectateName->setScale(0.55f);
+        const float room = m_spectateCard->getContentSize().width - 14.0f;
+        const float natural = m_spectateName->getContentSize().width;
+        m_spectateName->setScale(natural * kSpectateNameScale > room ? room / natural : kSpectateNameScale);
     }
     m_spectateScore->setString("#" + std::to_string(target->rank) + "  " + std::to_string(target->score));
 }

@@ -122,7 +122,9 @@ public:
     [[nodiscard]] KillFeed* getKillFeed() const { return m_killFeed.get(); }
     [[nodiscard]] eng::Node* getOwnRankRow() const { return m_ownRow.get(); }
     [[nodiscard]] HudPanel* getSpectateCard() const { return m_spectateCard.get(); }
+    /// The line on how to change whom spectating follows, on its pill.
     [[nodiscard]] eng::Label* getSpectateHint() const { return m_spectateHint.get(); }
+    [[nodiscard]] HudPanel* getSpectateHintPill() const { return m_spectateHintPill.get(); }
     [[nodiscard]] const eng::RefVector<eng::Label>& getRowScoreLabels() const { return m_rowScoreLabels; }
     /// A line in the kill feed when the user ends someone or someone ends the user.
     void playerEnded(const PlayerEnd& end);
@@ -254,6 +256,7 @@ private:
     eng::RefPtr<eng::Label> m_spectateName;
     eng::RefPtr<eng::Label> m_spectateScore;
     eng::RefPtr<eng::Label> m_spectateHint;
+    eng::RefPtr<HudPanel> m_spectateHintPill;
     std::vector<Standing> m_standings;
     std::vector<LeaderboardRow> m_rowsShown;
     /// Compared for identity only, like `Standing::player`.

@@ -74,11 +74,13 @@ eng::Point2 Minimap::mapPoint(eng::Point2 world) const {
     return {map.origin.x + fx * map.size.width, map.origin.y + fy * map.size.height};
 }
 
-void Minimap::setMarks(const std::vector<Standing>& standings) {
+void Minimap::setMarks(const std::vector<Standing>& standings, const void* followed) {
     std::size_t next = 0;
     bool userShown = false;
     for (const Standing& standing : standings) {
-        if (standing.self) {
+        const bool ringed = followed ? standing.player == followed : standing.self;
+        if (ringed) {
+            m_userMark->setFill(standing.self ? kUserFill : opaque(standing.color, 255));
             centreOn(m_userMark.get(), mapPoint(standing.position));
             userShown = true;
             continue;

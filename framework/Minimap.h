@@ -26,8 +26,10 @@ public:
 
     static Minimap* create(eng::Size2 worldSize, eng::RGB8 guiColor);
 
-    /// Dots for the first players of `standings` (heaviest first) and the user.
-    void setMarks(const std::vector<Standing>& standings);
+    /// Dots for the first players of `standings` (heaviest first) and the
+    /// user; `followed` (compared for identity), the player spectating
+    /// follows, gets the user's ring in its own colour instead.
+    void setMarks(const std::vector<Standing>& standings, const void* followed = nullptr);
     void setGuiColor(eng::RGB8 color);
 
     /// The world's outline inside the card, in the card's units.

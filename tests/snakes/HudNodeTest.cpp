@@ -111,6 +111,11 @@ TEST(HudNodeTest, SpectatingFollowsTheNextOfTheHeaviestAndSaysWhom) {
         EXPECT_EQ(target->name, c.name);
         EXPECT_EQ(target->score, c.score);
         EXPECT_TRUE(s.hud()->getSpectateCard()->isVisible());
+        // The minimap rings the followed snake, in its colour.
+        const HudPanel* ring = s.hud()->getMinimap()->getUserMark();
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_EQ(ring->getFill().r, c.followed->getColor().r) << c.name;
+        EXPECT_EQ(ring->getFill().g, c.followed->getColor().g) << c.name;
     }
     // The followed snake stays followed when the order changes...
     enemies[0]->addMass(500.0, true);
