@@ -153,6 +153,16 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_TRUE(game["game_over_shown"].asBool());
     EXPECT_FALSE(game["player"]["visible"].asBool());
     EXPECT_EQ(game["player"]["name"].asString(), "Runner");
+    // The kill feed names the snake whose body it was.
+    ASSERT_EQ(game["feed"].size(), 1u);
+    const std::string line = game["feed"][0].asString();
+    const std::string ended = " ended you";
+    ASSERT_GT(line.size(), ended.size());
+    EXPECT_EQ(line.substr(line.size() - ended.size()), ended);
+    const std::string killer = line.substr(0, line.size() - ended.size());
+    EXPECT_TRUE(std::any_of(game["enemies"].begin(), game["enemies"].end(),
+                            [&](const Json::Value& enemy) { return enemy["name"].asString() == killer; }))
+        << killer;
     const std::vector<std::string> sent = session.sentMessages();
     const auto started = std::find(sent.begin(), sent.end(), "trackEvent:Game Started");
     const auto over = std::find(sent.begin(), sent.end(), "trackEvent:Game Over");
