@@ -1,7 +1,6 @@
 #include "framework/HudNodeBase.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "catalogue/GameData.h"
@@ -578,12 +577,15 @@ void HudNodeBase::setLeaderboardRow(int index, const std::string& name, bool isU
         fitRowToWidth(row, kNameColumn - kRowEdgeMargin);
     }
     row->setColor(isUser ? kUserRowColor : m_guiColor);
-    if (isUser && m_userBar) {
+    if (!m_userBar) return;
+    if (isUser) {
+        // Behind the user's row, clear of the place numbers.
         m_userBar->setPosition(kRowEdgeMargin - kLeaderboardWidth, row->getPositionY() - kUserBarHeight + 1.6f);
         m_userBar->setVisible(true);
-    } else if (m_userBar && m_userBar->isVisible() &&
-               std::abs(m_userBar->getPositionY() - (row->getPositionY() - kUserBarHeight + 1.6f)) < 0.5f) {
+        m_userBarRow = index;
+    } else if (m_userBarRow == index) {
         m_userBar->setVisible(false);
+        m_userBarRow = -1;
     }
 }
 
@@ -599,6 +601,10 @@ void HudNodeBase::setLeaderboardRow(int index, const std::string& name, long lon
 void HudNodeBase::clearLeaderboardRow(int index) {
     eng::Label* row = m_rowLabels.at(static_cast<std::size_t>(index));
     if (!row->getString().empty()) row->setString("");
+    if (m_userBar && m_userBarRow == index) {
+        m_userBar->setVisible(false);
+        m_userBarRow = -1;
+    }
     if (static_cast<std::size_t>(index) < m_rowScoreLabels.size()) {
         eng::Label* score = m_rowScoreLabels.at(static_cast<std::size_t>(index));
         if (!score->getString().empty()) score->setString("");
@@ -735,7 +741,6 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
     m_rowsShown.clear();
     const Standing* user = nullptr;
     int userRank = 0;
-    bool userBarUsed = false;
     for (std::size_t i = 0; i < standings.size(); ++i) {
         if (standings[i].self) {
             user = &standings[i];
@@ -747,13 +752,11 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
         if (index < standings.size()) {
             const Standing& standing = standings[index];
             setLeaderboardRow(i, standing.name, standing.score, standing.self);
-            userBarUsed = userBarUsed || standing.self;
             m_rowsShown.push_back({i + 1, standing.name, standing.score, standing.self});
         } else {
             clearLeaderboardRow(i);
         }
     }
-    if (m_userBar && !userBarUsed) m_userBar->setVisible(false);
     showOwnRank(userRank > kLeaderboardRows ? user : nullptr, userRank);
     if (user && userRank > kLeaderboardRows) m_rowsShown.push_back({userRank, user->name, user->score, true});
 

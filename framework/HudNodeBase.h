@@ -121,6 +121,8 @@ public:
     [[nodiscard]] Minimap* getMinimap() const { return m_minimap.get(); }
     [[nodiscard]] KillFeed* getKillFeed() const { return m_killFeed.get(); }
     [[nodiscard]] eng::Node* getOwnRankRow() const { return m_ownRow.get(); }
+    /// The light bar behind the user's row among the ten.
+    [[nodiscard]] const HudPanel* getUserBar() const { return m_userBar.get(); }
     [[nodiscard]] HudPanel* getSpectateCard() const { return m_spectateCard.get(); }
     /// The line on how to change whom spectating follows, on its pill.
     [[nodiscard]] eng::Label* getSpectateHint() const { return m_spectateHint.get(); }
@@ -245,6 +247,7 @@ private:
 
     eng::RefPtr<HudPanel> m_leaderboardBacking;
     eng::RefPtr<HudPanel> m_userBar;
+    int m_userBarRow = -1;  // the row the bar lies behind, -1 for none
     eng::RefPtr<eng::Node> m_ownRow;
     eng::RefPtr<eng::Label> m_ownRankLabel;
     eng::RefPtr<eng::Label> m_ownNameLabel;

@@ -152,6 +152,14 @@ TEST_F(HudGenreElementsTest, TheUserBelowTheTenGetsARowOfItsOwnWithItsPlace) {
                           Case{11, 11, true, 11}, Case{10, 10, false, 10}}) {
         hud->showStandings(standings(c.count, c.userRank));
         EXPECT_EQ(hud->getOwnRankRow()->isVisible(), c.ownRow) << c.count << " " << c.userRank;
+        const bool inTen = c.userRank > 0 && c.userRank <= HudNodeBase::kLeaderboardRows;
+        EXPECT_EQ(hud->getUserBar()->isVisible(), inTen) << c.count << " " << c.userRank;
+        if (inTen) {
+            // The bar lies behind the user's row.
+            const eng::Label* row = hud->getRowLabels().at(static_cast<std::size_t>(c.userRank - 1));
+            const float barTop = hud->getUserBar()->getPositionY() + hud->getUserBar()->getContentSize().height;
+            EXPECT_NEAR(barTop, row->getPositionY(), 2.0f);
+        }
         const auto& rows = hud->getLeaderboardRowsShown();
         ASSERT_EQ(rows.size(), c.rows) << c.count << " " << c.userRank;
         for (std::size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_EQ(rows[i].rank, static_cast<int>(i) + 1);
