@@ -34,7 +34,9 @@ public:
 
     /// Called for every player another one ends, in the order they end.
     using PlayerEndedObserver = std::function<void(const PlayerEnd&)>;
-    void addPlayerEndedObserver(PlayerEndedObserver observer) { m_playerEndedObservers.push_back(std::move(observer)); }
+    void addPlayerEndedObserver(PlayerEndedObserver observer) {
+        m_playerEndedObservers.push_back(std::move(observer));
+    }
     /// The collision passes' word that `end.victim` is out.
     void reportPlayerEnded(const PlayerEnd& end) const {
         for (const PlayerEndedObserver& observer : m_playerEndedObservers) observer(end);

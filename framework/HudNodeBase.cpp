@@ -580,7 +580,8 @@ void HudNodeBase::setLeaderboardRow(int index, const std::string& name, bool isU
     if (!m_userBar) return;
     if (isUser) {
         // Behind the user's row, clear of the place numbers.
-        m_userBar->setPosition(kRowEdgeMargin - kLeaderboardWidth, row->getPositionY() - kUserBarHeight + 1.6f);
+        m_userBar->setPosition(kRowEdgeMargin - kLeaderboardWidth,
+                               row->getPositionY() - kUserBarHeight + 1.6f);
         m_userBar->setVisible(true);
         m_userBarRow = index;
     } else if (m_userBarRow == index) {
@@ -632,7 +633,8 @@ void HudNodeBase::createGenreElements() {
     m_ownNameLabel = makeLabel("", {kNameInset, textTop}, {0.0f, 1.0f}, kRowScale);
     m_ownNameLabel->setColor(kUserRowColor);
     m_ownRow->addChild(m_ownNameLabel.get());
-    m_ownScoreLabel = makeLabel("", {kLeaderboardWidth - kScoreRight, textTop - 0.9f}, {1.0f, 1.0f}, kScoreScale);
+    m_ownScoreLabel =
+        makeLabel("", {kLeaderboardWidth - kScoreRight, textTop - 0.9f}, {1.0f, 1.0f}, kScoreScale);
     m_ownScoreLabel->setColor(kUserRowColor);
     m_ownRow->addChild(m_ownScoreLabel.get());
     m_ownRankLabel = makeLabel("", {kLeaderboardWidth - 13.5f, textTop - 0.9f}, {0.5f, 1.0f}, kScoreScale);
@@ -645,7 +647,8 @@ void HudNodeBase::createGenreElements() {
     addChild(m_killFeed.get());
 
     // Whom spectating follows, under the "Spectate" title, and how to change it.
-    m_spectateCard = HudPanel::create(kBackingFill, {m_guiColor.r, m_guiColor.g, m_guiColor.b, 150}, 7.0f, 1.0f);
+    m_spectateCard =
+        HudPanel::create(kBackingFill, {m_guiColor.r, m_guiColor.g, m_guiColor.b, 150}, 7.0f, 1.0f);
     m_spectateCard->setContentSize({kSpectateCardWidth, kSpectateCardHeight});
     m_spectateCard->setCascadeOpacityEnabled(true);
     m_spectateCard->setVisible(false);
@@ -656,12 +659,14 @@ void HudNodeBase::createGenreElements() {
     m_spectateName = makeLabel("", {7.0f, kSpectateCardHeight - 12.5f}, {0.0f, 1.0f}, kSpectateNameScale);
     m_spectateName->setColor({255, 255, 255});
     m_spectateCard->addChild(m_spectateName.get());
-    m_spectateScore = makeLabel("", {kSpectateCardWidth - 7.0f, kSpectateCardHeight - 4.0f}, {1.0f, 1.0f}, 0.36f);
+    m_spectateScore =
+        makeLabel("", {kSpectateCardWidth - 7.0f, kSpectateCardHeight - 4.0f}, {1.0f, 1.0f}, 0.36f);
     m_spectateScore->setColor(m_guiColor);
     m_spectateCard->addChild(m_spectateScore.get());
 
     // On a pill of its own: it sits over the world, where a bright body may pass.
-    m_spectateHint = makeLabel("Tab, arrows or click: next player    Esc: home", {}, {0.5f, 0.5f}, kSpectateHintScale);
+    m_spectateHint =
+        makeLabel("Tab, arrows or click: next player    Esc: home", {}, {0.5f, 0.5f}, kSpectateHintScale);
     m_spectateHint->setColor(m_guiColor);
     m_spectateHint->setOpacity(guiOpacity);
     const eng::Size2 hint{m_spectateHint->getContentSize().width * kSpectateHintScale + 14.0f, 14.0f};
@@ -713,8 +718,8 @@ void HudNodeBase::placeGenreElements() {
         // Centred on the screen, or as near as the minimap leaves room for;
         // low between the corner buttons where the screen is wide enough,
         // above them where it is not.
-        const float centre =
-            std::min(std::max(left + width / 2.0f, minimapRight + 4.0f + kFeedHalfWidth), left + width - kFeedHalfWidth);
+        const float centre = std::min(std::max(left + width / 2.0f, minimapRight + 4.0f + kFeedHalfWidth),
+                                      left + width - kFeedHalfWidth);
         const bool clearOfButtons = centre - kFeedHalfWidth > left + kCornerButtonsWidth &&
                                     centre + kFeedHalfWidth < left + width - kCornerButtonsWidth;
         m_killFeed->setPosition(centre, bottom + (clearOfButtons ? kFeedBottomLow : kFeedBottom));
@@ -763,8 +768,9 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
     if (m_spectating) {
         // A followed player who left the ten (or the world) hands over to the heaviest.
         const std::size_t count = std::min<std::size_t>(standings.size(), kSpectatedPlayers);
-        const auto found = std::find_if(standings.begin(), standings.begin() + static_cast<std::ptrdiff_t>(count),
-                                        [this](const Standing& s) { return s.player == m_spectateTarget; });
+        const auto found =
+            std::find_if(standings.begin(), standings.begin() + static_cast<std::ptrdiff_t>(count),
+                         [this](const Standing& s) { return s.player == m_spectateTarget; });
         if (found == standings.begin() + static_cast<std::ptrdiff_t>(count)) {
             m_spectateTarget = standings.empty() ? nullptr : standings.front().player;
         }

@@ -19,15 +19,18 @@ struct Corner {
 /// The rounded outline counter-clockwise from the bottom-right corner, each
 /// point with its outward normal.
 std::vector<Corner> outline(float width, float height, float radius, int segments) {
-    const eng::Point2 centres[4] = {
-        {width - radius, radius}, {width - radius, height - radius}, {radius, height - radius}, {radius, radius}};
+    const eng::Point2 centres[4] = {{width - radius, radius},
+                                    {width - radius, height - radius},
+                                    {radius, height - radius},
+                                    {radius, radius}};
     std::vector<Corner> points;
     points.reserve(static_cast<std::size_t>(4 * (segments + 1)));
     for (int corner = 0; corner < 4; ++corner) {
         const double start = -std::numbers::pi / 2.0 + corner * std::numbers::pi / 2.0;
         for (int i = 0; i <= segments; ++i) {
             const double angle = start + (std::numbers::pi / 2.0) * i / segments;
-            const eng::Point2 normal{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+            const eng::Point2 normal{static_cast<float>(std::cos(angle)),
+                                     static_cast<float>(std::sin(angle))};
             points.push_back({centres[corner] + normal * radius, normal});
         }
     }
@@ -65,7 +68,8 @@ void HudPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& transfo
     if (scale <= 0.0f) return;
     const float pixel = 1.0f / scale;
     const float rim = m_rimWidth;
-    const float radius = std::clamp(m_radius, pixel, std::max(pixel, std::min(size.width, size.height) / 2.0f));
+    const float radius =
+        std::clamp(m_radius, pixel, std::max(pixel, std::min(size.width, size.height) / 2.0f));
     const int segments = std::clamp(static_cast<int>(radius * scale / 2.0f), 3, 24);
     const std::vector<Corner> points = outline(size.width, size.height, radius, segments);
 
@@ -97,7 +101,8 @@ void HudPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& transfo
         }
     }
     if (fill.a > 0) {
-        for (std::uint32_t i = 0; i < count; ++i) indices.insert(indices.end(), {0u, 1 + i, 1 + (i + 1) % count});
+        for (std::uint32_t i = 0; i < count; ++i)
+            indices.insert(indices.end(), {0u, 1 + i, 1 + (i + 1) % count});
     }
     for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r) {
         const std::uint32_t in = 1 + r * count;

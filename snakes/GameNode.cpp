@@ -22,8 +22,8 @@
 #include "snakes/HeadBallNode.h"
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/PinNode.h"
-#include "snakes/SnakeNameTags.h"
 #include "snakes/SnakeMath.h"
+#include "snakes/SnakeNameTags.h"
 #include "snakes/SnakeSkin.h"
 
 namespace {

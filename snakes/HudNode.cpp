@@ -50,8 +50,8 @@ void HudNode::updateLeaderboard() {
     standings.reserve(order.size());
     for (const PlayerNode* player : order) {
         const eng::Point2 head = player->getHead() ? player->getHead()->getPosition() : player->getPosition();
-        standings.push_back({player, player->getName(), static_cast<long long>(player->getMass()), player == user,
-                             head, player->getColor()});
+        standings.push_back({player, player->getName(), static_cast<long long>(player->getMass()),
+                             player == user, head, player->getColor()});
     }
     showStandings(standings);
     // Off a game the camera follows the heaviest, or whom the spectator picked.

@@ -157,7 +157,8 @@ TEST_F(HudGenreElementsTest, TheUserBelowTheTenGetsARowOfItsOwnWithItsPlace) {
         if (inTen) {
             // The bar lies behind the user's row.
             const eng::Label* row = hud->getRowLabels().at(static_cast<std::size_t>(c.userRank - 1));
-            const float barTop = hud->getUserBar()->getPositionY() + hud->getUserBar()->getContentSize().height;
+            const float barTop =
+                hud->getUserBar()->getPositionY() + hud->getUserBar()->getContentSize().height;
             EXPECT_NEAR(barTop, row->getPositionY(), 2.0f);
         }
         const auto& rows = hud->getLeaderboardRowsShown();
@@ -260,16 +261,19 @@ TEST_F(HudGenreElementsTest, TheLeaderboardReadsInEveryWorldOverAWhiteWorld) {
         const int px = static_cast<int>(x * 2.5f);
         const int py = static_cast<int>(y * 2.5f);
         const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(glass->width) +
-                                static_cast<std::size_t>(px)) * 4;
-        return std::pair{Colour{double(glass->pixels[at]), double(glass->pixels[at + 1]), double(glass->pixels[at + 2])},
-                         glass->pixels[at + 3] / 255.0};
+                                static_cast<std::size_t>(px)) *
+                               4;
+        return std::pair{
+            Colour{double(glass->pixels[at]), double(glass->pixels[at + 1]), double(glass->pixels[at + 2])},
+            glass->pixels[at + 3] / 255.0};
     };
     std::ifstream file(std::string(ARENA_RESOURCE_DIR) + "/background_skins.json");
     Json::Value worlds;
     file >> worlds;
     ASSERT_GE(worlds.size(), 6u);
     const eng::RGBA8 back = HudNodeBase::kBackingFill;
-    const Colour backed = over({255, 255, 255}, {double(back.r), double(back.g), double(back.b)}, back.a / 255.0);
+    const Colour backed =
+        over({255, 255, 255}, {double(back.r), double(back.g), double(back.b)}, back.a / 255.0);
     // Under the title, and under a name between two row lines.
     for (const auto& [x, y] : {std::pair{60.0f, 10.0f}, std::pair{60.0f, 28.0f}, std::pair{60.0f, 160.0f}}) {
         const auto [art, alpha] = pixel(x, y);

@@ -11,8 +11,8 @@
 #include "framework/Minimap.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/HeadBallNode.h"
-#include "snakes/LocalPlayerNode.h"
 #include "snakes/HudNode.h"
+#include "snakes/LocalPlayerNode.h"
 #include "snakes/SnakeSceneSupport.h"
 
 namespace {
@@ -138,7 +138,8 @@ TEST(HudNodeTest, TheMinimapMarksTheHeaviestFewAndTheUser) {
     EXPECT_TRUE(minimap->getUserMark()->isVisible());
     // The map has the world's shape.
     const eng::Rect map = minimap->getMapRect();
-    EXPECT_FLOAT_EQ(map.size.height / map.size.width, s.world()->getWorldHeight() / s.world()->getWorldWidth());
+    EXPECT_FLOAT_EQ(map.size.height / map.size.width,
+                    s.world()->getWorldHeight() / s.world()->getWorldWidth());
     // The user's mark sits where the head is, to scale.
     const eng::Point2 head = s.user()->getHead()->getPosition();
     const eng::Point2 mark = minimap->getUserMark()->getPosition() +
