@@ -1,7 +1,5 @@
 #include "snakes/SnakeNameTags.h"
 
-#include <algorithm>
-
 #include "engine/scene/Label.h"
 #include "snakes/HeadBallNode.h"
 #include "snakes/PlayerNode.h"
@@ -21,26 +19,26 @@ bool SnakeNameTags::init() { return true; }
 void SnakeNameTags::refresh(const std::vector<PlayerNode*>& snakes, float worldScale) {
     const float zoom = worldScale > 0.0f ? worldScale : 1.0f;
     const float scale = kScreenScale / zoom;
-    std::map<const PlayerNode*, eng::RefPtr<eng::Label>> kept;
+    ++m_refresh;
     for (const PlayerNode* snake : snakes) {
         const HeadBallNode* head = snake->getHead();
         if (!head || !snake->isVisible()) continue;
-        eng::RefPtr<eng::Label> tag;
-        if (auto found = m_tags.find(snake); found != m_tags.end()) {
-            tag = found->second;
-            m_tags.erase(found);
-        } else {
-            tag = eng::Label::createWithBMFont(kFont, snake->getName(), eng::TextHAlignment::Center);
-            tag->setAnchorPoint({0.5f, 1.0f});
-            addChild(tag.get());
+        Tag& tag = m_tags[snake];
+        if (!tag.label) {
+            tag.label = eng::Label::createWithBMFont(kFont, snake->getName(), eng::TextHAlignment::Center);
+            tag.label->setAnchorPoint({0.5f, 1.0f});
+            addChild(tag.label.get());
         }
-        if (tag->getString() != snake->getName()) tag->setString(snake->getName());
-        tag->setScale(scale);
+        tag.seen = m_refresh;
+        if (tag.label->getString() != snake->getName()) tag.label->setString(snake->getName());
+        tag.label->setScale(scale);
         const eng::Point2 at = head->getPosition();
-        tag->setPosition(at.x, at.y - static_cast<float>(snake->getRadius()) - kGapBelowHead / zoom);
-        kept.emplace(snake, tag);
+        tag.label->setPosition(at.x, at.y - static_cast<float>(snake->getRadius()) - kGapBelowHead / zoom);
     }
-    // What is left belonged to snakes that are gone or hidden.
-    for (auto& [snake, tag] : m_tags) tag->removeFromParent();
-    m_tags = std::move(kept);
+    // Tags not placed now belonged to snakes that are gone or hidden.
+    std::erase_if(m_tags, [this](auto& entry) {
+        if (entry.second.seen == m_refresh) return false;
+        entry.second.label->removeFromParent();
+        return true;
+    });
 }

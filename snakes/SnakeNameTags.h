@@ -30,6 +30,11 @@ public:
     bool init();
 
 private:
+    struct Tag {
+        eng::RefPtr<eng::Label> label;
+        unsigned long long seen = 0;  // the refresh that last placed it
+    };
     /// Keyed by the snake, compared for identity only: a tag outlives nothing.
-    std::map<const PlayerNode*, eng::RefPtr<eng::Label>> m_tags;
+    std::map<const PlayerNode*, Tag> m_tags;
+    unsigned long long m_refresh = 0;
 };
