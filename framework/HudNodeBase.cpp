@@ -210,6 +210,11 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     m_leaderboardCollapsed->setColor(m_guiColor);
     m_leaderboardCollapsed->setVisible(false);
     m_leaderboardContainer->addChild(m_leaderboardCollapsed.get());
+    // The folded band keeps its title readable too; beneath the band's art, shown with it.
+    const eng::Size2 band = m_leaderboardCollapsed->getContentSize();
+    HudPanel* bandBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
+    bandBacking->setContentSize(band);
+    m_leaderboardCollapsed->addChild(bandBacking, -1);
 
     m_leaderboardOpenArrow = frameSprite("leaderboard_on_arrow.png", {1.0f, 1.0f});
     m_leaderboardOpenArrow->setVisible(false);
