@@ -306,7 +306,7 @@ void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
     const bool spectating = m_hudNode && m_hudNode->isSpectating();
     switch (key) {
         case eng::KeyCode::Return:
-            if (m_state == kStateHome && m_home && !spectating) m_home->pressPlayFromKey();
+            if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
             return;
         case eng::KeyCode::M:
             if (m_hudNode) m_hudNode->toggleMinimap();

@@ -221,6 +221,11 @@ TEST(GameLayerTest, WhileSpectatingATouchOrTabFollowsTheNextPlayerAndTheBackKeyR
         EXPECT_EQ(s.hud()->getSpectatingTarget()->rank, rank) << static_cast<int>(key);
     }
 
+    // Return plays from the home screen only, not from behind the spectator's view.
+    s.layer->onKeyReleased(eng::KeyCode::Return, nullptr);
+    EXPECT_TRUE(s.hud()->isSpectating());
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+
     s.layer->onKeyReleased(eng::KeyCode::Back, nullptr);
     EXPECT_FALSE(s.hud()->isSpectating());
     EXPECT_TRUE(s.layer->getHomeGui()->isShown());
