@@ -444,6 +444,17 @@ BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeC
     return eaten;
 }
 
+void GameNodeCells::reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCells* eater) const {
+    PlayerEnd end;
+    end.victim = eaten->getName();
+    end.victimIsUser = eaten == m_localPlayer.get();
+    if (eater && eater != eaten) {
+        end.killer = eater->getName();
+        end.killerIsUser = eater == m_localPlayer.get();
+    }
+    reportPlayerEnded(end);
+}
+
 void GameNodeCells::userCollectedDiamond() {
     playEffect("point.wav", 0.3f);
     eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
@@ -458,10 +469,12 @@ void GameNodeCells::checkCollisions() {
     LocalPlayerNodeCells* user = m_localPlayer.get();
     HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
     eng::RefVector<BallNodeCells> eatenCells;
+    std::vector<const PlayerNodeCells*> eaters;  // who ate each of `eatenCells`
     eng::RefVector<PinNodeCells> eatenPins;
-    const auto eat = [&eatenCells](BallNodeCells* cell) {
+    const auto eat = [&eatenCells, &eaters](BallNodeCells* cell, const BallNodeCells* eater) {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
+        eaters.push_back(eater->getPlayer());
     };
     // Who last ate a cell of the user's in this pass: the one that ends the
     // game when that leaves the user without cells. The user's own merges
@@ -492,11 +505,11 @@ void GameNodeCells::checkCollisions() {
                     if (same) {
                         if (eater->canMerge()) {
                             eater->addMass(eaten->getMass(), false);
-                            eat(eaten);
+                            eat(eaten, eater);
                         }
                     } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
                         if (eaten->getPlayer() == user) userEatenBy = eater->getPlayer()->getName();
-                        eat(checkBallCollision(eater, eaten));
+                        eat(checkBallCollision(eater, eaten), eater);
                     }
                 }
             }
@@ -536,10 +549,12 @@ void GameNodeCells::checkCollisions() {
         }
     }
 
-    for (BallNodeCells* cell : eatenCells) {
+    for (std::size_t i = 0; i < eatenCells.size(); ++i) {
+        BallNodeCells* cell = eatenCells.at(i);
         PlayerNodeCells* owner = cell->getPlayer();
         if (!owner) continue;
         if (owner->getCells().size() <= 1) {
+            if (owner != user || isPlaying()) reportEnd(owner, eaters[i]);
             if (owner == user) {
                 if (!isPlaying()) continue;
                 if (m_layer && userEatenBy) {

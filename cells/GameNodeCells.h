@@ -131,6 +131,8 @@ private:
     [[nodiscard]] bool takesPart(const PlayerNodeCells* player) const;
     void playEffect(const char* file, float volume) const;
     void userCollectedDiamond();
+    /// Tells the world's observers that `eater` (null: nobody) ate the last cell of `eaten`.
+    void reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCells* eater) const;
     void enemyLeaves(EnemyPlayerNodeCells* enemy);
     void resyncCellGrid();
     void forgetAllNeighbours();

@@ -19,7 +19,9 @@ HudNodeCells* HudNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayer
 }
 
 bool HudNodeCells::init(eng::Node* parent, GameLayerCells* layer) {
-    return layOut(parent, layer, "Double tap to split");
+    if (!layOut(parent, layer, "Double tap to split")) return false;
+    attachWorld(layer ? layer->getGameNode() : nullptr);
+    return true;
 }
 
 GameLayerCells* HudNodeCells::cellsLayer() const { return static_cast<GameLayerCells*>(m_gameLayer); }
@@ -81,16 +83,29 @@ void HudNodeCells::updateLeaderboard() {
     m_sortedPlayers.clear();
     for (PlayerNodeCells* player : order) m_sortedPlayers.pushBack(player);
 
-    for (int i = 0; i < kLeaderboardRows; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        if (index < order.size()) {
-            setLeaderboardRow(i, order[index]->getName(), order[index] == user);
-        } else {
-            clearLeaderboardRow(i);
-        }
-        // On the home screen and while spectating the camera follows the heaviest.
-        if (i == 0 && !isPlaying()) world->updatePlayerToObserve(order.empty() ? nullptr : order.front());
+    std::vector<Standing> standings;
+    standings.reserve(order.size());
+    for (const PlayerNodeCells* player : order) {
+        standings.push_back({player, player->getName(), static_cast<long long>(player->getTotalMass()),
+                             player == user, centreOfMass(*player), player->getSkinColor()});
     }
+    showStandings(standings);
+    // On the home screen the camera follows the heaviest; spectating, whom the spectator picked.
+    if (!isPlaying()) world->updatePlayerToObserve(order.empty() ? nullptr : order[observedStanding()]);
+}
+
+eng::Point2 HudNodeCells::centreOfMass(const PlayerNodeCells& player) {
+    double mass = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    for (const BallNodeCells* cell : player.getCells()) {
+        const eng::Point2 p = cell->getPosition();
+        mass += cell->getMass();
+        x += cell->getMass() * static_cast<double>(p.x);
+        y += cell->getMass() * static_cast<double>(p.y);
+    }
+    if (mass <= 0.0) return player.getCells().empty() ? player.getPosition() : player.getCells().at(0)->getPosition();
+    return {static_cast<float>(x / mass), static_cast<float>(y / mass)};
 }
 
 eng::Point2 HudNodeCells::scoreLabelRotationTarget(bool rotated) const {

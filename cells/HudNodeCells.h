@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/RefVector.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/HudNodeBase.h"
@@ -39,9 +41,13 @@ public:
 
 protected:
     [[nodiscard]] eng::Point2 scoreLabelRotationTarget(bool rotated) const override;
+    /// In this mode a player is eaten.
+    [[nodiscard]] std::string endVerb() const override { return "ate"; }
 
 private:
     [[nodiscard]] GameLayerCells* cellsLayer() const;
+    /// Where the minimap marks a player: the centre of its cells' mass.
+    [[nodiscard]] static eng::Point2 centreOfMass(const PlayerNodeCells& player);
 
     eng::RefVector<PlayerNodeCells> m_sortedPlayers;
 };

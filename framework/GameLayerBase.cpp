@@ -257,12 +257,18 @@ eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
 bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
     if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
     if (m_state != kStateHome) return true;
+    const bool settingsOpen = m_settings && m_settings->isShown();
     if (m_settings) m_settings->hide(true);
-    if (m_hudNode && m_hudNode->isSpectating()) {
-        m_hudNode->stopSpectateMode();
-        if (m_home) m_home->showUp(true);
-    }
+    // A click while spectating follows the next of the heaviest (one that
+    // closes the settings only closes them); the back key is the way home.
+    if (!settingsOpen && m_hudNode && m_hudNode->isSpectating()) m_hudNode->spectateNext(1);
     return true;
+}
+
+void GameLayerBase::stopSpectating() {
+    if (!m_hudNode || !m_hudNode->isSpectating()) return;
+    m_hudNode->stopSpectateMode();
+    if (m_home) m_home->showUp(true);
 }
 
 bool GameLayerBase::pointerTouchBegan(eng::Touch* touch, eng::Event* event) {
@@ -306,15 +312,37 @@ void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
     // The panel's buttons come first while it is up: Return is its focused
     // button's then, not the hidden home screen's play.
     if (m_gameOverNode && m_gameOverNode->handleKey(key)) return;
-    if (key == eng::KeyCode::Return) {
-        if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
-        return;
+    const bool spectating = m_hudNode && m_hudNode->isSpectating();
+    switch (key) {
+        case eng::KeyCode::Return:
+            if (m_state == kStateHome && m_home) m_home->pressPlayFromKey();
+            return;
+        case eng::KeyCode::M:
+            if (m_hudNode) m_hudNode->toggleMinimap();
+            return;
+        case eng::KeyCode::Tab:
+        case eng::KeyCode::Right:
+        case eng::KeyCode::Down:
+            if (spectating) m_hudNode->spectateNext(1);
+            return;
+        case eng::KeyCode::Left:
+        case eng::KeyCode::Up:
+            if (spectating) m_hudNode->spectateNext(-1);
+            return;
+        case eng::KeyCode::Back:
+        case eng::KeyCode::Backspace:
+            break;
+        default:
+            return;
     }
-    if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
     if (m_settings && m_settings->isShown()) {
         // Through the layer, not the panel alone: the home screen's settings
         // flag must clear too, or its play button would stay dead.
         hideSettings(true);
+        return;
+    }
+    if (spectating) {
+        stopSpectating();
         return;
     }
     ZentrikFWHelper::current()->backButtonPressed();
@@ -416,6 +444,7 @@ void GameLayerBase::showDisplayForNewGame() {
         m_hudNode->moveActionButton(left);
     }
     showHudNode();
+    if (m_hudNode) m_hudNode->clearKillFeed();
     if (m_gameOverNode) m_gameOverNode->reset();
     m_gameStartFrame = eng::Director::getInstance()->getTotalFrames();
     m_userDeathCause = DeathCause();

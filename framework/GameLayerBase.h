@@ -83,6 +83,8 @@ public:
     void hideHudNode();
     /// The home screen takes touches on its nickname again after spectating.
     void homeDidStopSpectating();
+    /// Back to the home screen from spectating (the back key's way out).
+    void stopSpectating();
 
     void loadInterstitialIfNeeded();
     void displayInterstitialIfNeeded();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "framework/PlayerEnd.h"
 
 /// The base of each mode's world node: the size of the world in world units
 /// and its tiled ground, drawn from the active world skin and rebuilt when the
@@ -29,6 +32,16 @@ public:
     /// colour along the border. Null until the first `initGrid`.
     [[nodiscard]] eng::Node* getEdgeNode() const { return m_edgeNode.get(); }
 
+    /// Called for every player another one ends, in the order they end.
+    using PlayerEndedObserver = std::function<void(const PlayerEnd&)>;
+    void addPlayerEndedObserver(PlayerEndedObserver observer) {
+        m_playerEndedObservers.push_back(std::move(observer));
+    }
+    /// The collision passes' word that `end.victim` is out.
+    void reportPlayerEnded(const PlayerEnd& end) const {
+        for (const PlayerEndedObserver& observer : m_playerEndedObservers) observer(end);
+    }
+
     /// Width of the border line in world units, half of it on each side.
     static constexpr float kEdgeLineWidth = 8.0f;
     /// Opacity of the black laid over the ground outside the world.
@@ -48,4 +61,5 @@ protected:
     bool m_snakeMode = true;
     eng::RefPtr<eng::Sprite> m_backgroundSprite;
     eng::RefPtr<eng::Node> m_edgeNode;
+    std::vector<PlayerEndedObserver> m_playerEndedObservers;
 };

@@ -20,7 +20,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
+#include "framework/GameNodeBase.h"
+#include "framework/HudPanel.h"
 #include "framework/JoypadNode.h"
+#include "framework/KillFeed.h"
+#include "framework/Minimap.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
@@ -46,6 +50,31 @@ constexpr float kTutorialPulseLow = 0.7f;
 constexpr float kTutorialPulseSeconds = 0.3f;
 constexpr int kTutorialPulseTag = 7301;
 const eng::RGB8 kPureRed{255, 0, 0};
+// The leaderboard's columns: names from the left, scores right-aligned
+// before the place numbers.
+constexpr float kNameInset = 7.0f;
+constexpr float kScoreColumn = 32.0f;
+constexpr float kScoreRight = 27.0f;
+constexpr float kScoreScale = 0.45f;
+constexpr float kNameColumn = HudNodeBase::kLeaderboardWidth - kNameInset - kScoreRight - kScoreColumn;
+constexpr float kBackingRadius = 8.0f;
+constexpr float kUserBarHeight = 13.5f;
+// The row of the user's own place below the ten.
+constexpr float kOwnRowGap = 3.0f;
+constexpr float kOwnRowHeight = 16.0f;
+// The genre's elements around the edges, design units.
+constexpr float kMinimapBottom = 78.0f;
+constexpr float kFeedBottom = 80.0f;
+constexpr float kFeedHalfWidth = 100.0f;
+constexpr float kFeedBottomLow = 30.0f;
+// What the settings and action buttons take of each bottom corner.
+constexpr float kCornerButtonsWidth = 70.0f;
+constexpr float kSpectateCardWidth = 150.0f;
+constexpr float kSpectateCardHeight = 40.0f;
+constexpr float kSpectateHintScale = 0.42f;
+constexpr float kSpectateNameScale = 0.55f;
+constexpr float kSpectateHintBottom = 14.0f;
+constexpr int kSpectatedPlayers = HudNodeBase::kLeaderboardRows;
 
 eng::Label* makeLabel(const std::string& text, eng::Point2 position, eng::Point2 anchor, float scale) {
     eng::Label* label = eng::Label::createWithBMFont(kFont, text, eng::TextHAlignment::Left);
@@ -181,16 +210,33 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     m_leaderboardCollapsed->setColor(m_guiColor);
     m_leaderboardCollapsed->setVisible(false);
     m_leaderboardContainer->addChild(m_leaderboardCollapsed.get());
+    // The folded band keeps its title readable too; beneath the band's art, shown with it.
+    const eng::Size2 band = m_leaderboardCollapsed->getContentSize();
+    HudPanel* bandBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
+    bandBacking->setContentSize(band);
+    m_leaderboardCollapsed->addChild(bandBacking, -1);
 
     m_leaderboardOpenArrow = frameSprite("leaderboard_on_arrow.png", {1.0f, 1.0f});
     m_leaderboardOpenArrow->setVisible(false);
     m_leaderboardContainer->addChild(m_leaderboardOpenArrow.get());
+
+    // Under the glass art: keeps the rows readable over whatever the world
+    // shows behind the panel.
+    m_leaderboardBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, kBackingRadius, 0.0f);
+    m_leaderboardBacking->setContentSize({kLeaderboardWidth, kLeaderboardHeight});
+    m_leaderboardBacking->setPosition(-kLeaderboardWidth, -kLeaderboardHeight);
+    m_leaderboardExpanded->addChild(m_leaderboardBacking.get());
 
     m_leaderboardBackground = frameSprite("leaderboard_off.png", {1.0f, 1.0f});
     m_leaderboardBackground->setColor(m_guiColor);
     m_leaderboardExpanded->addChild(m_leaderboardBackground.get());
 
     m_leaderboardExpanded->addChild(frameSprite("leaderboard_off_numbers.png", {1.0f, 1.0f}));
+
+    m_userBar = HudPanel::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
+    m_userBar->setContentSize({kLeaderboardWidth - kLeaderboardInset - 4.0f, kUserBarHeight});
+    m_userBar->setVisible(false);
+    m_leaderboardExpanded->addChild(m_userBar.get());
 
     m_leaderboardTitle = makeLabel("Leaderboard", {-kLeaderboardInset, -1.0f}, {1.0f, 1.0f}, kInfoScale);
     m_leaderboardTitle->setColor(m_guiColor);
@@ -199,11 +245,17 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
 
     for (int i = 0; i < kLeaderboardRows; ++i) {
         const float y = -kRowHeight * (static_cast<float>(i) + 0.5f) - kRowsTop;
-        eng::Label* row = makeLabel("0", {-kLeaderboardInset, y}, {1.0f, 1.0f}, kRowScale);
+        eng::Label* row = makeLabel("0", {kNameInset - kLeaderboardWidth, y}, {0.0f, 1.0f}, kRowScale);
         row->setColor(m_guiColor);
         row->setOpacity(guiOpacity);
         m_leaderboardExpanded->addChild(row);
         m_rowLabels.pushBack(row);
+        // Scores sit a little lower so that their smaller digits share the names' baseline.
+        eng::Label* score = makeLabel("", {-kScoreRight, y - 0.9f}, {1.0f, 1.0f}, kScoreScale);
+        score->setColor(m_guiColor);
+        score->setOpacity(guiOpacity);
+        m_leaderboardExpanded->addChild(score);
+        m_rowScoreLabels.pushBack(score);
     }
 
     m_actionButton = eng::ui::Button::create("1px.png");
@@ -231,6 +283,8 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { buttonActionHandler(sender, type); });
     m_settingsButton->addTouchEventListener(
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { buttonAudioHandler(sender, type); });
+
+    createGenreElements();
 
     m_joypad = JoypadNode::createWithNode(layer);
     if (m_joypad) m_joypad->deactivate();
@@ -342,11 +396,23 @@ void HudNodeBase::handleWorldSkinChange(eng::Ref* /*sender*/) {
     tint(m_leaderboardBackground.get(), m_guiColor, opacity);
     tint(m_leaderboardCollapsed.get(), m_guiColor, opacity);
     tint(m_diamondsLabel.get(), m_guiColor, opacity);
+    for (eng::Label* score : m_rowScoreLabels) score->setColor(m_guiColor);
+    if (m_minimap) m_minimap->setGuiColor(m_guiColor);
+    if (m_killFeed) m_killFeed->setGoodColor(m_guiColor);
+    tint(m_spectateHint.get(), m_guiColor, opacity);
+    if (m_spectateCaption) m_spectateCaption->setColor(m_guiColor);
+    if (m_spectateScore) m_spectateScore->setColor(m_guiColor);
+    if (m_spectateCard) m_spectateCard->setRim({m_guiColor.r, m_guiColor.g, m_guiColor.b, 150});
+    if (m_ownRankLabel) m_ownRankLabel->setColor(m_guiColor);
 }
 
 void HudNodeBase::startSpectateMode() {
     if (m_gameLayer) m_gameLayer->setStaticMode(false);
     m_spectating = true;
+    // Starts with the heaviest; the next leaderboard update names it.
+    m_spectateTarget = m_standings.empty() ? nullptr : m_standings.front().player;
+    clearKillFeed();
+    updateSpectateCard();
     updateScoreLabel();
     if (m_globalRankLabel) m_globalRankLabel->setVisible(false);
     if (m_rankArrow) m_rankArrow->setVisible(false);
@@ -356,6 +422,8 @@ void HudNodeBase::startSpectateMode() {
 void HudNodeBase::stopSpectateMode() {
     if (m_gameLayer) m_gameLayer->setStaticMode(true);
     m_spectating = false;
+    m_spectateTarget = nullptr;
+    updateSpectateCard();
     updateScoreLabel();
     if (m_globalRankLabel) m_globalRankLabel->setVisible(true);
     if (m_diamondsLabel) m_diamondsLabel->setVisible(true);
@@ -497,6 +565,7 @@ void HudNodeBase::updateUIRotation(bool rotated) {
     }
     moveTo(m_diamondsLabel.get(),
            rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, kRotateSeconds);
+    placeGenreElements();
 }
 
 eng::Point2 HudNodeBase::scoreLabelRotationTarget(bool rotated) const {
@@ -510,15 +579,282 @@ void HudNodeBase::setLeaderboardRow(int index, const std::string& name, bool isU
     eng::Label* row = m_rowLabels.at(static_cast<std::size_t>(index));
     if (row->getString() != name) {
         row->setString(name);
-        const float rowWidth = m_leaderboardBackground ? m_leaderboardBackground->getContentSize().width -
-                                                             kLeaderboardInset - kRowEdgeMargin
-                                                       : 0.0f;
-        if (rowWidth > 0.0f) fitRowToWidth(row, rowWidth);
+        fitRowToWidth(row, kNameColumn - kRowEdgeMargin);
     }
     row->setColor(isUser ? kUserRowColor : m_guiColor);
+    if (!m_userBar) return;
+    if (isUser) {
+        // Behind the user's row, clear of the place numbers.
+        m_userBar->setPosition(kRowEdgeMargin - kLeaderboardWidth,
+                               row->getPositionY() - kUserBarHeight + 1.6f);
+        m_userBar->setVisible(true);
+        m_userBarRow = index;
+    } else if (m_userBarRow == index) {
+        m_userBar->setVisible(false);
+        m_userBarRow = -1;
+    }
+}
+
+void HudNodeBase::setLeaderboardRow(int index, const std::string& name, long long score, bool isUser) {
+    setLeaderboardRow(index, name, isUser);
+    if (static_cast<std::size_t>(index) >= m_rowScoreLabels.size()) return;
+    eng::Label* label = m_rowScoreLabels.at(static_cast<std::size_t>(index));
+    const std::string text = std::to_string(score);
+    if (label->getString() != text) label->setString(text);
+    label->setColor(isUser ? kUserRowColor : m_guiColor);
 }
 
 void HudNodeBase::clearLeaderboardRow(int index) {
     eng::Label* row = m_rowLabels.at(static_cast<std::size_t>(index));
     if (!row->getString().empty()) row->setString("");
+    if (m_userBar && m_userBarRow == index) {
+        m_userBar->setVisible(false);
+        m_userBarRow = -1;
+    }
+    if (static_cast<std::size_t>(index) < m_rowScoreLabels.size()) {
+        eng::Label* score = m_rowScoreLabels.at(static_cast<std::size_t>(index));
+        if (!score->getString().empty()) score->setString("");
+    }
+}
+
+// ---- the genre's elements ---------------------------------------------------------
+
+void HudNodeBase::createGenreElements() {
+    const auto guiOpacity = static_cast<std::uint8_t>(m_guiOpacity);
+
+    // The user's own place when it is below the ten: one more row under the
+    // panel, on the user's light bar.
+    m_ownRow = eng::Node::create();
+    m_ownRow->setVisible(false);
+    m_leaderboardExpanded->addChild(m_ownRow.get());
+    HudPanel* ownBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, kOwnRowHeight / 2.0f, 0.0f);
+    ownBacking->setContentSize({kLeaderboardWidth, kOwnRowHeight});
+    m_ownRow->addChild(ownBacking);
+    HudPanel* ownBar = HudPanel::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
+    ownBar->setContentSize({kLeaderboardWidth - kLeaderboardInset - 4.0f, kUserBarHeight});
+    ownBar->setPosition(kRowEdgeMargin, (kOwnRowHeight - kUserBarHeight) / 2.0f);
+    m_ownRow->addChild(ownBar);
+    const float textTop = kOwnRowHeight - 2.2f;
+    m_ownNameLabel = makeLabel("", {kNameInset, textTop}, {0.0f, 1.0f}, kRowScale);
+    m_ownNameLabel->setColor(kUserRowColor);
+    m_ownRow->addChild(m_ownNameLabel.get());
+    m_ownScoreLabel =
+        makeLabel("", {kLeaderboardWidth - kScoreRight, textTop - 0.9f}, {1.0f, 1.0f}, kScoreScale);
+    m_ownScoreLabel->setColor(kUserRowColor);
+    m_ownRow->addChild(m_ownScoreLabel.get());
+    m_ownRankLabel = makeLabel("", {kLeaderboardWidth - 13.5f, textTop - 0.9f}, {0.5f, 1.0f}, kScoreScale);
+    m_ownRankLabel->setColor(m_guiColor);
+    m_ownRankLabel->setOpacity(guiOpacity);
+    m_ownRow->addChild(m_ownRankLabel.get());
+
+    m_killFeed = KillFeed::create();
+    m_killFeed->setGoodColor(m_guiColor);
+    addChild(m_killFeed.get());
+
+    // Whom spectating follows, under the "Spectate" title, and how to change it.
+    m_spectateCard =
+        HudPanel::create(kBackingFill, {m_guiColor.r, m_guiColor.g, m_guiColor.b, 150}, 7.0f, 1.0f);
+    m_spectateCard->setContentSize({kSpectateCardWidth, kSpectateCardHeight});
+    m_spectateCard->setCascadeOpacityEnabled(true);
+    m_spectateCard->setVisible(false);
+    addChild(m_spectateCard.get());
+    m_spectateCaption = makeLabel("Watching", {7.0f, kSpectateCardHeight - 4.0f}, {0.0f, 1.0f}, 0.36f);
+    m_spectateCaption->setColor(m_guiColor);
+    m_spectateCard->addChild(m_spectateCaption.get());
+    m_spectateName = makeLabel("", {7.0f, kSpectateCardHeight - 12.5f}, {0.0f, 1.0f}, kSpectateNameScale);
+    m_spectateName->setColor({255, 255, 255});
+    m_spectateCard->addChild(m_spectateName.get());
+    m_spectateScore =
+        makeLabel("", {kSpectateCardWidth - 7.0f, kSpectateCardHeight - 4.0f}, {1.0f, 1.0f}, 0.36f);
+    m_spectateScore->setColor(m_guiColor);
+    m_spectateCard->addChild(m_spectateScore.get());
+
+    // On a pill of its own: it sits over the world, where a bright body may pass.
+    m_spectateHint =
+        makeLabel("Tab, arrows or click: next player    Esc: home", {}, {0.5f, 0.5f}, kSpectateHintScale);
+    m_spectateHint->setColor(m_guiColor);
+    m_spectateHint->setOpacity(guiOpacity);
+    const eng::Size2 hint{m_spectateHint->getContentSize().width * kSpectateHintScale + 14.0f, 14.0f};
+    m_spectateHintPill = HudPanel::create(kBackingFill, {0, 0, 0, 0}, hint.height / 2.0f, 0.0f);
+    m_spectateHintPill->setContentSize(hint);
+    m_spectateHintPill->setCascadeOpacityEnabled(true);
+    m_spectateHintPill->setVisible(false);
+    m_spectateHint->setPosition(hint.width / 2.0f, hint.height / 2.0f);
+    m_spectateHintPill->addChild(m_spectateHint.get());
+    addChild(m_spectateHintPill.get());
+}
+
+void HudNodeBase::attachWorld(GameNodeBase* world) {
+    if (!world) return;
+    if (!m_minimap) {
+        m_minimap = Minimap::create({world->getWorldWidth(), world->getWorldHeight()}, m_guiColor);
+        if (m_minimap) {
+            m_minimap->setVisible(eng::UserDefault::getInstance()->getBoolForKey(kMinimapPreference, true));
+            addChild(m_minimap.get());
+        }
+    }
+    world->addPlayerEndedObserver([this](const PlayerEnd& end) { playerEnded(end); });
+    placeGenreElements();
+}
+
+eng::Rect HudNodeBase::screenBox() const {
+    const float W = m_visibleWidth;
+    const float H = m_displayHeight;
+    if (!m_rotated) return {0.0f, 0.0f, W, H};
+    // Turned, the display's own box stands across the screen: the screen's
+    // bottom-left is (-h, h) of it and its size is H x W.
+    const float h = (H - W) / 2.0f;
+    return {-h, h, H, W};
+}
+
+void HudNodeBase::placeGenreElements() {
+    const eng::Rect box = screenBox();
+    const float left = box.origin.x;
+    const float bottom = box.origin.y;
+    const float width = box.size.width;
+    const float top = bottom + box.size.height;
+
+    float minimapRight = left;
+    if (m_minimap) {
+        m_minimap->setPosition(left + kMargin, bottom + kMinimapBottom);
+        minimapRight = left + kMargin + m_minimap->getContentSize().width;
+    }
+    if (m_killFeed) {
+        // Centred on the screen, or as near as the minimap leaves room for;
+        // low between the corner buttons where the screen is wide enough,
+        // above them where it is not.
+        const float centre = std::min(std::max(left + width / 2.0f, minimapRight + 4.0f + kFeedHalfWidth),
+                                      left + width - kFeedHalfWidth);
+        const bool clearOfButtons = centre - kFeedHalfWidth > left + kCornerButtonsWidth &&
+                                    centre + kFeedHalfWidth < left + width - kCornerButtonsWidth;
+        m_killFeed->setPosition(centre, bottom + (clearOfButtons ? kFeedBottomLow : kFeedBottom));
+    }
+    if (m_ownRow) {
+        m_ownRow->setPosition(-kLeaderboardWidth, -kLeaderboardHeight - kOwnRowGap - kOwnRowHeight);
+    }
+    if (m_spectateCard) {
+        // As wide as the space left of the leaderboard allows.
+        const float panelLeft = left + width - 2.0f - kLeaderboardWidth;
+        const float cardWidth = std::clamp(panelLeft - 4.0f - (left + 4.0f), 60.0f, kSpectateCardWidth);
+        m_spectateCard->setContentSize({cardWidth, kSpectateCardHeight});
+        m_spectateCard->setPosition(left + 4.0f, top - 24.0f - kSpectateCardHeight);
+        m_spectateScore->setPositionX(cardWidth - 7.0f);
+    }
+    if (m_spectateHintPill) {
+        m_spectateHintPill->setPosition(left + (width - m_spectateHintPill->getContentSize().width) / 2.0f,
+                                        bottom + kSpectateHintBottom - 3.0f);
+    }
+}
+
+void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
+    m_standings = standings;
+    m_rowsShown.clear();
+    const Standing* user = nullptr;
+    int userRank = 0;
+    for (std::size_t i = 0; i < standings.size(); ++i) {
+        if (standings[i].self) {
+            user = &standings[i];
+            userRank = static_cast<int>(i) + 1;
+        }
+    }
+    for (int i = 0; i < kLeaderboardRows; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index < standings.size()) {
+            const Standing& standing = standings[index];
+            setLeaderboardRow(i, standing.name, standing.score, standing.self);
+            m_rowsShown.push_back({i + 1, standing.name, standing.score, standing.self});
+        } else {
+            clearLeaderboardRow(i);
+        }
+    }
+    showOwnRank(userRank > kLeaderboardRows ? user : nullptr, userRank);
+    if (user && userRank > kLeaderboardRows) m_rowsShown.push_back({userRank, user->name, user->score, true});
+
+    if (m_spectating) {
+        // A followed player who left the ten (or the world) hands over to the heaviest.
+        const std::size_t count = std::min<std::size_t>(standings.size(), kSpectatedPlayers);
+        const auto found =
+            std::find_if(standings.begin(), standings.begin() + static_cast<std::ptrdiff_t>(count),
+                         [this](const Standing& s) { return s.player == m_spectateTarget; });
+        if (found == standings.begin() + static_cast<std::ptrdiff_t>(count)) {
+            m_spectateTarget = standings.empty() ? nullptr : standings.front().player;
+        }
+    }
+    if (m_minimap) m_minimap->setMarks(standings, m_spectating ? m_spectateTarget : nullptr);
+    updateSpectateCard();
+}
+
+void HudNodeBase::showOwnRank(const Standing* user, int rank) {
+    if (!m_ownRow) return;
+    m_ownRow->setVisible(user != nullptr);
+    if (!user) return;
+    m_ownRankLabel->setString(std::to_string(rank));
+    if (m_ownNameLabel->getString() != user->name) {
+        m_ownNameLabel->setString(user->name);
+        fitRowToWidth(m_ownNameLabel.get(), kNameColumn - kRowEdgeMargin);
+    }
+    m_ownScoreLabel->setString(std::to_string(user->score));
+}
+
+std::size_t HudNodeBase::observedStanding() const {
+    if (!m_spectating) return 0;
+    const std::size_t count = std::min<std::size_t>(m_standings.size(), kSpectatedPlayers);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_standings[i].player == m_spectateTarget) return i;
+    }
+    return 0;
+}
+
+void HudNodeBase::spectateNext(int step) {
+    if (!m_spectating || m_standings.empty()) return;
+    const auto count = static_cast<int>(std::min<std::size_t>(m_standings.size(), kSpectatedPlayers));
+    const int current = static_cast<int>(observedStanding());
+    const int next = ((current + step) % count + count) % count;
+    m_spectateTarget = m_standings[static_cast<std::size_t>(next)].player;
+    // The mode sorts afresh and points the camera at the new target.
+    updateLeaderboard();
+}
+
+std::optional<LeaderboardRow> HudNodeBase::getSpectatingTarget() const {
+    if (!m_spectating || m_standings.empty()) return std::nullopt;
+    const std::size_t index = observedStanding();
+    const Standing& target = m_standings[index];
+    return LeaderboardRow{static_cast<int>(index) + 1, target.name, target.score, target.self};
+}
+
+void HudNodeBase::updateSpectateCard() {
+    if (!m_spectateCard) return;
+    const std::optional<LeaderboardRow> target = getSpectatingTarget();
+    m_spectateCard->setVisible(target.has_value());
+    m_spectateHintPill->setVisible(m_spectating);
+    if (!target) return;
+    if (m_spectateName->getString() != target->name) {
+        m_spectateName->setString(target->name);
+        const float room = m_spectateCard->getContentSize().width - 14.0f;
+        const float natural = m_spectateName->getContentSize().width;
+        m_spectateName->setScale(natural * kSpectateNameScale > room ? room / natural : kSpectateNameScale);
+    }
+    m_spectateScore->setString("#" + std::to_string(target->rank) + "  " + std::to_string(target->score));
+}
+
+void HudNodeBase::toggleMinimap() {
+    if (!m_minimap) return;
+    const bool visible = !m_minimap->isVisible();
+    m_minimap->setVisible(visible);
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    preferences->setBoolForKey(kMinimapPreference, visible);
+    preferences->flush();
+}
+
+void HudNodeBase::playerEnded(const PlayerEnd& end) {
+    if (!m_killFeed) return;
+    if (end.victimIsUser && !end.killer.empty()) {
+        m_killFeed->addLine(end.killer + " " + endVerb() + " you", false);
+    } else if (end.killerIsUser && !end.victimIsUser) {
+        m_killFeed->addLine("You " + endVerb() + " " + end.victim, true);
+    }
+}
+
+void HudNodeBase::clearKillFeed() {
+    if (m_killFeed) m_killFeed->clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
@@ -8,6 +10,8 @@
 #include "engine/core/Value.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/PlayerEnd.h"
+#include "framework/Standing.h"
 
 namespace eng {
 class Label;
@@ -18,7 +22,11 @@ class Button;
 }  // namespace eng
 
 class GameLayerBase;
+class GameNodeBase;
+class HudPanel;
 class JoypadNode;
+class KillFeed;
+class Minimap;
 
 /// The heads-up display both modes lay out alike: score, rank with its
 /// arrow, diamonds, a ten-row leaderboard that folds, the action button with
@@ -44,6 +52,18 @@ public:
     static constexpr float kRotateSeconds = 0.25f;
     /// The user's row on the leaderboard.
     static constexpr eng::RGB8 kUserRowColor{7, 52, 255};
+    /// The open leaderboard's size, design units; the place numbers take its
+    /// right 25 units, the scores the 30 before them.
+    static constexpr float kLeaderboardWidth = 168.0f;
+    static constexpr float kLeaderboardHeight = 174.0f;
+    /// The dark backing under the leaderboard and the other cards: dark
+    /// enough that the GUI colour of every world stays readable on it over a
+    /// white world (contrast of at least 4.5 to 1).
+    static constexpr eng::RGBA8 kBackingFill{9, 14, 27, 232};
+    /// The user's own row sits on a light bar, dark blue on near white.
+    static constexpr eng::RGBA8 kUserBarFill{236, 241, 255, 245};
+    /// The preference that keeps the minimap shown or hidden.
+    static constexpr const char* kMinimapPreference = "minimap_visible";
 
     /// Adds to the score and shows it (unless spectating).
     void addScore(long long points);
@@ -71,6 +91,46 @@ public:
     virtual void updateLeaderboard() = 0;
     virtual void startSpectateMode();
     void stopSpectateMode();
+
+    /// Ties the display to its world: the minimap takes the world's size and
+    /// the kill feed hears of every player the world ends. The modes call it
+    /// right after `layOut`.
+    void attachWorld(GameNodeBase* world);
+    /// Places the minimap, the kill feed, the spectating card and hint and the
+    /// own-rank row for the display's size and orientation; again after a
+    /// change of either.
+    void placeGenreElements();
+
+    /// Shows `standings` (heaviest first): the ten rows with names and
+    /// scores, the user's own place below them when it is further down, the
+    /// minimap's marks and, while spectating, whom the camera follows.
+    void showStandings(const std::vector<Standing>& standings);
+    /// Which of the last standings the camera follows off a game: the
+    /// heaviest, or while spectating the player picked with `spectateNext`
+    /// as long as it is among the ten heaviest.
+    [[nodiscard]] std::size_t observedStanding() const;
+    /// While spectating: follow the next (`step` 1) or previous (-1) of the
+    /// ten heaviest, round and round; the camera moves at once.
+    void spectateNext(int step);
+    /// Whom spectating follows, while it does.
+    [[nodiscard]] std::optional<LeaderboardRow> getSpectatingTarget() const;
+    [[nodiscard]] const std::vector<LeaderboardRow>& getLeaderboardRowsShown() const { return m_rowsShown; }
+
+    /// M: the minimap on or off, remembered in the preferences.
+    void toggleMinimap();
+    [[nodiscard]] Minimap* getMinimap() const { return m_minimap.get(); }
+    [[nodiscard]] KillFeed* getKillFeed() const { return m_killFeed.get(); }
+    [[nodiscard]] eng::Node* getOwnRankRow() const { return m_ownRow.get(); }
+    /// The light bar behind the user's row among the ten.
+    [[nodiscard]] const HudPanel* getUserBar() const { return m_userBar.get(); }
+    [[nodiscard]] HudPanel* getSpectateCard() const { return m_spectateCard.get(); }
+    /// The line on how to change whom spectating follows, on its pill.
+    [[nodiscard]] eng::Label* getSpectateHint() const { return m_spectateHint.get(); }
+    [[nodiscard]] HudPanel* getSpectateHintPill() const { return m_spectateHintPill.get(); }
+    [[nodiscard]] const eng::RefVector<eng::Label>& getRowScoreLabels() const { return m_rowScoreLabels; }
+    /// A line in the kill feed when the user ends someone or someone ends the user.
+    void playerEnded(const PlayerEnd& end);
+    void clearKillFeed();
 
     /// Bottom left; bottom right instead while the action button sits on the
     /// left in a game with the button on. Landscape places shift by the
@@ -128,7 +188,12 @@ protected:
     /// Row `index` names a player, in the user's colour for the user's own;
     /// a name too long for the panel is drawn smaller.
     void setLeaderboardRow(int index, const std::string& name, bool isUser);
+    /// The same with the player's score in the score column.
+    void setLeaderboardRow(int index, const std::string& name, long long score, bool isUser);
     void clearLeaderboardRow(int index);
+    /// The word of the kill feed for ending a player: "ended", or what the
+    /// mode calls it.
+    [[nodiscard]] virtual std::string endVerb() const { return "ended"; }
 
     [[nodiscard]] bool isPlaying() const;
     /// Whether the action button belongs on screen: in a game, with the
@@ -170,5 +235,33 @@ protected:
     eng::RefPtr<eng::Sprite> m_timerStrip;
     eng::RefPtr<eng::Node> m_leaderboardButton;
 
+    eng::RefVector<eng::Label> m_rowScoreLabels;
+
 private:
+    void createGenreElements();
+    void showOwnRank(const Standing* user, int rank);
+    void updateSpectateCard();
+    /// The bottom-left corner of the visible display area and its top-right,
+    /// in the display's units, for the orientation.
+    [[nodiscard]] eng::Rect screenBox() const;
+
+    eng::RefPtr<HudPanel> m_leaderboardBacking;
+    eng::RefPtr<HudPanel> m_userBar;
+    int m_userBarRow = -1;  // the row the bar lies behind, -1 for none
+    eng::RefPtr<eng::Node> m_ownRow;
+    eng::RefPtr<eng::Label> m_ownRankLabel;
+    eng::RefPtr<eng::Label> m_ownNameLabel;
+    eng::RefPtr<eng::Label> m_ownScoreLabel;
+    eng::RefPtr<Minimap> m_minimap;
+    eng::RefPtr<KillFeed> m_killFeed;
+    eng::RefPtr<HudPanel> m_spectateCard;
+    eng::RefPtr<eng::Label> m_spectateCaption;
+    eng::RefPtr<eng::Label> m_spectateName;
+    eng::RefPtr<eng::Label> m_spectateScore;
+    eng::RefPtr<eng::Label> m_spectateHint;
+    eng::RefPtr<HudPanel> m_spectateHintPill;
+    std::vector<Standing> m_standings;
+    std::vector<LeaderboardRow> m_rowsShown;
+    /// Compared for identity only, like `Standing::player`.
+    const void* m_spectateTarget = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "framework/DiamondSystem.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
+#include "framework/KillFeed.h"
+#include "framework/Minimap.h"
 #include "frontend/HomeGui.h"
 #include "frontend/StoreListBase.h"
 #include "frontend/SettingsNode.h"
@@ -59,7 +61,53 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
         for (const eng::Label* row : hud->getRowLabels()) rows.emplace_back(row->getString());
     }
     game["leaderboard"] = std::move(rows);
+    describeHud(game, hud);
     return game;
+}
+
+void ShellStateReport::describeHud(eng::ValueMap& game, const HudNodeBase* hud) {
+    eng::ValueVector rows;
+    if (hud) {
+        for (const LeaderboardRow& row : hud->getLeaderboardRowsShown()) {
+            eng::ValueMap entry;
+            entry["rank"] = row.rank;
+            entry["name"] = row.name;
+            entry["score"] = static_cast<double>(row.score);
+            entry["self"] = row.self;
+            rows.emplace_back(std::move(entry));
+        }
+    }
+    game["leaderboard_rows"] = std::move(rows);
+
+    const Minimap* minimap = hud ? hud->getMinimap() : nullptr;
+    if (minimap) {
+        eng::ValueMap box;
+        const eng::Point2 corner = minimap->convertToWorldSpace({0.0f, 0.0f});
+        box["visible"] = minimap->isVisible() && hud->isVisible();
+        box["x"] = corner.x;
+        box["y"] = corner.y;
+        box["w"] = minimap->getContentSize().width;
+        box["h"] = minimap->getContentSize().height;
+        game["minimap"] = std::move(box);
+    } else {
+        game["minimap"] = eng::Value();
+    }
+
+    const std::optional<LeaderboardRow> target = hud ? hud->getSpectatingTarget() : std::nullopt;
+    if (target) {
+        eng::ValueMap followed;
+        followed["name"] = target->name;
+        followed["score"] = static_cast<double>(target->score);
+        game["spectating_target"] = std::move(followed);
+    } else {
+        game["spectating_target"] = eng::Value();
+    }
+
+    eng::ValueVector feed;
+    if (const KillFeed* killFeed = hud ? hud->getKillFeed() : nullptr) {
+        for (const std::string& line : killFeed->getLines()) feed.emplace_back(line);
+    }
+    game["feed"] = std::move(feed);
 }
 
 void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds) {

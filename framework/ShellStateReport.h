@@ -14,6 +14,7 @@ class Node;
 
 class DiamondSystem;
 class GameLayerBase;
+class HudNodeBase;
 
 /// What the runner's state dump shows of a mode's shell, the same in both
 /// modes: the game state, which screens are up, the score, the leaderboard
@@ -22,6 +23,11 @@ class GameLayerBase;
 class ShellStateReport {
 public:
     [[nodiscard]] static eng::ValueMap describe(const GameLayerBase& layer, const eng::Node* gameOverPanel);
+    /// Adds what the display shows beyond the leaderboard's names:
+    /// "leaderboard_rows" (rank, name, score, self), "minimap" (visible and
+    /// its box in design units of the screen, or null), "spectating_target"
+    /// (name and score, or null) and "feed" (the kill feed's lines now).
+    static void describeHud(eng::ValueMap& game, const HudNodeBase* hud);
     /// Adds what both worlds show alike: "diamonds" (their positions) and
     /// "camera" (the world node's scale and position).
     static void describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds);

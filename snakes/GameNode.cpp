@@ -23,6 +23,7 @@
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/PinNode.h"
 #include "snakes/SnakeMath.h"
+#include "snakes/SnakeNameTags.h"
 #include "snakes/SnakeSkin.h"
 
 namespace {
@@ -113,6 +114,8 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     addChild(m_diamondSystem.get());
     m_diamondSystem->addMultipleDiamondsRandomly(kDiamondCount, kDiamondScale);
     addChild(m_snakeBatch.get());
+    m_nameTags = SnakeNameTags::create();
+    addChild(m_nameTags.get());
 
     m_localPlayer = LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(m_snakesNode.get(), layer,
                                                                               m_snakeBatch.get());
@@ -175,6 +178,7 @@ void GameNode::update(float dt) {
 
     ++m_frameCounter;
     updateTotalMass();
+    m_nameTags->refresh(takingPart(), getScale());
 }
 
 void GameNode::updateTotalMass() {
@@ -487,6 +491,7 @@ void GameNode::userCollectedDiamond() {
 void GameNode::checkCollisions() {
     const std::vector<PlayerNode*> players = takingPart();
     std::vector<PlayerNode*> dead;
+    std::vector<const PlayerNode*> killers;  // whose body each of `dead` ran into
     std::vector<PinNode*> eaten;
 
     // Listed segments can belong to any snake, whether it takes part now or
@@ -507,6 +512,7 @@ void GameNode::checkCollisions() {
                             DeathCause(DeathCause::Kind::Crashed, ball->getPlayer()->getName()));
                     }
                     dead.push_back(a);
+                    killers.push_back(ball->getPlayer());
                     break;
                 }
             }
@@ -542,13 +548,27 @@ void GameNode::checkCollisions() {
         }
     }
 
-    for (PlayerNode* d : dead) handleDeath(d);
+    for (std::size_t i = 0; i < dead.size(); ++i) {
+        reportEnd(dead[i], killers[i]);
+        handleDeath(dead[i]);
+    }
 
     eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
     for (PinNode* pin : eaten) keep.pushBack(pin);
     erasePinsFromLists(eaten);
     for (PinNode* pin : eaten) pin->remove(true);
     spawnPins(static_cast<int>(eaten.size()), true);
+}
+
+void GameNode::reportEnd(const PlayerNode* dead, const PlayerNode* killer) const {
+    PlayerEnd end;
+    end.victim = dead->getName();
+    end.victimIsUser = dead == m_localPlayer.get();
+    if (killer && killer != dead) {
+        end.killer = killer->getName();
+        end.killerIsUser = killer == m_localPlayer.get();
+    }
+    reportPlayerEnded(end);
 }
 
 void GameNode::handleDeath(PlayerNode* dead) {

@@ -18,6 +18,7 @@ class HeadBallNode;
 class LocalPlayerNode;
 class PinNode;
 class PlayerNode;
+class SnakeNameTags;
 
 /// The snake arena: 4500 x 6000 world units holding the user's snake, up to
 /// thirty computer snakes, pellets and 17 diamonds. Stepped once per frame by
@@ -87,6 +88,7 @@ public:
     [[nodiscard]] eng::SpriteBatchNode* getPinCoreBatch() const { return m_pinCoreBatch.get(); }
     [[nodiscard]] eng::SpriteBatchNode* getSnakeBatch() const { return m_snakeBatch.get(); }
     [[nodiscard]] eng::Node* getSnakesNode() const { return m_snakesNode.get(); }
+    [[nodiscard]] SnakeNameTags* getNameTags() const { return m_nameTags.get(); }
     [[nodiscard]] int getPinsSpawned() const { return m_pinsSpawned; }
     [[nodiscard]] float getTotalMass() const { return m_totalMass; }
     [[nodiscard]] int getFrameCounter() const { return m_frameCounter; }
@@ -127,6 +129,8 @@ private:
     [[nodiscard]] bool mayEatNearPin(eng::Point2 h, double radius) const;
     void userAte(const PinNode* pin);
     void userCollectedDiamond();
+    /// Tells the world's observers that `killer`'s body (null: nobody's) ended `dead`.
+    void reportEnd(const PlayerNode* dead, const PlayerNode* killer) const;
     void handleDeath(PlayerNode* dead);
     /// Takes the pellets out of the pellet lists and the grid, keeping the
     /// order of the others.
@@ -144,6 +148,7 @@ private:
     eng::RefPtr<eng::SpriteBatchNode> m_pinBatch;
     bool m_hyperspeedTutorialPending = false;
     eng::RefPtr<eng::SpriteBatchNode> m_snakeBatch;
+    eng::RefPtr<SnakeNameTags> m_nameTags;
     int m_pinsSpawned = 0;
     float m_totalMass = 0.0f;
     int m_frameCounter = 0;

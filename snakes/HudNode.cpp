@@ -8,6 +8,7 @@
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
+#include "snakes/HeadBallNode.h"
 #include "snakes/LocalPlayerNode.h"
 
 HudNode* HudNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
@@ -21,7 +22,9 @@ HudNode::~HudNode() = default;
 GameLayer* HudNode::snakeLayer() const { return static_cast<GameLayer*>(m_gameLayer); }
 
 bool HudNode::init(eng::Node* parent, GameLayer* layer) {
-    return layOut(parent, layer, "Double tap to hyperspeed");
+    if (!layOut(parent, layer, "Double tap to hyperspeed")) return false;
+    attachWorld(layer ? layer->getGameNode() : nullptr);
+    return true;
 }
 
 bool HudNode::compareScores(const void* a, const void* b) {
@@ -43,15 +46,16 @@ void HudNode::updateLeaderboard() {
     m_sortedPlayers.clear();
     for (PlayerNode* player : order) m_sortedPlayers.pushBack(player);
 
-    for (int i = 0; i < kLeaderboardRows; ++i) {
-        if (static_cast<std::size_t>(i) < order.size()) {
-            PlayerNode* player = order[static_cast<std::size_t>(i)];
-            setLeaderboardRow(i, player->getName(), player == user);
-        } else {
-            clearLeaderboardRow(i);
-        }
-        if (i == 0 && !isPlaying()) world->updatePlayerToObserve(order.empty() ? nullptr : order.front());
+    std::vector<Standing> standings;
+    standings.reserve(order.size());
+    for (const PlayerNode* player : order) {
+        const eng::Point2 head = player->getHead() ? player->getHead()->getPosition() : player->getPosition();
+        standings.push_back({player, player->getName(), static_cast<long long>(player->getMass()),
+                             player == user, head, player->getColor()});
     }
+    showStandings(standings);
+    // Off a game the camera follows the heaviest, or whom the spectator picked.
+    if (!isPlaying()) world->updatePlayerToObserve(order.empty() ? nullptr : order[observedStanding()]);
 }
 
 void HudNode::buttonActionHandler(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {

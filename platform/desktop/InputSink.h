@@ -29,7 +29,7 @@ public:
     virtual void backKey() = 0;
     /// Pressed and released; also ends text entry.
     virtual void returnKey() = 0;
-    /// A key the game reads as itself (Tab, an arrow, Space, R), pressed and
+    /// A key the game reads as itself (Tab, an arrow, Space, R, M), pressed and
     /// released; sent beside what the same key does to steering or the action
     /// button, and never while a text field is edited.
     virtual void gameKey(eng::KeyCode /*key*/) {}

@@ -314,7 +314,7 @@ bool Runner::execute(const ScriptCommand& command) {
                 backKey();
             } else if (command.key == ScriptCommand::Key::Delete) {
                 deleteBackward();
-            } else {
+            } else if (command.key == ScriptCommand::Key::Return) {
                 returnKey();
             }
             return true;
@@ -479,8 +479,9 @@ void Runner::returnKey() {
 }
 
 void Runner::gameKey(eng::KeyCode key) {
-    // While a field is edited these keys are letters and a blank, typed as text.
-    if (inputHeld() || eng::KeyboardFocus::getInstance().isTextInputActive()) return;
+    // A dialog or a pause over the game keeps these keys from it, as it keeps
+    // the others; while a field is edited they are letters and a blank, typed as text.
+    if (key == eng::KeyCode::None || inputHeld() || eng::KeyboardFocus::getInstance().isTextInputActive()) return;
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(key, true);
     events.dispatchKey(key, false);

@@ -1,6 +1,8 @@
 #include "platform/desktop/Script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -165,7 +167,7 @@ constexpr GameKey kGameKeys[] = {
     {ScriptCommand::Key::Tab, eng::KeyCode::Tab},     {ScriptCommand::Key::Left, eng::KeyCode::Left},
     {ScriptCommand::Key::Right, eng::KeyCode::Right}, {ScriptCommand::Key::Up, eng::KeyCode::Up},
     {ScriptCommand::Key::Down, eng::KeyCode::Down},   {ScriptCommand::Key::Space, eng::KeyCode::Space},
-    {ScriptCommand::Key::R, eng::KeyCode::R},
+    {ScriptCommand::Key::R, eng::KeyCode::R},         {ScriptCommand::Key::M, eng::KeyCode::M},
 };
 constexpr KeyWord kKeyWords[] = {
     {ScriptCommand::Key::Back, "back"},     {ScriptCommand::Key::Return, "return"},
@@ -173,6 +175,7 @@ constexpr KeyWord kKeyWords[] = {
     {ScriptCommand::Key::Left, "left"},     {ScriptCommand::Key::Right, "right"},
     {ScriptCommand::Key::Up, "up"},         {ScriptCommand::Key::Down, "down"},
     {ScriptCommand::Key::Space, "space"},   {ScriptCommand::Key::R, "r"},
+    {ScriptCommand::Key::M, "m"},
 };
 
 const char* keyName(ScriptCommand::Key key) {
@@ -263,7 +266,7 @@ ScriptParse parseScript(const std::string& text) {
             } else {
                 return fail(
                     "key: " + (key.empty() ? std::string("needs") : quoted(key) + " is not") +
-                    " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down', 'space' or 'r'");
+                    " 'back', 'return', 'delete', 'tab', 'left', 'right', 'up', 'down', 'space', 'r' or 'm'");
             }
             if (auto error = expectEnd()) return *error;
         } else if (verb == "text") {

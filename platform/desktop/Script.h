@@ -29,8 +29,9 @@ struct ScriptCommand {
         Focus
     };
     /// Delete: the character before the text cursor, as Backspace does while a field is edited.
-    /// Tab to R: keys the game reads as themselves (a panel's buttons), never typed.
-    enum class Key { Back, Return, Delete, Tab, Left, Right, Up, Down, Space, R };
+    /// Tab to M: keys the game reads as themselves (a panel's buttons, whom
+    /// spectating follows, the minimap), never typed.
+    enum class Key { Back, Return, Delete, Tab, Left, Right, Up, Down, Space, R, M };
 
     std::uint64_t frame = 0;
     Verb verb = Verb::Touch;
@@ -83,7 +84,7 @@ struct ScriptParse {
 [[nodiscard]] std::string formatScriptCommand(const ScriptCommand& command);
 
 /// The game's key for a script key that the game reads as itself (Tab, the
-/// arrows, Space, R), and back; none for the others (back, return and delete
+/// arrows, Space, R, M), and back; none for the others (back, return and delete
 /// have paths of their own through the host).
 [[nodiscard]] std::optional<eng::KeyCode> gameKeyCode(ScriptCommand::Key key);
 [[nodiscard]] std::optional<ScriptCommand::Key> scriptKeyFor(eng::KeyCode code);

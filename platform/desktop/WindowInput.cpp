@@ -227,14 +227,16 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                 } else if (const auto way = steeringWay(event.key.keysym.scancode)) {
                     m_keys.press(event.key.keysym.scancode, *way);
                     if (const auto arrow = arrowKey(key)) sink.gameKey(*arrow);
+                } else if (key == SDLK_TAB) {
+                    sink.gameKey(eng::KeyCode::Tab);
+                } else if (key == SDLK_m) {
+                    sink.gameKey(eng::KeyCode::M);  // while editing, M is a letter (it comes as text)
                 } else if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
                     m_spaceHeld = true;
                     sendAction(sink);
                     sink.gameKey(eng::KeyCode::Space);
                 } else if (key == SDLK_p) {
                     sink.togglePause();  // while editing, P is a letter (it comes as text)
-                } else if (key == SDLK_TAB) {
-                    sink.gameKey(eng::KeyCode::Tab);
                 } else if (key == SDLK_r) {
                     sink.gameKey(eng::KeyCode::R);
                 }

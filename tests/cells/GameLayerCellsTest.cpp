@@ -486,11 +486,14 @@ TEST(GameLayerCellsTest, OffGameTouchesAreTakenButNeverSteer) {
     s.layer->onTouchMoved(CellsScene::touchAt(0, middle() + eng::Point2{-50.0f, 0.0f}).get(), nullptr);
     EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
 
-    // While spectating: the touch returns to the home screen and steers nothing.
+    // While spectating: the touch follows the next player and steers nothing;
+    // the back key returns to the home screen.
     s.layer->spectate();
     ASSERT_TRUE(s.hud()->isSpectating());
     EXPECT_TRUE(s.layer->onTouchBegan(CellsScene::touchAt(0, middle() + eng::Point2{50.0f, 0.0f}).get(), nullptr));
     EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
+    EXPECT_TRUE(s.hud()->isSpectating());
+    s.layer->onKeyReleased(eng::KeyCode::Back, nullptr);
     EXPECT_FALSE(s.hud()->isSpectating());
     EXPECT_TRUE(s.layer->getHomeGui()->isShown());
     EXPECT_EQ(s.layer->getLastTouchTime(), 0.0);

@@ -35,9 +35,21 @@ public:
     void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
     void backKey() override { calls.emplace_back("back"); }
     void returnKey() override { calls.emplace_back("return"); }
-    // Kept apart from the other calls: the keys the game reads as themselves
-    // come beside the steering and the action of the same keys.
-    void gameKey(eng::KeyCode key) override { gameKeys.push_back(key); }
+    // The keys the game reads as themselves come beside the steering and the
+    // action of the same keys: kept apart in `gameKeys`, and as "key NAME" in
+    // the calls' order.
+    void gameKey(eng::KeyCode key) override {
+        gameKeys.push_back(key);
+        static const std::pair<eng::KeyCode, const char*> kNames[] = {
+            {eng::KeyCode::Tab, "tab"}, {eng::KeyCode::Left, "left"},   {eng::KeyCode::Right, "right"},
+            {eng::KeyCode::Up, "up"},   {eng::KeyCode::Down, "down"},   {eng::KeyCode::Space, "space"},
+            {eng::KeyCode::R, "r"},     {eng::KeyCode::M, "m"}};
+        std::string name = "other";
+        for (const auto& [code, text] : kNames) {
+            if (code == key) name = text;
+        }
+        calls.push_back("key " + name);
+    }
     void typeText(const std::string& utf8) override { calls.push_back("type " + utf8); }
     void deleteBackward() override { calls.emplace_back("delete"); }
     void frameResized(int width, int height) override {

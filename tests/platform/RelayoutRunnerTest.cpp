@@ -83,6 +83,8 @@ struct View {
 
 /// The screens of a dump without the world (its content is random): each
 /// node's place in the tree, type, name, position on screen and visibility.
+/// The places of the minimap and the kill feed count; the marks and lines
+/// inside them show what happens in the world.
 std::vector<std::string> screens(const Json::Value& dump) {
     std::vector<std::string> lines;
     const std::function<void(const Json::Value&, const std::string&)> walk = [&](const Json::Value& node,
@@ -94,6 +96,7 @@ std::vector<std::string> screens(const Json::Value& dump) {
         std::snprintf(place, sizeof place, " %.3f %.3f %s", node["wx"].asDouble(), node["wy"].asDouble(),
                       node["visible"].asBool() ? "shown" : "hidden");
         lines.push_back(here + place);
+        if (type == "Minimap" || type == "KillFeed") return;
         for (const Json::Value& child : node["children"]) walk(child, here);
     };
     walk(dump["scene"], "");

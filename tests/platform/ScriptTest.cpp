@@ -277,6 +277,31 @@ TEST(ScriptTest, FormattedCommandsReadBackAsThemselves) {
     }
 }
 
+TEST(ScriptTest, TheGamesOwnKeysStandForTheirKeyCodesBothWays) {
+    struct Case {
+        const char* line;
+        ScriptCommand::Key key;
+        eng::KeyCode code;
+    };
+    for (const Case& c : {Case{"0 key tab", ScriptCommand::Key::Tab, eng::KeyCode::Tab},
+                          Case{"0 key left", ScriptCommand::Key::Left, eng::KeyCode::Left},
+                          Case{"0 key right", ScriptCommand::Key::Right, eng::KeyCode::Right},
+                          Case{"0 key up", ScriptCommand::Key::Up, eng::KeyCode::Up},
+                          Case{"0 key down", ScriptCommand::Key::Down, eng::KeyCode::Down},
+                          Case{"0 key m", ScriptCommand::Key::M, eng::KeyCode::M},
+                          Case{"0 key back", ScriptCommand::Key::Back, eng::KeyCode::None}}) {
+        auto parsed = parseScript(c.line);
+        ASSERT_TRUE(parsed.commands) << parsed.error;
+        EXPECT_EQ(parsed.commands->front().key, c.key) << c.line;
+        EXPECT_EQ(desktop::gameKeyCode(c.key).value_or(eng::KeyCode::None), c.code) << c.line;
+        if (c.code != eng::KeyCode::None) {
+            EXPECT_EQ(desktop::scriptKeyFor(c.code), c.key) << c.line;
+        }
+    }
+    EXPECT_FALSE(desktop::scriptKeyFor(eng::KeyCode::Back).has_value());
+    EXPECT_FALSE(parseScript("0 key M").commands.has_value());  // names are lower case
+}
+
 TEST(ScriptTest, EveryLineTheParserReadsFormatsToALineThatReadsTheSame) {
     const std::string text =
         "0 down 0 0.5 0.25\n"
@@ -286,6 +311,12 @@ TEST(ScriptTest, EveryLineTheParserReadsFormatsToALineThatReadsTheSame) {
         "3 key back\n"
         "3 key return\r\n"
         "3 key delete\n"
+        "3 key tab\n"
+        "3 key left\n"
+        "3 key right\n"
+        "3 key up\n"
+        "3 key down\n"
+        "3 key m\n"
         "4 text  Hello # world  \n"
         "4 text\n"
         "5 host unityAdsRewardCallback { \"reward\" : 2.50, \"note\": \"a b\" }\n"

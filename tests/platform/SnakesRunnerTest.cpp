@@ -214,6 +214,16 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_TRUE(game["game_over_shown"].asBool());
     EXPECT_FALSE(game["player"]["visible"].asBool());
     EXPECT_EQ(game["player"]["name"].asString(), "Runner");
+    // The kill feed names the snake whose body it was.
+    ASSERT_EQ(game["feed"].size(), 1u);
+    const std::string line = game["feed"][0].asString();
+    const std::string ended = " ended you";
+    ASSERT_GT(line.size(), ended.size());
+    EXPECT_EQ(line.substr(line.size() - ended.size()), ended);
+    const std::string killer = line.substr(0, line.size() - ended.size());
+    EXPECT_TRUE(std::any_of(game["enemies"].begin(), game["enemies"].end(),
+                            [&](const Json::Value& enemy) { return enemy["name"].asString() == killer; }))
+        << killer;
     const std::vector<std::string> sent = session.sentMessages();
     const auto started = std::find(sent.begin(), sent.end(), "trackEvent:Game Started");
     const auto over = std::find(sent.begin(), sent.end(), "trackEvent:Game Over");
@@ -243,17 +253,29 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_TRUE(game["home_shown"].asBool());
     EXPECT_FALSE(game["game_over_shown"].asBool());
 
-    // Spectate from the home screen's corner button, and back with a touch.
+    // Spectate from the home screen's corner button: it follows the heaviest
+    // and says whom; a click or Tab moves to the next of the top players, the
+    // back key returns home.
     frame += 40;
     session.script += tap(frame, {kDesignWidth - 0.06 * kDesignWidth, 0.06 * kDesignWidth});
     game = session.run(frame + 60)["game"];
     EXPECT_TRUE(game["spectating"].asBool());
     EXPECT_FALSE(game["home_shown"].asBool());
+    EXPECT_EQ(game["spectating_target"]["name"], game["leaderboard_rows"][0]["name"]);
+    EXPECT_EQ(game["spectating_target"]["score"], game["leaderboard_rows"][0]["score"]);
     frame += 60;
     session.script += tap(frame, {kDesignWidth / 2.0, kDesignHeight * 0.7});
+    game = session.run(frame + 10)["game"];
+    EXPECT_TRUE(game["spectating"].asBool());
+    EXPECT_EQ(game["spectating_target"]["name"], game["leaderboard_rows"][1]["name"]);
+    session.script += std::to_string(frame + 10) + " key tab\n";
+    game = session.run(frame + 11)["game"];
+    EXPECT_EQ(game["spectating_target"]["name"], game["leaderboard_rows"][2]["name"]);
+    session.script += std::to_string(frame + 20) + " key back\n";
     game = session.run(frame + 60)["game"];
     EXPECT_FALSE(game["spectating"].asBool());
     EXPECT_TRUE(game["home_shown"].asBool());
+    EXPECT_TRUE(game["spectating_target"].isNull());
 
     // Settings: switch the sound off, close the panel with the back key.
     frame += 60;

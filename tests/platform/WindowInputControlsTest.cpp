@@ -101,9 +101,10 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
         Calls expected;
     };
     const std::vector<Step> steps{
-        {"right", {{SDL_SCANCODE_RIGHT, true}}, {"stick 1.000,0.000"}},
-        {"and up: diagonal", {{SDL_SCANCODE_UP, true}}, {"stick 0.707,-0.707"}},
-        {"and left: across cancels", {{SDL_SCANCODE_LEFT, true}}, {"stick 0.000,-1.000"}},
+        // The arrows are keys of the game as well (WASD only steer).
+        {"right", {{SDL_SCANCODE_RIGHT, true}}, {"key right", "stick 1.000,0.000"}},
+        {"and up: diagonal", {{SDL_SCANCODE_UP, true}}, {"key up", "stick 0.707,-0.707"}},
+        {"and left: across cancels", {{SDL_SCANCODE_LEFT, true}}, {"key left", "stick 0.000,-1.000"}},
         {"W steers up too", {{SDL_SCANCODE_W, true}}, {}},
         {"up let go, W still held", {{SDL_SCANCODE_UP, false}}, {}},
         {"right let go", {{SDL_SCANCODE_RIGHT, false}}, {"stick -0.707,-0.707"}},
@@ -116,15 +117,17 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
         {"A",
          {{SDL_SCANCODE_W, false}, {SDL_SCANCODE_S, false}, {SDL_SCANCODE_A, true}},
          {"stick -1.000,0.000"}},
-        {"space", {{SDL_SCANCODE_SPACE, true}}, {"action down"}},
-        {"space again (held)", {{SDL_SCANCODE_SPACE, true}}, {}},
+        // Space is a key of the game as well (a panel's focused button).
+        {"space", {{SDL_SCANCODE_SPACE, true}}, {"action down", "key space"}},
+        {"space again (held)", {{SDL_SCANCODE_SPACE, true}}, {"key space"}},
         {"space up", {{SDL_SCANCODE_SPACE, false}}, {"action up"}},
         {"a tap within a frame",
          {{SDL_SCANCODE_SPACE, true}, {SDL_SCANCODE_SPACE, false}},
-         {"action down", "action up"}},
+         {"action down", "key space", "action up"}},
         {"A up", {{SDL_SCANCODE_A, false}}, {"stick 0.000,0.000"}},
-        // P pauses, and neither it nor the function keys steer.
+        // P pauses, and neither it nor the function keys steer; Tab and M go to the game.
         {"others", {{SDL_SCANCODE_P, true}, {SDL_SCANCODE_F3, true}, {SDL_SCANCODE_Q, true}}, {"pause"}},
+        {"tab and m", {{SDL_SCANCODE_TAB, true}, {SDL_SCANCODE_M, true}}, {"key tab", "key m"}},
     };
     desktop::WindowInput input(MouseMode::Desktop);
     for (const Step& step : steps) {
@@ -134,11 +137,11 @@ TEST_F(WindowInputControlsTest, ArrowsAndWasdSteerInEightDirectionsAndSpaceIsThe
     }
     // A held key repeats: nothing new to send.
     key(SDL_SCANCODE_LEFT, true);
-    EXPECT_EQ(poll(input), (Calls{"stick -1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key left", "stick -1.000,0.000"}));
     key(SDL_SCANCODE_LEFT, true, /*repeat=*/true);
     key(SDL_SCANCODE_SPACE, true);
     key(SDL_SCANCODE_SPACE, true, /*repeat=*/true);
-    EXPECT_EQ(poll(input), (Calls{"action down"}));
+    EXPECT_EQ(poll(input), (Calls{"action down", "key space"}));
 }
 
 TEST_F(WindowInputControlsTest, TabTheArrowsSpaceAndRAlsoReachTheGameAsKeysOnceAPress) {
@@ -185,13 +188,14 @@ TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     desktop::WindowInput input(MouseMode::Desktop);
     key(SDL_SCANCODE_RIGHT, true);
     key(SDL_SCANCODE_SPACE, true);
-    EXPECT_EQ(poll(input), (Calls{"action down", "stick 1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key right", "action down", "key space", "stick 1.000,0.000"}));
 
     NullField field;
     eng::KeyboardFocus::getInstance().attach(&field);
     input.syncTextInput();
     for (const SDL_Scancode code : {SDL_SCANCODE_UP, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
-                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN}) {
+                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_TAB,
+                                    SDL_SCANCODE_M}) {
         key(code, true);
     }
     text("wasd ");
@@ -206,7 +210,7 @@ TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     eng::KeyboardFocus::getInstance().detach();
     input.syncTextInput();
     key(SDL_SCANCODE_UP, true);
-    EXPECT_EQ(poll(input), (Calls{"stick 0.000,-1.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key up", "stick 0.000,-1.000"}));
 }
 
 TEST(GamepadDeadZoneTest, InsideNothingBeyondTheRestStretchedInTheSameDirection) {
@@ -285,7 +289,7 @@ TEST_F(WindowInputControlsTest, GamepadsSteerActPlayAndGoBackAndComeAndGo) {
 
     // Keys held win over the pads.
     key(SDL_SCANCODE_RIGHT, true);
-    EXPECT_EQ(poll(input), (Calls{"stick 1.000,0.000"}));
+    EXPECT_EQ(poll(input), (Calls{"key right", "stick 1.000,0.000"}));
     key(SDL_SCANCODE_RIGHT, false);
     EXPECT_EQ(poll(input), (Calls{"stick 0.000,-0.500"}));
 

@@ -199,15 +199,34 @@ TEST(GameLayerTest, ATouchInTheDeadStripReachesNothing) {
     EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
 }
 
-TEST(GameLayerTest, ATouchWhileSpectatingReturnsToTheHomeScreen) {
+TEST(GameLayerTest, WhileSpectatingATouchOrTabFollowsTheNextPlayerAndTheBackKeyReturnsHome) {
     SnakeScene s;
+    s.world()->spawnStartingEnemiesIfNeeded(5);
     s.layer->spectate();
+    s.hud()->updateLeaderboard();
     EXPECT_FALSE(s.layer->getHomeGui()->isShown());
     EXPECT_TRUE(s.layer->getHudNode()->isVisible());
     EXPECT_FALSE(s.world()->isStaticCamera());
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+    const auto& standings = s.hud()->getLeaderboardRowsShown();
+    ASSERT_GE(standings.size(), 5u);
 
     EXPECT_TRUE(s.layer->onTouchBegan(SnakeScene::touchAt(0, middle()).get(), nullptr));
+    EXPECT_TRUE(s.hud()->isSpectating());
+    EXPECT_EQ(s.hud()->getSpectatingTarget()->name, standings[1].name);
+    for (const auto& [key, rank] : {std::pair{eng::KeyCode::Tab, 3}, std::pair{eng::KeyCode::Right, 4},
+                                    std::pair{eng::KeyCode::Left, 3}, std::pair{eng::KeyCode::Up, 2},
+                                    std::pair{eng::KeyCode::Down, 3}, std::pair{eng::KeyCode::M, 3}}) {
+        s.layer->onKeyReleased(key, nullptr);
+        EXPECT_EQ(s.hud()->getSpectatingTarget()->rank, rank) << static_cast<int>(key);
+    }
+
+    // Return plays from the home screen only, not from behind the spectator's view.
+    s.layer->onKeyReleased(eng::KeyCode::Return, nullptr);
+    EXPECT_TRUE(s.hud()->isSpectating());
+    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
+
+    s.layer->onKeyReleased(eng::KeyCode::Back, nullptr);
     EXPECT_FALSE(s.hud()->isSpectating());
     EXPECT_TRUE(s.layer->getHomeGui()->isShown());
     EXPECT_FALSE(s.layer->getHudNode()->isVisible());

@@ -1,0 +1,116 @@
+#include "framework/HudPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Vertex.h"
+
+namespace {
+
+struct Corner {
+    eng::Point2 position;
+    eng::Point2 normal;
+};
+
+/// The rounded outline counter-clockwise from the bottom-right corner, each
+/// point with its outward normal.
+std::vector<Corner> outline(float width, float height, float radius, int segments) {
+    const eng::Point2 centres[4] = {{width - radius, radius},
+                                    {width - radius, height - radius},
+                                    {radius, height - radius},
+                                    {radius, radius}};
+    std::vector<Corner> points;
+    points.reserve(static_cast<std::size_t>(4 * (segments + 1)));
+    for (int corner = 0; corner < 4; ++corner) {
+        const double start = -std::numbers::pi / 2.0 + corner * std::numbers::pi / 2.0;
+        for (int i = 0; i <= segments; ++i) {
+            const double angle = start + (std::numbers::pi / 2.0) * i / segments;
+            const eng::Point2 normal{static_cast<float>(std::cos(angle)),
+                                     static_cast<float>(std::sin(angle))};
+            points.push_back({centres[corner] + normal * radius, normal});
+        }
+    }
+    return points;
+}
+
+eng::RGBA8 scaled(eng::RGBA8 color, std::uint8_t opacity) {
+    color.a = static_cast<std::uint8_t>((color.a * opacity + 127) / 255);
+    return color;
+}
+
+}  // namespace
+
+HudPanel* HudPanel::create(eng::RGBA8 fill, eng::RGBA8 rim, float radius, float rimWidth) {
+    return eng::createAutoreleased<HudPanel>(fill, rim, radius, rimWidth);
+}
+
+bool HudPanel::init(eng::RGBA8 fill, eng::RGBA8 rim, float radius, float rimWidth) {
+    m_fill = fill;
+    m_rim = rim;
+    m_radius = std::max(radius, 0.0f);
+    m_rimWidth = std::max(rimWidth, 0.0f);
+    setAnchorPoint({0.0f, 0.0f});
+    return true;
+}
+
+void HudPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& transform) {
+    const eng::Size2 size = getContentSize();
+    if (size.width <= 0.0f || size.height <= 0.0f) return;
+    const std::uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0) return;
+
+    // One frame pixel in the node's units: the width of each soft edge.
+    const float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
+    if (scale <= 0.0f) return;
+    const float pixel = 1.0f / scale;
+    const float rim = m_rimWidth;
+    const float radius =
+        std::clamp(m_radius, pixel, std::max(pixel, std::min(size.width, size.height) / 2.0f));
+    const int segments = std::clamp(static_cast<int>(radius * scale / 2.0f), 3, 24);
+    const std::vector<Corner> points = outline(size.width, size.height, radius, segments);
+
+    const eng::RGBA8 fill = scaled(m_fill, opacity);
+    // Without a rim the fill itself fades out over the outer pixel.
+    const eng::RGBA8 edge = rim > 0.0f ? scaled(m_rim, opacity) : fill;
+    eng::RGBA8 clear = edge;
+    clear.a = 0;
+    const float inner = std::max(rim, 0.0f);
+    // Rings from the inside out: the fill, the fill turning into the rim, the
+    // rim, and the rim fading out over the last pixel.
+    const struct {
+        float inset;
+        eng::RGBA8 color;
+    } rings[] = {{inner + pixel / 2.0f, fill},
+                 {std::max(inner - pixel / 2.0f, pixel / 2.0f), edge},
+                 {pixel / 2.0f, edge},
+                 {-pixel / 2.0f, clear}};
+
+    std::vector<eng::Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    const auto count = static_cast<std::uint32_t>(points.size());
+    vertices.reserve(1 + std::size(rings) * points.size());
+    const eng::Point2 middle{size.width / 2.0f, size.height / 2.0f};
+    vertices.push_back({transform.apply(middle), fill, {}});
+    for (const auto& ring : rings) {
+        for (const Corner& point : points) {
+            vertices.push_back({transform.apply(point.position - point.normal * ring.inset), ring.color, {}});
+        }
+    }
+    if (fill.a > 0) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            indices.insert(indices.end(), {0u, 1 + i, 1 + (i + 1) % count});
+    }
+    for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r) {
+        const std::uint32_t in = 1 + r * count;
+        const std::uint32_t out = in + count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t next = (i + 1) % count;
+            indices.insert(indices.end(), {in + i, out + i, out + next, in + i, out + next, in + next});
+        }
+    }
+    renderer.drawColoredTriangles(vertices, indices);
+}

@@ -1,0 +1,71 @@
+// The snakes' name tags: one for each snake taking part, under its head, the
+// same size on screen at any zoom, gone with its snake.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SnakesTestSupport.h"
+#include "engine/scene/Label.h"
+#include "snakes/SnakeNameTags.h"
+
+namespace {
+
+using snakes_test::layOut;
+using snakes_test::SnakesEnvironment;
+using snakes_test::World;
+
+/// The tags' texts with their labels.
+std::map<std::string, const eng::Label*> tagsOf(const SnakeNameTags& tags) {
+    std::map<std::string, const eng::Label*> byName;
+    for (const eng::Node* child : tags.getChildren()) {
+        const auto* label = dynamic_cast<const eng::Label*>(child);
+        if (label) byName[label->getString()] = label;
+    }
+    return byName;
+}
+
+TEST(SnakeNameTagsTest, EverySnakeTakingPartCarriesItsNameUnderItsHead) {
+    SnakesEnvironment env;
+    World w;
+    EnemyPlayerNode* a = w.addEnemy();
+    EnemyPlayerNode* b = w.addEnemy(400.0);
+    a->setName("Ann");
+    b->setName("Bob");
+    w.user()->setName("me");
+    layOut(a, {1000.0f, 1000.0f}, {1.0f, 0.0f});
+    layOut(b, {2000.0f, 3000.0f}, {0.0f, 1.0f});
+    SnakeNameTags* tags = w.world->getNameTags();
+    ASSERT_NE(tags, nullptr);
+
+    // Off a game the user's snake is not there, nor its tag.
+    tags->refresh({a, b}, 0.5f);
+    auto byName = tagsOf(*tags);
+    ASSERT_EQ(byName.size(), 2u);
+    for (const EnemyPlayerNode* snake : {a, b}) {
+        const eng::Label* tag = byName.at(snake->getName());
+        const eng::Point2 head = snake->getHead()->getPosition();
+        EXPECT_FLOAT_EQ(tag->getPositionX(), head.x);
+        EXPECT_LT(tag->getPositionY(), head.y - static_cast<float>(snake->getRadius()));
+        // A zoom of 0.5 is undone: the name keeps its size on screen.
+        EXPECT_FLOAT_EQ(tag->getScale() * 0.5f, SnakeNameTags::kScreenScale);
+    }
+
+    // A game: the user's tag joins; a snake gone takes its tag along.
+    w.startPlaying();
+    tags->refresh({b, w.user()}, 1.0f);
+    byName = tagsOf(*tags);
+    EXPECT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName.count("Ann"), 0u);
+    EXPECT_EQ(byName.count("me"), 1u);
+    EXPECT_FLOAT_EQ(byName.at("Bob")->getScale(), SnakeNameTags::kScreenScale);
+    EXPECT_EQ(tags->countTags(), 2u);
+
+    // The world keeps them current as it steps.
+    w.world->update(1.0f / 60.0f);
+    EXPECT_EQ(tags->countTags(), w.world->getEnemies().size() + 1);
+}
+
+}  // namespace
