@@ -91,8 +91,11 @@ void EnemyPlayerNodeCells::setRandomPosition(int /*attempt*/) {
 void EnemyPlayerNodeCells::makeDecision() {
     const GameLayerCells* layer = getGameLayer();
     const GameNodeCells* world = getGameNode();
-    const PlayerNodeCells* user = world ? world->getLocalPlayer() : nullptr;
+    const LocalPlayerNodeCells* user = world ? world->getLocalPlayer() : nullptr;
+    // A user under its start protection is given room, like a threat: left
+    // alone it would be surrounded by hunters the moment the protection ends.
     const bool playing = layer && layer->getState() == GameLayerBase::kStatePlaying;
+    const bool shielded = user && user->isStartProtected();
 
     eng::Point2 steer;
     float best = 0.0f;
@@ -119,7 +122,9 @@ void EnemyPlayerNodeCells::makeDecision() {
                 const auto weight = static_cast<float>(1.0 / (scaled * scaled));
 
                 float factor = 0.0f;
-                if (Mo > M) {
+                if (other == user && shielded) {
+                    factor = kThreatFactor;
+                } else if (Mo > M) {
                     if (Mo > M * kDangerRatio) factor = kThreatFactor;
                 } else if (M > Mo * kDangerRatio) {
                     factor = kPreyFactor;

@@ -487,7 +487,8 @@ void GameNodeCells::checkCollisions() {
                             eater->addMass(eaten->getMass(), false);
                             eat(eaten);
                         }
-                    } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
+                    } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass()) &&
+                               !(user && eaten->getPlayer() == user && user->isStartProtected())) {
                         eat(checkBallCollision(eater, eaten));
                     }
                 }
