@@ -1,11 +1,13 @@
 // A new game in either mode lasts: over twenty seeds, a user who presses Play
 // and only circles the aim slowly, steering away from nothing, is still
-// playing ten seconds later.
+// playing ten seconds later. And the players it meets all go by names of
+// their own.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "platform/ScriptSession.h"
@@ -55,6 +57,33 @@ TEST_P(FairStartRunnerTest, AUserWhoOnlyCirclesTheAimIsStillPlayingTenSecondsAft
         if (playing) ++alive;
     }
     EXPECT_EQ(alive, kSeeds) << mode;
+}
+
+TEST_P(FairStartRunnerTest, NoTwoPlayersGoByOneNameAtOnceWhileTheArenaComesAndGoes) {
+    const std::string mode = GetParam();
+    // A minute of play and spawning: players are eaten and replaced meanwhile.
+    constexpr int kEnd = 3600;
+    constexpr int kDumpEvery = 600;
+    for (int seed = 1; seed <= 3; ++seed) {
+        platformtest::ScriptSession session({}, seed, {"--mode", mode});
+        session.script = tap(kPlayFrame, {kDesignWidth / 2.0, kDesignHeight / 2.0});
+        const platformtest::TempDirectory scratch;
+        std::vector<std::string> dumps;
+        for (int frame = kDumpEvery; frame < kEnd; frame += kDumpEvery) {
+            dumps.push_back(scratch.file("names-" + std::to_string(frame) + ".json"));
+            session.script += std::to_string(frame) + " state " + dumps.back() + "\n";
+        }
+        (void)session.run(kEnd);
+        for (const std::string& file : dumps) {
+            const Json::Value game = platformtest::parse(platformtest::readFile(file))["game"];
+            std::set<std::string> names;
+            if (game["state"].asInt() == 2) names.insert(game["player"]["name"].asString());
+            for (const Json::Value& enemy : game["enemies"]) {
+                EXPECT_TRUE(names.insert(enemy["name"].asString()).second)
+                    << mode << " seed " << seed << ": " << enemy["name"].asString() << " twice in " << file;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, FairStartRunnerTest, ::testing::Values("snakes", "cells"));
