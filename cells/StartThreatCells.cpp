@@ -14,7 +14,9 @@ namespace {
 /// decays by 5 % a frame before each step: 19 times its start in all.
 constexpr double kThrowPerStartSpeed = 19.0;
 
-double speedOf(double mass) { return static_cast<double>(CellsMath::speedForMassDirection(mass, {1.0f, 0.0f}).length()); }
+double speedOf(double mass) {
+    return static_cast<double>(CellsMath::speedForMassDirection(mass, {1.0f, 0.0f}).length());
+}
 
 double framesToCover(double distance, double reach, double speed) { return (distance - reach) / speed; }
 

@@ -15,12 +15,12 @@ double StartThreat::framesToReach(double distance, double threatRadius, double h
 double StartThreat::framesToReach(const GameNode& world, eng::Point2 point, double headRadius) {
     double frames = kUnreachable;
     for (const EnemyPlayerNode* enemy : world.getEnemies()) {
-        const double speed =
-            static_cast<double>(SnakeMath::kBaseSpeed) * std::max(1.0, static_cast<double>(enemy->getSpeedFactor()));
+        const double speed = static_cast<double>(SnakeMath::kBaseSpeed) *
+                             std::max(1.0, static_cast<double>(enemy->getSpeedFactor()));
         const double radius = enemy->getRadius();
         const auto consider = [&](eng::Point2 at) {
-            frames = std::min(frames,
-                              framesToReach(static_cast<double>(point.distance(at)), radius, headRadius, speed));
+            frames = std::min(
+                frames, framesToReach(static_cast<double>(point.distance(at)), radius, headRadius, speed));
         };
         if (const HeadBallNode* head = enemy->getHead()) consider(head->getPosition());
         for (const BodyBallNode* segment : enemy->getBody()) consider(segment->getPosition());

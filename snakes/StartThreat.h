@@ -22,7 +22,8 @@ public:
     /// negative when it already does, the more so the deeper the overlap, so
     /// that even among points none of which is clear the least threatened
     /// scores best.
-    [[nodiscard]] static double framesToReach(double distance, double threatRadius, double headRadius, double speed);
+    [[nodiscard]] static double framesToReach(double distance, double threatRadius, double headRadius,
+                                              double speed);
     /// The least framesToReach over every head and segment of every computer
     /// snake of `world`.
     [[nodiscard]] static double framesToReach(const GameNode& world, eng::Point2 point, double headRadius);

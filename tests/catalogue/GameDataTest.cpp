@@ -181,11 +181,12 @@ TEST_F(GameDataTest, ANameInUseGivesWayToTheNextFreeOneForTheSameSingleDraw) {
         }
     }
     // Taken: the one after it in the list, round to the front.
+    const std::map<std::string, std::string> next{
+        {"Ann", "Bob"}, {"Bob", "Cy"}, {"Cy", "Dee"}, {"Dee", "Ann"}};
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         eng::seedRandomSources(seed);
         const std::string plain = data->generateRandomName();
         eng::seedRandomSources(seed);
-        const std::map<std::string, std::string> next{{"Ann", "Bob"}, {"Bob", "Cy"}, {"Cy", "Dee"}, {"Dee", "Ann"}};
         EXPECT_EQ(data->generateRandomName({plain}), next.at(plain));
     }
 }

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(LocalPlayerNodeCellsTest, ADrawOutOfEveryThreatsReachIsKeptAsDrawn) {
     const std::vector<double> first = peekReals(21, 3);
-    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0), static_cast<float>(first[1] * 2700.0 + 900.0)};
+    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0),
+                            static_cast<float>(first[1] * 2700.0 + 900.0)};
     // Far off in a corner of the world, and light: nothing can reach the draw.
     w.addEnemy(30.0, {50.0f, 50.0f});
     ASSERT_GT(StartThreatCells::framesToReach(*w.world, drawn, 10.0), StartThreatCells::kClearFrames);
@@ -49,13 +50,15 @@ TEST_F(LocalPlayerNodeCellsTest, ADrawOutOfEveryThreatsReachIsKeptAsDrawn) {
 
 TEST_F(LocalPlayerNodeCellsTest, APointInAThreatsReachIsDrawnAgainUntilNothingReachesItForThreeSeconds) {
     const std::vector<double> first = peekReals(11, 2);
-    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0), static_cast<float>(first[1] * 2700.0 + 900.0)};
+    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0),
+                            static_cast<float>(first[1] * 2700.0 + 900.0)};
     // Three times the user's mass, a few radii from where it would start.
     w.addEnemy(30.0, drawn + eng::Point2{120.0f, 0.0f});
     eng::SharedRandom::seed(11);
     w.user()->setRandomPosition(0);
     EXPECT_NE(w.user()->getPosition(), drawn);
-    EXPECT_GE(StartThreatCells::framesToReach(*w.world, w.user()->getPosition(), 10.0), StartThreatCells::kClearFrames);
+    EXPECT_GE(StartThreatCells::framesToReach(*w.world, w.user()->getPosition(), 10.0),
+              StartThreatCells::kClearFrames);
 }
 
 TEST_F(LocalPlayerNodeCellsTest, UnderItsStartProtectionTheUserIsNotEatenAndAfterwardsItIs) {
@@ -100,7 +103,8 @@ TEST_F(LocalPlayerNodeCellsTest, ComputerCellsKeepAwayFromAProtectedUserAndHuntI
     user->beginStartProtection();
     // A hunter 200 units below the user, the user in its near list.
     EnemyPlayerNodeCells* hunter = w.addEnemy(200.0, kStart - eng::Point2{0.0f, 200.0f});
-    hunter->getCells().front()->setNearPlayers(cells_test::listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{user}));
+    hunter->getCells().front()->setNearPlayers(
+        cells_test::listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{user}));
     hunter->makeDecision();
     EXPECT_LT(hunter->getTargetPoint().y, 0.0f);
 

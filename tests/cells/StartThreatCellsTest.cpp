@@ -20,10 +20,10 @@ TEST(StartThreatCellsTest, OnlyCellsThatCouldEatAFreshCellCountAndASplitThrowsTh
     };
     // Against a fresh cell of mass 10.
     for (const Case& c : {
-             Case{500.0, 30.0, 124.414},    // too light to split: it comes at 3.80 a frame
-             Case{500.0, 100.0, 69.595},    // its thrown half gets there long before the whole cell
-             Case{500.0, 5000.0, -223.680}, // the point lies inside the thrown half's reach
-             Case{10.0, 30.0, -4.577},      // the point lies inside the cell
+             Case{500.0, 30.0, 124.414},     // too light to split: it comes at 3.80 a frame
+             Case{500.0, 100.0, 69.595},     // its thrown half gets there long before the whole cell
+             Case{500.0, 5000.0, -223.680},  // the point lies inside the thrown half's reach
+             Case{10.0, 30.0, -4.577},       // the point lies inside the cell
          }) {
         EXPECT_NEAR(StartThreatCells::framesToReach(c.distance, c.mass, 10.0), c.frames, 1e-3) << c.mass;
     }
@@ -65,9 +65,9 @@ TEST_F(StartThreatCellsWorldTest, AThrownHalfLandsNoFartherThanTheReachAllowsFor
 TEST_F(StartThreatCellsWorldTest, TheNearestThreatOfAllComputerCellsDecides) {
     const eng::Point2 point{1500.0f, 2000.0f};
     EXPECT_EQ(StartThreatCells::framesToReach(*w.world, point, 10.0), StartThreatCells::kUnreachable);
-    w.addEnemy(11.0, point);                                   // too light
-    w.addEnemy(30.0, point + eng::Point2{0.0f, 800.0f});       // farther
-    w.addEnemy(30.0, point + eng::Point2{500.0f, 0.0f});       // the one
+    w.addEnemy(11.0, point);                              // too light
+    w.addEnemy(30.0, point + eng::Point2{0.0f, 800.0f});  // farther
+    w.addEnemy(30.0, point + eng::Point2{500.0f, 0.0f});  // the one
     EXPECT_NEAR(StartThreatCells::framesToReach(*w.world, point, 10.0), 124.414, 1e-3);
 }
 

@@ -35,6 +35,8 @@ eng::Point2 middle() { return {snakes_test::kDesignWidth / 2.0f, snakes_test::kD
 TEST(GameLayerTest, ANewComputerSnakeNeverTakesTheNicknameTypedOnTheHomeScreen) {
     SnakeScene s;
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+        // No other snake around, so that some name is free whatever the list.
+        s.world()->reset();
         // The name the next snake would draw, typed as the nickname.
         eng::seedRandomSources(seed);
         const std::string drawn = GameData::getInstance()->generateRandomName();

@@ -17,8 +17,8 @@ TEST(StartThreatTest, FramesToReachCountTheGapBetweenRimsAtTheThreatsSpeed) {
         double frames;
     };
     // A head of radius 15 against parts of radius 20.
-    for (const Case& c : {Case{575.0, 20.0, 3.0, 180.0}, Case{575.0, 20.0, 6.0, 90.0}, Case{35.0, 20.0, 3.0, 0.0},
-                          Case{5.0, 20.0, 3.0, -10.0}}) {
+    for (const Case& c : {Case{575.0, 20.0, 3.0, 180.0}, Case{575.0, 20.0, 6.0, 90.0},
+                          Case{35.0, 20.0, 3.0, 0.0}, Case{5.0, 20.0, 3.0, -10.0}}) {
         EXPECT_DOUBLE_EQ(StartThreat::framesToReach(c.distance, c.threatRadius, 15.0, c.speed), c.frames)
             << c.distance << " at " << c.speed;
     }
