@@ -119,12 +119,15 @@ std::string GameData::getRandomSkinName(bool mode) const {
     return pickAny();
 }
 
+void GameData::loadNamesIfNeeded() {
+    if (!m_names.empty()) return;
+    const std::string text = ContentLimits::readFile(kNameListFile);
+    m_names = ValueMapJsonHelper::getEngineValueFromJsonString(text).asValueVector();
+    if (ContentLimits::clampNames(m_names)) ContentLimits::warnClamped(kNameListFile);
+}
+
 eng::ValueVector GameData::generateRandomNames(int count) {
-    if (m_names.empty()) {
-        const std::string text = ContentLimits::readFile(kNameListFile);
-        m_names = ValueMapJsonHelper::getEngineValueFromJsonString(text).asValueVector();
-        if (ContentLimits::clampNames(m_names)) ContentLimits::warnClamped(kNameListFile);
-    }
+    loadNamesIfNeeded();
     eng::ValueVector names;
     if (m_names.empty()) return names;
     for (int i = 0; i < count; ++i) {
@@ -137,6 +140,18 @@ eng::ValueVector GameData::generateRandomNames(int count) {
 std::string GameData::generateRandomName() {
     const eng::ValueVector names = generateRandomNames(1);
     return names.empty() ? std::string() : names.front().asString();
+}
+
+std::string GameData::generateRandomName(const std::unordered_set<std::string>& namesInUse) {
+    loadNamesIfNeeded();
+    if (m_names.empty()) return {};
+    const auto size = static_cast<std::uint32_t>(m_names.size());
+    const std::uint32_t drawn = eng::SystemRandom::next() % size;
+    for (std::uint32_t step = 0; step < size; ++step) {
+        std::string name = m_names[(drawn + step) % size].asString();
+        if (namesInUse.count(name) == 0) return name;
+    }
+    return m_names[drawn].asString();
 }
 
 void GameData::canShowAdsInit() {

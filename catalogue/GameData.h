@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -54,6 +55,11 @@ public:
     eng::ValueVector generateRandomNames(int count);
     /// "" when the name list is empty.
     std::string generateRandomName();
+    /// A name that none of `namesInUse` carries: the entry drawn as by
+    /// `generateRandomName`, or else the first free one after it in the list,
+    /// so that it costs one draw whatever is in use. The drawn entry when every
+    /// name is taken; "" when the name list is empty.
+    std::string generateRandomName(const std::unordered_set<std::string>& namesInUse);
 
     /// Asks the host whether a rewarded video can be shown; the answer arrives
     /// in `canShowAdsCallback`.
@@ -64,6 +70,8 @@ public:
 
 private:
     [[nodiscard]] const Json::Value& catalogue(bool mode) const { return mode ? m_snakeSkins : m_cellSkins; }
+    /// The name list is read on the first name asked for.
+    void loadNamesIfNeeded();
 
     float m_guiOpacity = 255.0f;
     eng::ValueVector m_names;

@@ -56,6 +56,7 @@ eng::Value describePlayer(const LocalPlayerNodeCells& user) {
     player["total_mass"] = user.getTotalMass();
     player["visible"] = user.isVisible();
     player["diamonds_this_game"] = user.getDiamondsThisGame();
+    player["start_protection"] = user.getStartProtection();
     player["target"] = ShellStateReport::point(user.getTargetPoint());
     player["skin"] = ShellStateReport::skinName(user.getSkin());
     player["color"] = ShellStateReport::color(fillColorOf(user));

@@ -1,6 +1,8 @@
 #include "cells/EnemyPlayerNodeCells.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 #include "catalogue/GameData.h"
 #include "cells/BallNodeCells.h"
@@ -11,6 +13,7 @@
 #include "engine/core/SharedRandom.h"
 #include "framework/DiamondNode.h"
 #include "framework/GameLayerBase.h"
+#include "frontend/HomeGui.h"
 
 namespace {
 
@@ -40,6 +43,19 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSideMargin = 300.0;
 constexpr double kEndMargin = 450.0;
 
+/// The names the players of `layer`'s world carry now, and the nickname the
+/// user will play under: a newcomer takes none of them.
+std::unordered_set<std::string> namesInUse(const GameLayerCells* layer) {
+    std::unordered_set<std::string> names;
+    const GameNodeCells* world = layer ? layer->getGameNode() : nullptr;
+    if (world) {
+        for (const EnemyPlayerNodeCells* enemy : world->getEnemies()) names.insert(enemy->getName());
+        if (const LocalPlayerNodeCells* user = world->getLocalPlayer()) names.insert(user->getName());
+    }
+    if (const HomeGui* home = layer ? layer->getHomeGui() : nullptr) names.insert(home->getNickname());
+    return names;
+}
+
 }  // namespace
 
 EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
@@ -49,7 +65,7 @@ EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* p
 bool EnemyPlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     GameData* data = GameData::getInstance();
     // Named before the first cell exists, so that its label shows the name.
-    setName(data->generateRandomName());
+    setName(data->generateRandomName(namesInUse(layer)));
     const std::string key = data->getRandomSkinName(false);
     setSkin(data->getSkinData(key, false));
     setSkinColor(data->getRandomColorForSkin(key, false));
@@ -91,8 +107,11 @@ void EnemyPlayerNodeCells::setRandomPosition(int /*attempt*/) {
 void EnemyPlayerNodeCells::makeDecision() {
     const GameLayerCells* layer = getGameLayer();
     const GameNodeCells* world = getGameNode();
-    const PlayerNodeCells* user = world ? world->getLocalPlayer() : nullptr;
+    const LocalPlayerNodeCells* user = world ? world->getLocalPlayer() : nullptr;
+    // A user under its start protection is given room, like a threat: left
+    // alone it would be surrounded by hunters the moment the protection ends.
     const bool playing = layer && layer->getState() == GameLayerBase::kStatePlaying;
+    const bool shielded = user && user->isStartProtected();
 
     eng::Point2 steer;
     float best = 0.0f;
@@ -119,7 +138,9 @@ void EnemyPlayerNodeCells::makeDecision() {
                 const auto weight = static_cast<float>(1.0 / (scaled * scaled));
 
                 float factor = 0.0f;
-                if (Mo > M) {
+                if (other == user && shielded) {
+                    factor = kThreatFactor;
+                } else if (Mo > M) {
                     if (Mo > M * kDangerRatio) factor = kThreatFactor;
                 } else if (M > Mo * kDangerRatio) {
                     factor = kPreyFactor;

@@ -108,6 +108,7 @@ void GameLayerCells::startGame() {
         user->setDiamondsThisGame(0);
         user->reset();
         user->setRandomPosition(0);
+        user->beginStartProtection();
         user->show();
         m_gameNode->updatePlayerToObserve(user);
         m_gameNode->updateScale();

@@ -507,7 +507,8 @@ void GameNodeCells::checkCollisions() {
                             eater->addMass(eaten->getMass(), false);
                             eat(eaten, eater);
                         }
-                    } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass())) {
+                    } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass()) &&
+                               !(user && eaten->getPlayer() == user && user->isStartProtected())) {
                         if (eaten->getPlayer() == user) userEatenBy = eater->getPlayer()->getName();
                         eat(checkBallCollision(eater, eaten), eater);
                     }

@@ -6,10 +6,10 @@
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameNode.h"
 #include "snakes/HeadBallNode.h"
+#include "snakes/StartThreat.h"
 
 namespace {
 constexpr int kMaxPlacementAttempt = 99;
-constexpr double kPlacementClearance = 200.0;
 }  // namespace
 
 LocalPlayerNode* LocalPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent,
@@ -51,25 +51,24 @@ void LocalPlayerNode::reset() {
 
 void LocalPlayerNode::setRandomPosition(int attempt) {
     // Re-drawn in a loop rather than by nesting calls: a crowded middle must
-    // end after a bounded number of draws.
-    GameNode* world = getGameNode();
-    for (;;) {
+    // end after a bounded number of draws, at the point farthest from reach.
+    PlayerNode::setRandomPosition(0);
+    const GameNode* world = getGameNode();
+    if (!world) return;
+    eng::Point2 best = m_head->getPosition();
+    double bestFrames = StartThreat::framesToReach(*world, best, m_radius);
+    for (; attempt <= kMaxPlacementAttempt && bestFrames < StartThreat::kClearFrames; ++attempt) {
         PlayerNode::setRandomPosition(0);
-        if (!world || attempt > kMaxPlacementAttempt) return;
-        const eng::Point2 h = m_head->getPosition();
-        bool free = true;
-        for (EnemyPlayerNode* enemy : world->getEnemies()) {
-            const double clearance = enemy->getRadius() + kPlacementClearance;
-            for (BodyBallNode* segment : enemy->getBody()) {
-                if (static_cast<double>(h.distance(segment->getPosition())) < clearance) {
-                    free = false;
-                    break;
-                }
-            }
-            if (!free) break;
+        const double frames = StartThreat::framesToReach(*world, m_head->getPosition(), m_radius);
+        if (frames > bestFrames) {
+            best = m_head->getPosition();
+            bestFrames = frames;
         }
-        if (free) return;
-        ++attempt;
+    }
+    if (best != m_head->getPosition()) {
+        m_head->placeAt(best);
+        setPosition(best);
+        for (BodyBallNode* segment : m_body) segment->updatePosition();
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "catalogue/ContentLimits.h"
 #include "catalogue/GameData.h"
@@ -11,6 +14,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/RandomSources.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/SystemRandom.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -157,9 +161,43 @@ TEST_F(GameDataTest, NamesFromAOneNameListRepeat) {
     EXPECT_EQ(data->generateRandomName(), "Solo");
 }
 
+TEST_F(GameDataTest, ANameInUseGivesWayToTheNextFreeOneForTheSameSingleDraw) {
+    env.addResource("name_list.json", R"(["Ann", "Bob", "Cy", "Dee"])");
+    struct Case {
+        std::unordered_set<std::string> inUse;
+        std::vector<std::string> allowed;
+    };
+    for (const Case& c : {Case{{}, {"Ann", "Bob", "Cy", "Dee"}}, Case{{"Ann", "Bob", "Dee"}, {"Cy"}},
+                          Case{{"Ann", "Bob", "Cy", "Dee"}, {"Ann", "Bob", "Cy", "Dee"}}}) {
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            eng::seedRandomSources(seed);
+            const std::string plain = data->generateRandomName();
+            const std::uint32_t after = eng::SystemRandom::next();
+            eng::seedRandomSources(seed);
+            const std::string name = data->generateRandomName(c.inUse);
+            EXPECT_EQ(eng::SystemRandom::next(), after) << "one draw, as a plain pick takes";
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), name), c.allowed.end()) << name;
+            // A free draw stays as drawn.
+            if (c.inUse.count(plain) == 0) {
+                EXPECT_EQ(name, plain);
+            }
+        }
+    }
+    // Taken: the one after it in the list, round to the front.
+    const std::map<std::string, std::string> next{
+        {"Ann", "Bob"}, {"Bob", "Cy"}, {"Cy", "Dee"}, {"Dee", "Ann"}};
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        eng::seedRandomSources(seed);
+        const std::string plain = data->generateRandomName();
+        eng::seedRandomSources(seed);
+        EXPECT_EQ(data->generateRandomName({plain}), next.at(plain));
+    }
+}
+
 TEST_F(GameDataTest, NoNameListGivesNoNames) {
     EXPECT_TRUE(data->generateRandomNames(4).empty());
     EXPECT_EQ(data->generateRandomName(), "");
+    EXPECT_EQ(data->generateRandomName({"Ann"}), "");
     env.addResource("name_list.json", R"({"not": "a list"})");
     EXPECT_EQ(data->generateRandomName(), "");
 }

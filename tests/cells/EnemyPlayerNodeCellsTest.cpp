@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "CellsWorldSupport.h"
 #include "catalogue/GameData.h"
@@ -51,6 +53,16 @@ protected:
     CellsEnvironment env;
     World w;
 };
+
+TEST_F(EnemyPlayerNodeCellsTest, AFullArenaHasNoTwoPlayersOfOneName) {
+    // A name of the list that the user plays under.
+    w.user()->setName("Captain Wombat");
+    std::set<std::string> names{w.user()->getName()};
+    for (int i = 0; i < GameNodeCells::kMaxEnemies; ++i) {
+        const EnemyPlayerNodeCells* enemy = w.addEnemy();
+        EXPECT_TRUE(names.insert(enemy->getName()).second) << enemy->getName() << " twice";
+    }
+}
 
 TEST_F(EnemyPlayerNodeCellsTest, IsMadeFromTheCatalogue) {
     const EnemyPlayerNodeCells* enemy = enemyOf(10.0);

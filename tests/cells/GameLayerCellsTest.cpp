@@ -267,15 +267,16 @@ TEST(GameLayerCellsTest, AStartPositionIsDrawnAtMostAHundredAndOneTimes) {
     const eng::Point2 placed = s.user()->getPosition();
 
     eng::seedRandomSources(11);
-    double u = 0.0;
-    double v = 0.0;
+    eng::Point2 farthest;
     for (int draw = 0; draw < 101; ++draw) {
-        u = eng::randomReal(0.0, 1.0);
-        v = eng::randomReal(0.0, 1.0);
+        const double u = eng::randomReal(0.0, 1.0);
+        const double v = eng::randomReal(0.0, 1.0);
+        const eng::Point2 p{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)};
+        if (draw == 0 || p.distance(giant->getPosition()) > farthest.distance(giant->getPosition())) farthest = p;
     }
     EXPECT_EQ(eng::randomReal(0.0, 1.0), next);
-    // The last draw stays.
-    EXPECT_EQ(placed, (eng::Point2{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)}));
+    // The draw least deep in the giant's reach stays.
+    EXPECT_EQ(placed, farthest);
 }
 
 TEST(GameLayerCellsTest, ADoubleTapSplitsOnlyWithinTheIntervalAndWithTheSplitButtonOff) {
@@ -512,6 +513,7 @@ TEST(GameLayerCellsTest, ATouchInTheDeadStripIsRefusedAndSteersNothing) {
 TEST(GameLayerCellsTest, TheUsersLastCellEatenEndsTheGameButASpareCellDoesNot) {
     CellsScene s;
     s.layer->play();
+    s.user()->setStartProtection(0);
     weigh(s.user(), 100.0);
     s.user()->split();
     ASSERT_EQ(s.user()->getCells().size(), 2u);

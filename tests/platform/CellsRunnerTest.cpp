@@ -69,8 +69,9 @@ public:
     /// in each dump, until `done` holds or `maxFrames` pass. The frame it
     /// held, or none.
     std::optional<int> steer(const std::function<std::optional<Point>(const Json::Value& game)>& pick,
-                             const std::function<bool(const Json::Value& game)>& done, int maxFrames) {
-        for (int frame = kFirstSteeringFrame; frame <= maxFrames; frame += kSteeringStep) {
+                             const std::function<bool(const Json::Value& game)>& done, int maxFrames,
+                             int firstFrame = kFirstSteeringFrame) {
+        for (int frame = firstFrame; frame <= maxFrames; frame += kSteeringStep) {
             const Json::Value game = run(frame)["game"];
             if (done(game)) return frame;
             if (isOver(game)) return std::nullopt;
@@ -101,7 +102,8 @@ private:
 };
 
 const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
-// A user who heads for a heavy cell is eaten long before this.
+// A user who heads for a heavy cell is eaten this many frames after its
+// start protection at the latest.
 constexpr int kDeathBound = 400;
 
 struct Cell {
@@ -126,16 +128,25 @@ std::optional<Cell> nearestEater(const Json::Value& game) {
     return best;
 }
 
-/// A session whose user has steered into a heavy cell; the frame it was over by.
-std::optional<int> getEaten(Session& session, const std::string& nick = "") {
-    session.startGame(nick);
+/// The frame a game started by `session` steers from when the user is to be
+/// eaten: nothing eats it under its start protection, so it holds still until
+/// that is nearly over.
+int lastProtectedFrame(Session& session) {
+    const Json::Value game = session.run(kFirstSteeringFrame)["game"];
+    EXPECT_EQ(game["state"].asInt(), 2);
+    return kFirstSteeringFrame + game["player"]["start_protection"].asInt() - kSteeringStep;
+}
+
+/// A session whose user has steered into a heavy cell, steering from
+/// `firstFrame` on; the frame it was over by.
+std::optional<int> getEaten(Session& session, int firstFrame) {
     return session.steer(
         [](const Json::Value& game) -> std::optional<Point> {
             const std::optional<Cell> eater = nearestEater(game);
             if (!eater) return std::nullopt;
             return eater->at;
         },
-        isOver, kDeathBound);
+        isOver, firstFrame + kDeathBound, firstFrame);
 }
 
 TEST(CellsRunnerTest, TheCellsModeOpensOnItsHomeScreenOverALiveArena) {
@@ -162,11 +173,13 @@ TEST(CellsRunnerTest, TheCellsModeOpensOnItsHomeScreenOverALiveArena) {
 
 TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     Session session(kPointing);
+    session.startGame("Runner");
+    const int firstFrame = lastProtectedFrame(session);
     // Snapshots on the way, written by the runs that follow.
     const std::string playing = session.file("playing.json");
-    session.script += std::to_string(kFirstSteeringFrame + 10) + " state " + playing + "\n";
-    const std::optional<int> over = getEaten(session, "Runner");
-    ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
+    session.script += std::to_string(firstFrame + 10) + " state " + playing + "\n";
+    const std::optional<int> over = getEaten(session, firstFrame);
+    ASSERT_TRUE(over.has_value()) << "still alive " << kDeathBound << " frames after the protection";
     const int frame = *over + 90;
     const std::string ended = session.file("ended.json");
     session.script += std::to_string(*over + 5) + " state " + ended + "\n";
@@ -248,8 +261,9 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
 
 TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
     Session session(kPointing);
-    const std::optional<int> over = getEaten(session);
-    ASSERT_TRUE(over.has_value()) << "still alive after " << kDeathBound << " frames";
+    session.startGame();
+    const std::optional<int> over = getEaten(session, lastProtectedFrame(session));
+    ASSERT_TRUE(over.has_value()) << "still alive " << kDeathBound << " frames after the protection";
 
     // Dumps since the last check, from one run: the collision pass that
     // ends the game runs every third frame.

@@ -84,8 +84,10 @@ struct View {
 /// The screens of a dump without the world (its content is random): each
 /// node's place in the tree, type, name, position on screen and visibility.
 /// The places of the minimap and the kill feed count; the marks and lines
-/// inside them show what happens in the world.
-std::vector<std::string> screens(const Json::Value& dump) {
+/// inside them show what happens in the world. Without `rankArrow`, less the
+/// arrow after the global rank, which stands wherever the rank's text ends
+/// once a rank comes in.
+std::vector<std::string> screens(const Json::Value& dump, bool rankArrow = true) {
     std::vector<std::string> lines;
     const std::function<void(const Json::Value&, const std::string&)> walk = [&](const Json::Value& node,
                                                                                    const std::string& path) {
@@ -97,7 +99,13 @@ std::vector<std::string> screens(const Json::Value& dump) {
                       node["visible"].asBool() ? "shown" : "hidden");
         lines.push_back(here + place);
         if (type == "Minimap" || type == "KillFeed") return;
-        for (const Json::Value& child : node["children"]) walk(child, here);
+        const Json::Value* previous = nullptr;
+        for (const Json::Value& child : node["children"]) {
+            const bool arrow = previous && (*previous)["text"].asString().rfind("Global Rank", 0) == 0 &&
+                               child["type"].asString() == "Sprite";
+            if (rankArrow || !arrow) walk(child, here);
+            previous = &child;
+        }
     };
     walk(dump["scene"], "");
     return lines;
@@ -108,7 +116,7 @@ std::vector<std::string> screens(const Json::Value& dump) {
 /// layout.
 std::vector<std::string> positions(const Json::Value& dump) {
     std::vector<std::string> lines;
-    for (const std::string& line : screens(dump)) {
+    for (const std::string& line : screens(dump, false)) {
         if (line.find("/LayerColor''") != std::string::npos) continue;
         lines.push_back(line.substr(0, line.rfind(' ')));
     }

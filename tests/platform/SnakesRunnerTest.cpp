@@ -133,10 +133,14 @@ TEST(SnakesRunnerTest, TheGameOverPanelTellsTheGameAndLeadsOnByKeys) {
     }
     Json::Value game = session.run(died + 40)["game"];
     Json::Value alive;
+    int lastAlive = 0;
     for (int frame = died - kSteeringStep; frame < died; ++frame) {
         const Json::Value dump = parse(readFile(before + "-" + std::to_string(frame)))["game"];
         std::filesystem::remove(before + "-" + std::to_string(frame));
-        if (dump["state"].asInt() == 2) alive = dump;
+        if (dump["state"].asInt() == 2) {
+            alive = dump;
+            lastAlive = frame;
+        }
     }
     ASSERT_FALSE(alive.isNull());
     EXPECT_FALSE(alive.isMember("game_over"));
@@ -150,7 +154,7 @@ TEST(SnakesRunnerTest, TheGameOverPanelTellsTheGameAndLeadsOnByKeys) {
     })) << name;
     EXPECT_EQ(over["score"], game["score"]);
     EXPECT_EQ(over["best"], game["score"]);
-    EXPECT_NEAR(over["seconds"].asDouble(), (died - 9) / 60.0, 1.0);
+    EXPECT_NEAR(over["seconds"].asDouble(), (lastAlive - 9) / 60.0, 1.0);
 
     // Tab and an arrow move the focus, R plays again at once with the same name.
     session.script += std::to_string(died + 40) + " up 1 0.5 0.3\n";

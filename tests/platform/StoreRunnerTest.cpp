@@ -362,7 +362,11 @@ TEST(StoreRunnerTest, ColoursWorldsAndSkinsChosenSurviveARestartAndAModeSwitch) 
         EXPECT_FALSE(row["active"].asBool());
     }
     EXPECT_TRUE(listed) << worldName;
-    session.inSave([&](GameSaveData& save) { EXPECT_EQ(save.getDiamonds(), 1000 - std::stoi((*world)["price"].asString())); });
+    // Less the price, plus what the game picked up on its way.
+    const int pickedUp = playing["player"]["diamonds_this_game"].asInt();
+    session.inSave([&](GameSaveData& save) {
+        EXPECT_EQ(save.getDiamonds(), 1000 - std::stoi((*world)["price"].asString()) + pickedUp);
+    });
 }
 
 }  // namespace

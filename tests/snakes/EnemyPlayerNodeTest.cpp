@@ -4,6 +4,7 @@
 #include <set>
 
 #include "SnakesTestSupport.h"
+#include "engine/core/RandomSources.h"
 #include "snakes/EnemyPlayerNode.h"
 
 namespace {
@@ -26,6 +27,20 @@ protected:
     SnakesEnvironment env;
     World w;
 };
+
+TEST_F(EnemyPlayerNodeTest, ANewcomerTakesNoNameAPlayerCarriesWhileOneIsFree) {
+    // The test list holds two names: the user plays under the first.
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        eng::seedRandomSources(seed);
+        w.user()->setName("Alpha");
+        const EnemyPlayerNode* first = w.addEnemy();
+        EXPECT_EQ(first->getName(), "Beta") << seed;
+        // With every name taken one has to repeat.
+        const EnemyPlayerNode* second = w.addEnemy();
+        EXPECT_TRUE(second->getName() == "Alpha" || second->getName() == "Beta") << seed;
+        w.world->reset();
+    }
+}
 
 TEST_F(EnemyPlayerNodeTest, AloneItKeepsItsHeadingWithASmallSwing) {
     EnemyPlayerNode* snake = calmSnake({2000.0f, 3000.0f});

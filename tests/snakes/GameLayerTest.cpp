@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "catalogue/GameData.h"
+#include "engine/core/RandomSources.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
 #include "framework/JoypadNode.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/PinNode.h"
 #include "snakes/SnakeSceneSupport.h"
@@ -27,6 +31,21 @@ void expectNear(eng::Point2 actual, eng::Point2 expected) {
 }
 
 eng::Point2 middle() { return {snakes_test::kDesignWidth / 2.0f, snakes_test::kDesignHeight / 2.0f}; }
+
+TEST(GameLayerTest, ANewComputerSnakeNeverTakesTheNicknameTypedOnTheHomeScreen) {
+    SnakeScene s;
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+        // No other snake around, so that some name is free whatever the list.
+        s.world()->reset();
+        // The name the next snake would draw, typed as the nickname.
+        eng::seedRandomSources(seed);
+        const std::string drawn = GameData::getInstance()->generateRandomName();
+        s.layer->getHomeGui()->getNicknameField()->setString(drawn);
+        eng::seedRandomSources(seed);
+        s.world()->spawnEnemy(0);
+        EXPECT_NE(s.world()->getEnemies().back()->getName(), drawn) << seed;
+    }
+}
 
 TEST(GameLayerTest, TheHomeScreenRunsALiveArenaWithEveryScreenInItsPlace) {
     SnakeScene s;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SnakesTestSupport.h"
+#include "engine/core/RandomSources.h"
+#include "engine/core/SharedRandom.h"
 #include "snakes/LocalPlayerNode.h"
+#include "snakes/StartThreat.h"
 
 namespace {
 
@@ -44,8 +47,36 @@ TEST_F(LocalPlayerNodeTest, PlacedAwayFromComputerSnakes) {
     }
 }
 
-TEST_F(LocalPlayerNodeTest, CrowdedMiddleEndsAfterAHundredDraws) {
-    // Bodies every 300 units over the whole middle: no free place anywhere.
+TEST_F(LocalPlayerNodeTest, PlacedOutOfEverySnakesReachForThreeSeconds) {
+    EnemyPlayerNode* enemy = w.addEnemy(500.0);
+    layOut(enemy, {2250.0f, 3000.0f}, {1.0f, 0.0f});
+    const double reach = enemy->getRadius() + w.user()->getRadius() + 3.0 * 180.0;
+    for (int i = 0; i < 20; ++i) {
+        w.user()->setRandomPosition(0);
+        const eng::Point2 h = w.user()->getHead()->getPosition();
+        EXPECT_GE(h.distance(enemy->getHead()->getPosition()), reach - 1e-3);
+        for (BodyBallNode* b : enemy->getBody()) EXPECT_GE(h.distance(b->getPosition()), reach - 1e-3);
+    }
+}
+
+TEST_F(LocalPlayerNodeTest, AFirstDrawOutOfReachIsKeptAsDrawn) {
+    // The only snake stands in a corner, far from the middle.
+    layOut(w.addEnemy(10.0), {100.0f, 100.0f}, {-1.0f, 0.0f});
+    eng::seedRandomSources(3);
+    const double u = eng::randomReal(0.0, 1.0);
+    const double v = eng::randomReal(0.0, 1.0);
+    const double next = eng::randomReal(0.0, 1.0);
+    const eng::Point2 drawn{static_cast<float>(900.0 + 2700.0 * u), static_cast<float>(1200.0 + 3600.0 * v)};
+    ASSERT_GT(StartThreat::framesToReach(*w.world, drawn, w.user()->getRadius()), StartThreat::kClearFrames);
+
+    eng::seedRandomSources(3);
+    w.user()->setRandomPosition(0);
+    EXPECT_EQ(w.user()->getHead()->getPosition(), drawn);
+    EXPECT_EQ(eng::randomReal(0.0, 1.0), next);
+}
+
+TEST_F(LocalPlayerNodeTest, CrowdedMiddleEndsAfterAHundredRedrawsAtTheLeastThreatenedDraw) {
+    // Bodies every 300 units over the whole middle: no place out of reach.
     EnemyPlayerNode* enemy = w.addEnemy(30000.0);
     std::size_t i = 0;
     for (float x = 900.0f; x <= 3600.0f && i < enemy->getBody().size(); x += 300.0f) {
@@ -54,10 +85,29 @@ TEST_F(LocalPlayerNodeTest, CrowdedMiddleEndsAfterAHundredDraws) {
         }
     }
     ASSERT_GE(enemy->getBody().size(), 130u);
+    const double radius = w.user()->getRadius();
+    eng::seedRandomSources(9);
+    eng::Point2 best;
+    double bestFrames = 0.0;
+    for (int draw = 0; draw < 101; ++draw) {
+        const double u = eng::randomReal(0.0, 1.0);
+        const double v = eng::randomReal(0.0, 1.0);
+        const eng::Point2 p{static_cast<float>(900.0 + 2700.0 * u), static_cast<float>(1200.0 + 3600.0 * v)};
+        const double frames = StartThreat::framesToReach(*w.world, p, radius);
+        ASSERT_LT(frames, StartThreat::kClearFrames);
+        if (draw == 0 || frames > bestFrames) {
+            best = p;
+            bestFrames = frames;
+        }
+    }
+    const double next = eng::randomReal(0.0, 1.0);
+
+    eng::seedRandomSources(9);
     w.user()->setRandomPosition(0);
-    const eng::Point2 h = w.user()->getHead()->getPosition();
-    EXPECT_GE(h.x, 900.0f);
-    EXPECT_LT(h.x, 3600.0f);
+    EXPECT_EQ(w.user()->getHead()->getPosition(), best);
+    EXPECT_EQ(eng::randomReal(0.0, 1.0), next);
+    // The body follows the head to its new place.
+    EXPECT_LT(w.user()->getBody().front()->getPosition().distance(best), 3.0f * static_cast<float>(radius));
 }
 
 TEST_F(LocalPlayerNodeTest, StartDirectionIsInTheUnitSquare) {
