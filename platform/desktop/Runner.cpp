@@ -353,6 +353,10 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Focus:
             focusChanged(command.pressed);
             return true;
+        case Verb::Wheel:
+            wheel({command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)},
+                  command.steps);
+            return true;
     }
     return true;
 }
@@ -443,6 +447,13 @@ void Runner::stick(eng::Point2 direction) {
     if (inputHeld()) return;
     // The frame's y runs down, the game's up.
     eng::Director::getInstance()->getEventDispatcher().dispatchDirection({direction.x, -direction.y});
+}
+
+void Runner::wheel(eng::Point2 pixel, float steps) {
+    // Like the stick: a held game or the host's dialog is not scrolled.
+    if (inputHeld()) return;
+    eng::Director* director = eng::Director::getInstance();
+    director->getEventDispatcher().dispatchScroll(director->convertFrameToDesign(pixel), steps);
 }
 
 void Runner::actionButton(bool pressed) {
