@@ -302,6 +302,8 @@ void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
         return;
     }
     if (key != eng::KeyCode::Back && key != eng::KeyCode::Backspace) return;
+    // What is open on top takes the back key before the host is asked to quit.
+    if (m_home && m_home->closeShopFromKey()) return;
     if (m_settings && m_settings->isShown()) {
         // Through the layer, not the panel alone: the home screen's settings
         // flag must clear too, or its play button would stay dead.

@@ -192,9 +192,10 @@ TEST_F(HomeGuiStoreDrawerTest, ARowTouchedInTheWorldsStoreChoosesTheWorldForThis
     step(kSlideFrames);
     WorldStoreTableView* worlds = home->getWorldStore();
     eng::ui::TableView* list = worlds->getTableView();
-    // Two rows under a filler: "bg002" (sorted second) is the upper one.
-    ASSERT_EQ(list->getNumberOfCells(), 3u);
-    const eng::Point2 upper = list->cellAtIndex(1)->convertToWorldSpace({140.0f, 30.0f});
+    // Two rows on a card just their height, so no filler: "bg002" (sorted
+    // second) is the upper one.
+    ASSERT_EQ(list->getNumberOfCells(), 2u);
+    const eng::Point2 upper = list->cellAtIndex(0)->convertToWorldSpace({140.0f, 30.0f});
     tap(upper);
     EXPECT_EQ(save->getActiveBackgroundSkin(false), worlds->getRows()[1].key);
     EXPECT_EQ(save->getActiveBackgroundSkin(true), "bg001");

@@ -17,6 +17,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/StoreTableViewBase.h"
+#include "frontend/TextInk.h"
 #include "frontend/WorldStoreTableView.h"
 
 namespace frontend_test {
@@ -487,7 +488,8 @@ TEST_F(StoreTableViewTest, SkinRowsFollowTheWorldsTint) {
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
     eng::NotificationCenter::getInstance()->postNotification(SkinsStoreTableView::kWorldChanged);
     EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagRing)->getColor(), kGuiColor2);
-    EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagName)->getColor(), kGuiColor2);
+    EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagName)->getColor(),
+              TextInk::readableOn(kGuiColor2, StoreListBase::kCardColor));
 }
 
 TEST_F(StoreTableViewTest, AWorldBoughtInOneModeIsOwnedInBothButActiveOnlyInThatMode) {
