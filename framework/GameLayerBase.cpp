@@ -1,5 +1,8 @@
 #include "framework/GameLayerBase.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"
@@ -145,6 +148,13 @@ void GameLayerBase::didChangeState(int /*previous*/) {}
 
 bool GameLayerBase::isAudioOn() const {
     return eng::UserDefault::getInstance()->getBoolForKey("audio_enabled", true);
+}
+
+float GameLayerBase::effectVolume(float volume) {
+    const float scale = eng::UserDefault::getInstance()->getFloatForKey("sound_volume", 1.0f);
+    // A hand-edited preference file may hold anything.
+    if (!std::isfinite(scale)) return volume;
+    return volume * std::clamp(scale, 0.0f, 1.0f);
 }
 
 void GameLayerBase::play() {

@@ -28,6 +28,7 @@ class HostAnswers;
 class HostLog;
 class PauseOverlay;
 class PauseReasons;
+class DesktopSettings;
 class ReplayRecorder;
 class WindowInput;
 
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<eng::Application> m_application;
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
+    std::unique_ptr<DesktopSettings> m_settings;
     HeldTouches m_heldTouches;
 
     int m_width = 0;
