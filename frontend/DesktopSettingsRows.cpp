@@ -79,6 +79,16 @@ bool DesktopSettingsRows::init(eng::RGB8 gui) {
     m_band->setContentSize({card.width - 2.0f * kCardRim, kTitleBandHeight});
     m_band->setPosition(kCardRim, card.height - kTitleBandHeight - kCardRim);
     m_backdrop->addChild(m_band.get());
+    m_bandFoot = eng::Sprite::create("1px.png");
+    if (m_bandFoot) {
+        const eng::Size2 pixel = m_bandFoot->getContentSize();
+        if (pixel.width > 0.0f && pixel.height > 0.0f) {
+            m_bandFoot->setScale((card.width - 2.0f * kCardRim) / pixel.width, kCardRadius / pixel.height);
+        }
+        m_bandFoot->setAnchorPoint({0.0f, 0.0f});
+        m_bandFoot->setPosition(kCardRim, card.height - kTitleBandHeight - kCardRim);
+        m_backdrop->addChild(m_bandFoot.get());
+    }
 
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i] = eng::RoundedRect::create(kBoxFill, kBoxRimColor, kBoxRadius, kBoxRim);
@@ -176,6 +186,7 @@ void DesktopSettingsRows::tint(eng::RGB8 gui) {
     m_card->setRim(opaque(gui));
     m_band->setFill(opaque(shade(gui, kBandShade)));
     m_band->setRim(opaque(shade(gui, kBandShade)));
+    if (m_bandFoot) m_bandFoot->setColor(shade(gui, kBandShade));
     for (const eng::RefPtr<VolumeSlider>& slider : m_sliders) slider->setTint(gui);
     if (m_mouseValue) m_mouseValue->setColor(TextInk::readableOn(gui, card));
     if (m_fullScreenMark) m_fullScreenMark->setColor(gui);

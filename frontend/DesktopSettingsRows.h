@@ -89,6 +89,8 @@ private:
     eng::RefPtr<eng::Node> m_backdrop;
     eng::RefPtr<eng::RoundedRect> m_card;
     eng::RefPtr<eng::RoundedRect> m_band;
+    // Squares off the band's lower corners, where it meets the rows.
+    eng::RefPtr<eng::Sprite> m_bandFoot;
     std::array<eng::RefPtr<eng::RoundedRect>, 4> m_boxes;
     std::array<eng::RefPtr<VolumeSlider>, 2> m_sliders;
     eng::RefPtr<eng::Label> m_mouseValue;

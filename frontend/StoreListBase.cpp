@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RoundedRect.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TableViewCell.h"
 #include "frontend/HomeGui.h"
@@ -27,7 +28,7 @@ constexpr float kCardRadius = 14.0f;
 constexpr float kCardRimWidth = 1.5f;
 constexpr float kShadowDrop = 2.5f;
 constexpr eng::RGBA8 kShadowColor{20, 28, 40, 60};
-constexpr eng::RGBA8 kRuleColor{214, 219, 226, 255};
+constexpr eng::RGB8 kRuleColor{214, 219, 226};
 // A held arrow key moves on by a row this often after the first.
 constexpr float kArrowRepeatSeconds = 0.18f;
 // How far a stick must lean before it counts as an arrow.
@@ -118,8 +119,10 @@ void StoreListBase::frameOnCard() {
     const eng::RGB8 gui = GameData::getInstance()->getActiveGuiColor(isSnakeMode());
     m_cardShadow = eng::RoundedRect::create(kShadowColor, kShadowColor, kCardRadius, 0.0f);
     m_card = eng::RoundedRect::create(opaque(kCardColor), opaque(gui), kCardRadius, kCardRimWidth);
-    m_titleRule = eng::RoundedRect::create(kRuleColor, kRuleColor, 0.0f, 0.0f);
+    m_titleRule = eng::Sprite::create("1px.png");
     if (!m_cardShadow || !m_card || !m_titleRule) return;
+    m_titleRule->setAnchorPoint({0.0f, 0.5f});
+    m_titleRule->setColor(kRuleColor);
     // Under the list, which was added first.
     addChild(m_cardShadow.get(), -2);
     addChild(m_card.get(), -1);
@@ -183,7 +186,10 @@ void StoreListBase::layoutCard() {
     m_cardShadow->setContentSize(card);
     m_cardShadow->setPosition(x, kCardMargin - kShadowDrop);
     const float bandY = kCardMargin + kCardPadding + listHeight;
-    m_titleRule->setContentSize({cardWidth - 2.0f * kCardRadius, 1.0f});
+    const eng::Size2 pixel = m_titleRule->getContentSize();
+    if (pixel.width > 0.0f && pixel.height > 0.0f) {
+        m_titleRule->setScale((cardWidth - 2.0f * kCardRadius) / pixel.width, 1.0f / pixel.height);
+    }
     m_titleRule->setPosition(x + kCardRadius, bandY);
 
     const float titleY = bandY + kTitleBandHeight / 2.0f;

@@ -15,6 +15,7 @@ namespace eng {
 class EventListenerTouchOneByOne;
 class Label;
 class RoundedRect;
+class Sprite;
 namespace ui {
 class Button;
 }  // namespace ui
@@ -129,7 +130,7 @@ private:
     eng::RefPtr<eng::ui::TableView> m_list;
     eng::RefPtr<eng::RoundedRect> m_cardShadow;
     eng::RefPtr<eng::RoundedRect> m_card;
-    eng::RefPtr<eng::RoundedRect> m_titleRule;
+    eng::RefPtr<eng::Sprite> m_titleRule;
     eng::RefPtr<eng::Label> m_titleLabel;
     eng::RefPtr<eng::ui::Button> m_closeButton;
     std::string m_message;
