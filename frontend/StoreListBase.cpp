@@ -219,18 +219,21 @@ void StoreListBase::closeFromCard() {
 
 void StoreListBase::showMessage(const std::string& text) {
     m_message = text;
-    if (!m_titleLabel) return;
-    m_titleLabel->setString(text);
-    m_titleLabel->setColor(kMessageColor);
-    m_titleLabel->stopActionByTag(kMessageActionTag);
+    if (m_titleLabel) {
+        m_titleLabel->setString(text);
+        m_titleLabel->setColor(kMessageColor);
+    }
+    // On the store itself, so that the message ends whether or not a card shows it.
+    stopActionByTag(kMessageActionTag);
     eng::Action* back =
         eng::Sequence::create({eng::DelayTime::create(kMessageSeconds), eng::CallFunc::create([this] {
                                    m_message.clear();
+                                   if (!m_titleLabel) return;
                                    m_titleLabel->setString(getTitle());
                                    m_titleLabel->setColor(textColor());
                                })});
     back->setTag(kMessageActionTag);
-    m_titleLabel->runAction(back);
+    runAction(back);
 }
 
 void StoreListBase::scrollRows(float rows) {

@@ -307,6 +307,15 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
         } else {
             EXPECT_NE(save->getActiveSkin(true), c.key);
         }
+        // A refusal says why, for a moment; a purchase says nothing.
+        EXPECT_EQ(store->getMessage(), c.bought ? "" : StoreTableViewBase::kNotEnoughDiamonds);
+        if (!c.bought) {
+            const eng::Node* price = child(cellFor(store, c.key), StoreTableViewBase::kTagPrice);
+            EXPECT_GT(price->getNumberOfRunningActions(), 0u);  // it shakes
+            step(static_cast<unsigned>(StoreListBase::kMessageSeconds * 60.0f) + 2);
+            EXPECT_EQ(store->getMessage(), "");
+            EXPECT_FLOAT_EQ(price->getPositionX(), 30.0f);  // back at rest
+        }
         store->removeFromParent();
     }
 }
