@@ -338,7 +338,9 @@ std::vector<PlayerNodeCells*> GameNodeCells::takingPart() const {
 }
 
 void GameNodeCells::playEffect(const char* file, float volume) const {
-    if (m_layer && m_layer->isAudioOn()) eng::AudioEngine::getInstance()->playEffect(file, false, volume);
+    if (m_layer && m_layer->isAudioOn()) {
+        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
+    }
 }
 
 // ---- neighbourhoods ---------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "framework/GameLayerBase.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"
@@ -151,6 +154,13 @@ void GameLayerBase::didChangeState(int /*previous*/) {}
 
 bool GameLayerBase::isAudioOn() const {
     return eng::UserDefault::getInstance()->getBoolForKey("audio_enabled", true);
+}
+
+float GameLayerBase::effectVolume(float volume) {
+    const float scale = eng::UserDefault::getInstance()->getFloatForKey("sound_volume", 1.0f);
+    // A hand-edited preference file may hold anything.
+    if (!std::isfinite(scale)) return volume;
+    return volume * std::clamp(scale, 0.0f, 1.0f);
 }
 
 void GameLayerBase::play() {
@@ -335,6 +345,8 @@ void GameLayerBase::onKeyReleased(eng::KeyCode key, eng::Event* /*event*/) {
         default:
             return;
     }
+    // What is open on top takes the back key before the host is asked to quit.
+    if (m_home && m_home->closeShopFromKey()) return;
     if (m_settings && m_settings->isShown()) {
         // Through the layer, not the panel alone: the home screen's settings
         // flag must clear too, or its play button would stay dead.

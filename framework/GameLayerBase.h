@@ -54,6 +54,9 @@ public:
 
     /// The preference "audio_enabled": every sound effect asks first.
     [[nodiscard]] bool isAudioOn() const;
+    /// The volume an effect the game asks for at `volume` plays at: scaled by
+    /// the preference "sound_volume" (0 to 1, 1 by default).
+    [[nodiscard]] static float effectVolume(float volume);
 
     /// The counter as it stands, and the post-incrementing take.
     [[nodiscard]] int getNextObjectId() const { return m_nextObjectId; }

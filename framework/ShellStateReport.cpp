@@ -51,6 +51,15 @@ eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::
         // Added beside the rows: where the list stands, and the blank space above short lists.
         storeState["offset_y"] = store->getTableView()->getContentOffset().y;
         storeState["filler_height"] = store->getFillerHeight();
+        // The card in screen design units, the title band's text (a message
+        // while one shows), and how far the list can scroll up from its bottom end.
+        const eng::Rect card = store->getCardRect();
+        const eng::Point2 corner = store->convertToWorldSpace(card.origin);
+        storeState["card"] = eng::ValueMap{
+            {"x", corner.x}, {"y", corner.y}, {"width", card.size.width}, {"height", card.size.height}};
+        storeState["title"] =
+            store->getMessage().empty() ? std::string(store->getTitle()) : store->getMessage();
+        storeState["min_offset_y"] = store->getTableView()->minContainerOffset().y;
         game["store"] = std::move(storeState);
     } else {
         game["store"] = eng::Value();

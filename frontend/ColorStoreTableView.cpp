@@ -123,7 +123,7 @@ void ColorStoreTableView::fillCell(eng::ui::TableViewCell* cell, std::size_t idx
     swatch->setColor(row.colour);
     name->setString(row.name);
     ring->setColor(gui);
-    name->setColor(gui);
+    name->setColor(textColor());
 }
 
 void ColorStoreTableView::tableCellTouched(eng::ui::TableView* /*table*/, eng::ui::TableViewCell* cell) {

@@ -41,6 +41,8 @@ public:
 
     bool init(eng::Size2 size, HomeGui* home);
 
+    [[nodiscard]] const char* getTitle() const override { return "Colors"; }
+
 protected:
     [[nodiscard]] eng::ui::TableViewCell* buildCell(eng::Size2 cellSize) override;
     void fillCell(eng::ui::TableViewCell* cell, std::size_t idx) override;

@@ -257,6 +257,7 @@ bool HomeGui::buildStores(eng::Size2 size) {
                                                                       m_skinsStore.get()}) {
         store->setVisible(false);
         store->setPosition(m_storeHiddenPosition);
+        store->frameOnCard();
         m_storeClip->addChild(store);
     }
     return true;
@@ -711,6 +712,15 @@ void HomeGui::hideShop() {
     button->removeFromParentAndCleanup(false);
     m_bottomBar->addChild(button.get());
     button->setPosition(bar.width / 2.0f + open->dx, kBottomButtonHeightRatio * bar.height);
+}
+
+bool HomeGui::closeShopFromKey() {
+    if (!m_shopOpen) return false;
+    // While it slides or a purchase plays out the key is still the store's:
+    // it must not reach the host and offer to quit.
+    const StoreListBase* open = getOpenStore();
+    if (!m_busy && open && open->getTableView() && open->getTableView()->isTouchEnabled()) hideShop();
+    return true;
 }
 
 void HomeGui::switchToCellsButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventType type) {

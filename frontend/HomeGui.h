@@ -91,6 +91,10 @@ public:
     void shopButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     /// Slides the open store down and gives the bottom bar its button back.
     void hideShop();
+    /// The back key while a store is open: closes it (once it has finished
+    /// sliding and no purchase holds it). True when a store was open, and so
+    /// the key was the store's.
+    bool closeShopFromKey();
     void switchToCellsButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void switchToSnakeButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
     void switchValueChanged(eng::Ref* sender, bool on);

@@ -1,9 +1,12 @@
 #include "frontend/SettingsNode.h"
 
+#include <initializer_list>
+
 #include "catalogue/GameData.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
+#include "engine/bridge/HostSettings.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -14,6 +17,7 @@
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
 #include "framework/PreferencesWriter.h"
+#include "frontend/DesktopSettingsRows.h"
 
 namespace {
 
@@ -63,7 +67,11 @@ SettingsNode* SettingsNode::createWithNodeGameLayer(eng::Node* /*parent*/, GameL
 
 SettingsNode::SettingsNode() = default;
 
-SettingsNode::~SettingsNode() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+SettingsNode::~SettingsNode() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+    // A scene that goes with the panel open must not leave the game held.
+    releaseGame();
+}
 
 bool SettingsNode::init(GameLayerBase* owner) {
     m_owner = owner;
@@ -151,6 +159,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
         y -= kRowSpacing;
     }
 
+    if (eng::HostSettings::current()) layOutForDesktop(visible);
     updateSwitches();
     setCascadeOpacityEnabled(true);
     updateSettingsColor();
@@ -161,13 +170,75 @@ bool SettingsNode::init(GameLayerBase* owner) {
     return true;
 }
 
+void SettingsNode::layOutForDesktop(eng::Size2 visible) {
+    m_desktopRows = DesktopSettingsRows::create(GameData::getInstance()->getActiveGuiColor(isSnakeMode()));
+    if (!m_desktopRows) return;
+    m_canvas->removeBackGroundImage();
+    const eng::Size2 card = DesktopSettingsRows::cardSize();
+    m_canvas->setContentSize(card);
+    m_canvas->setPosition(visible.width / 2.0f - card.width / 2.0f,
+                          visible.height / 2.0f - card.height / 2.0f);
+    // The card behind the switches' own marks, the desktop's rows in front:
+    // the card takes the touches that miss every row.
+    m_canvas->addChild(m_desktopRows->getBackdrop(), -1);
+    m_canvas->addChild(m_desktopRows.get(), 1);
+    if (m_titleLabel)
+        m_titleLabel->setPosition(card.width / 2.0f,
+                                  card.height - DesktopSettingsRows::kTitleBandHeight / 2.0f);
+
+    const struct {
+        Row row;
+        DesktopSettingsRows::Slot slot;
+    } moved[] = {{kAudioRow, DesktopSettingsRows::kAudioSlot},
+                 {kActionRow, DesktopSettingsRows::kActionSlot},
+                 {kJoypadRow, DesktopSettingsRows::kJoypadSlot}};
+    for (const auto& m : moved) {
+        const float y = DesktopSettingsRows::rowY(m.slot);
+        if (m_checkMarks[m.row]) m_checkMarks[m.row]->setPosition(DesktopSettingsRows::kBoxX, y);
+        if (eng::ui::Button* button = m_rowButtons[m.row].get()) {
+            // The whole row takes the tap, as the desktop's own rows do.
+            const eng::Size2 frame = button->getContentSize();
+            if (frame.width > 0.0f && frame.height > 0.0f) {
+                button->setScale((card.width - 4.0f) / frame.width,
+                                 DesktopSettingsRows::kRowPitch / frame.height);
+            }
+            button->setPosition(card.width / 2.0f, y);
+        }
+        if (m_captions[m.row]) {
+            m_captions[m.row]->setScale(DesktopSettingsRows::kCaptionScale);
+            m_captions[m.row]->setPosition(DesktopSettingsRows::kCaptionX, y);
+        }
+    }
+    // A window does not turn: its row goes, its preference stays.
+    for (eng::Node* node : std::initializer_list<eng::Node*>{m_checkMarks[kOrientationRow].get(),
+                                                             m_rowButtons[kOrientationRow].get(),
+                                                             m_captions[kOrientationRow].get()}) {
+        if (node) node->setVisible(false);
+    }
+    if (m_rowButtons[kOrientationRow]) m_rowButtons[kOrientationRow]->setEnabled(false);
+}
+
+void SettingsNode::releaseGame() {
+    if (!m_holdingGame) return;
+    m_holdingGame = false;
+    if (eng::HostSettings* host = eng::HostSettings::current()) host->holdGame(false);
+}
+
 bool SettingsNode::isSnakeMode() const { return m_owner != nullptr && m_owner->isSnakeMode(); }
 
 void SettingsNode::showUp(bool animated) {
     if (m_shown) return;
     m_shown = true;
     updateSwitches();
-    if (m_owner) m_owner->hideHudNode();
+    const bool inGame = m_owner && m_owner->getState() == GameLayerBase::kStatePlaying;
+    if (eng::HostSettings* host = inGame ? eng::HostSettings::current() : nullptr) {
+        // Held at once and shown at once: a held game runs no fade.
+        host->holdGame(true);
+        m_holdingGame = true;
+        animated = false;
+    }
+    // Over a game the score and the leaderboard stay in sight around the card.
+    if (m_owner && !inGame) m_owner->hideHudNode();
     setVisible(true);
     stopAllActions();
     if (animated) {
@@ -180,6 +251,8 @@ void SettingsNode::showUp(bool animated) {
 void SettingsNode::hide(bool animated) {
     if (!m_shown) return;
     m_shown = false;
+    // The game goes on first, so that the fade below runs.
+    releaseGame();
     // The display comes back only over a game or spectating; on the home screen
     // or the game-over panel it would show through them.
     if (m_owner) {
@@ -201,6 +274,8 @@ void SettingsNode::updateSwitches() {
     for (int k = 0; k < kRowCount; ++k) {
         if (m_checkMarks[k]) m_checkMarks[k]->setVisible(stored(static_cast<Row>(k)));
     }
+    if (m_checkMarks[kOrientationRow] && m_desktopRows) m_checkMarks[kOrientationRow]->setVisible(false);
+    if (m_desktopRows) m_desktopRows->refresh();
 }
 
 void SettingsNode::updateSettingsColor() {
@@ -212,6 +287,7 @@ void SettingsNode::updateSettingsColor() {
     for (const eng::RefPtr<eng::Sprite>& mark : m_checkMarks) {
         if (mark) mark->setColor(gui);
     }
+    if (m_desktopRows) m_desktopRows->tint(gui);
 }
 
 void SettingsNode::handleWorldSkinChange(eng::Ref* /*sender*/) { updateSettingsColor(); }

@@ -16,12 +16,20 @@ class Layout;
 }  // namespace ui
 }  // namespace eng
 
+class DesktopSettingsRows;
 class GameLayerBase;
 
 /// The settings card: four switches kept as booleans in the preference store
 /// (audio, auto rotation, action button, joypad). A touch outside the card
 /// closes it. The panel keeps no copy of the values: every toggle reads the
 /// store, writes the new value and flushes it.
+///
+/// In a desktop host's window (the host offers its settings) the card is
+/// taller and adds the sound and music volumes, the mouse mode and full
+/// screen, and drops auto rotation, which a window has no use for (its
+/// preference stays as it is). Opened during a game there, the panel asks
+/// the host to hold the game until it closes, and the score and leaderboard
+/// stay in sight around it.
 class SettingsNode : public eng::Node {
 public:
     static constexpr const char* kAudioKey = "audio_enabled";
@@ -61,6 +69,10 @@ public:
     [[nodiscard]] eng::ui::Button* getRowButton(Row row) const { return m_rowButtons[row].get(); }
     [[nodiscard]] eng::Sprite* getCheckMark(Row row) const { return m_checkMarks[row].get(); }
     [[nodiscard]] eng::Label* getCaption(Row row) const { return m_captions[row].get(); }
+    /// The desktop's rows; null outside a desktop host.
+    [[nodiscard]] DesktopSettingsRows* getDesktopRows() const { return m_desktopRows.get(); }
+    /// The panel holds the game through the host.
+    [[nodiscard]] bool isHoldingGame() const { return m_holdingGame; }
 
     bool init(GameLayerBase* owner);
 
@@ -69,6 +81,8 @@ public:
 
 private:
     [[nodiscard]] bool isSnakeMode() const;
+    void layOutForDesktop(eng::Size2 visible);
+    void releaseGame();
 
     GameLayerBase* m_owner = nullptr;  // not retained: the owner holds this panel
     eng::RefPtr<eng::ui::Layout> m_canvas;
@@ -77,5 +91,7 @@ private:
     std::array<eng::RefPtr<eng::ui::Button>, kRowCount> m_rowButtons;
     std::array<eng::RefPtr<eng::Sprite>, kRowCount> m_checkMarks;
     std::array<eng::RefPtr<eng::Label>, kRowCount> m_captions;
+    eng::RefPtr<DesktopSettingsRows> m_desktopRows;
     bool m_shown = true;
+    bool m_holdingGame = false;
 };

@@ -207,7 +207,7 @@ void StoreTableViewBase::fillCell(eng::ui::TableViewCell* cell, std::size_t idx)
     picture->setScale(pictureScale());
     name->setString(row.name);
     ring->setColor(gui);
-    name->setColor(gui);
+    name->setColor(textColor());
 
     if (row.unlocked) {
         lock->setVisible(false);
@@ -242,7 +242,11 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     const int cost = readInteger(row.diamondCost);
     const int balance = save->getDiamonds();
     // A negative price would hand out diamonds.
-    if (cost < 0 || balance - cost < 0) return;
+    if (cost < 0) return;
+    if (balance - cost < 0) {
+        refuse(cell);
+        return;
+    }
 
     save->purchaseProduct(row.ownershipId, cost);
     eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
@@ -286,6 +290,35 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
         eng::CallFunc::create([this, held, bought] { finishPurchase(held.get(), bought); });
     getTableView()->runAction(
         eng::Sequence::create({firstStep, secondStep, eng::DelayTime::create(kFinishDelaySeconds), finish}));
+}
+
+void StoreTableViewBase::refuse(eng::ui::TableViewCell* cell) {
+    showMessage(kNotEnoughDiamonds);
+    const std::size_t idx = cell->getIdx();
+    const float width = idx == eng::ui::TableViewCell::kInvalidIndex
+                            ? getStoreSize().width
+                            : tableCellSizeForIndex(getTableView(), idx).width;
+    const Placement at = placementForWidth(width);
+    const struct {
+        int tag;
+        float x;
+    } shaken[] = {{kTagPrice, at.priceX}, {kTagDiamond, at.diamondX}};
+    for (const auto& part : shaken) {
+        eng::Node* node = cell->getChildByTag(part.tag);
+        if (!node) continue;
+        // From its resting place each time, so taps in a row do not walk it away.
+        node->stopAllActions();
+        node->setPositionX(part.x);
+        std::vector<eng::FiniteTimeAction*> steps;
+        for (float dx : {kShakeDistance, -2.0f * kShakeDistance, 2.0f * kShakeDistance,
+                         -2.0f * kShakeDistance, kShakeDistance}) {
+            steps.push_back(eng::MoveBy::create(kShakeStepSeconds, {dx, 0.0f}));
+        }
+        eng::RefPtr<eng::Node> held(node);
+        const float rest = part.x;
+        steps.push_back(eng::CallFunc::create([held, rest] { held->setPositionX(rest); }));
+        node->runAction(eng::Sequence::create(steps));
+    }
 }
 
 void StoreTableViewBase::finishPurchase(eng::ui::TableViewCell* cell, const Row& row) {

@@ -29,6 +29,10 @@ public:
     static constexpr float kBounceHalfSeconds = 0.5f;
     static constexpr float kSlideSeconds = 1.0f;
     static constexpr float kFinishDelaySeconds = 1.0f;
+    /// A row the balance cannot pay for: the price shakes and the title band says so.
+    static constexpr const char* kNotEnoughDiamonds = "Not enough diamonds";
+    static constexpr float kShakeDistance = 4.0f;
+    static constexpr float kShakeStepSeconds = 0.05f;
 
     struct Row {
         bool unlocked = false;
@@ -100,6 +104,7 @@ protected:
 private:
     void purchase(eng::ui::TableViewCell* cell, const Row& row);
     void finishPurchase(eng::ui::TableViewCell* cell, const Row& row);
+    void refuse(eng::ui::TableViewCell* cell);
 
     std::vector<Row> m_rows;
     bool m_purchaseRunning = false;

@@ -16,6 +16,8 @@ public:
 
     bool init(eng::Size2 size, HomeGui* home);
 
+    [[nodiscard]] const char* getTitle() const override { return "Worlds"; }
+
 protected:
     [[nodiscard]] Json::Value readCatalogue() const override;
     [[nodiscard]] Placement placementForWidth(float cellWidth) const override;

@@ -302,7 +302,9 @@ std::vector<PlayerNode*> GameNode::takingPart() const {
 }
 
 void GameNode::playEffect(const char* file, float volume) const {
-    if (m_layer && m_layer->isAudioOn()) eng::AudioEngine::getInstance()->playEffect(file, false, volume);
+    if (m_layer && m_layer->isAudioOn()) {
+        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
+    }
 }
 
 int GameNode::countPinsOfType(int type) const {

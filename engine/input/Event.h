@@ -8,7 +8,7 @@ class Node;
 /// Transient: valid only during the callback.
 class Event {
 public:
-    enum class Type { Touch, Keyboard, PlayerControl };
+    enum class Type { Touch, Keyboard, PlayerControl, Scroll };
 
     explicit Event(Type type) : m_type(type) {}
 

@@ -9,6 +9,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerPlayerControl.h"
+#include "engine/input/EventListenerScroll.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
@@ -285,6 +286,21 @@ void EventDispatcher::dispatchActionButton(bool pressed) {
         const auto callback = pressed ? listener.onActionPressed : listener.onActionReleased;
         if (callback) callback(event);
     });
+}
+
+void EventDispatcher::dispatchScroll(Point2 designPoint, float steps) {
+    if (!m_enabled || steps == 0.0f || !std::isfinite(steps)) return;
+    if (!std::isfinite(designPoint.x) || !std::isfinite(designPoint.y)) return;
+    Event event(Event::Type::Scroll);
+    RefVector<EventListener> listeners = orderedListeners(static_cast<int>(EventListener::Type::Scroll));
+    for (EventListener* base : listeners) {
+        auto* listener = static_cast<EventListenerScroll*>(base);
+        if (!canReceive(*listener)) continue;
+        event.setCurrentTarget(listener->getSceneGraphNode());
+        const auto callback = listener->onScroll;
+        if (callback) callback(designPoint, steps, &event);
+        if (event.isStopped()) break;
+    }
 }
 
 }  // namespace eng

@@ -66,6 +66,10 @@ public:
     /// finite is dropped.
     void dispatchTargetPoint(Point2 designPoint);
     void dispatchActionButton(bool pressed);
+    /// The scroll wheel turned by `steps` notches over `designPoint` (see
+    /// EventListenerScroll); a point or a step count that is not finite, and
+    /// a turn of 0, are dropped.
+    void dispatchScroll(Point2 designPoint, float steps);
 
     /// Touches down now.
     [[nodiscard]] std::size_t getActiveTouchCount() const { return m_touches.size(); }

@@ -10,7 +10,7 @@ class Node;
 /// once, either for a node (scene-graph priority) or with a fixed priority.
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard, PlayerControl };
+    enum class Type { TouchOneByOne, Keyboard, PlayerControl, Scroll };
 
     [[nodiscard]] Type getType() const { return m_type; }
     /// A disabled listener receives nothing until enabled again.

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerScroll.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
 
@@ -45,6 +49,13 @@ bool TableView::init(TableViewDataSource* dataSource, Size2 viewSize) {
     m_clip->addChild(m_container);
     setContentSize(viewSize);
     setTouchEnabled(true);
+    EventListenerScroll* wheel = EventListenerScroll::create();
+    wheel->onScroll = [this](Point2 at, float steps, Event* event) {
+        if (!acceptsTouchAt(at) || m_touchDown) return;
+        scrollBy(steps * kWheelStepDistance);
+        event->stopPropagation();
+    };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(wheel, this);
     return true;
 }
 
@@ -71,6 +82,14 @@ void TableView::reloadData() {
     for (TableViewCell* cell : m_cellsUsed.snapshot()) freeCell(cell);
     computeCellOffsets();
     m_container->setContentSize(getContentSizeOfContainer());
+    refreshVisibleCells();
+}
+
+void TableView::discardCells() {
+    unhighlightTouchedCell();
+    for (TableViewCell* cell : m_cellsUsed.snapshot()) m_container->removeChild(cell, true);
+    m_cellsUsed.clear();
+    m_cellsFree.clear();
     refreshVisibleCells();
 }
 
@@ -113,6 +132,13 @@ void TableView::setContentOffset(Point2 offset, bool animated) {
 }
 
 Point2 TableView::getContentOffset() const { return m_container->getPosition(); }
+
+void TableView::scrollBy(float distance) {
+    const float from = m_motion == Motion::Animate ? m_animateTo : m_container->getPositionY();
+    const float to = clampedY(from - distance);
+    if (to == m_container->getPositionY() && m_motion != Motion::Animate) return;
+    setContentOffset({0.0f, to}, true);
+}
 
 Point2 TableView::minContainerOffset() const {
     float slack = getViewSize().height - getContentSizeOfContainer().height;

@@ -29,8 +29,9 @@ class TableViewDelegate;
 ///
 /// A touch that moves less than `kDragThreshold` before it is released
 /// touches the cell under it; a longer one scrolls the list, which then
-/// glides on and, when bounceable, springs back from past its ends. Drawing
-/// is clipped to the view.
+/// glides on and, when bounceable, springs back from past its ends. The
+/// scroll wheel turned over the view scrolls it too, while it takes touches.
+/// Drawing is clipped to the view.
 class TableView : public Widget {
 public:
     enum class VerticalFillOrder { TopDown, BottomUp };
@@ -61,6 +62,10 @@ public:
     /// Asks the data source again for the count and sizes, and refills the
     /// visible cells; every cell in use goes back to the free list first.
     void reloadData();
+    /// Lets go of every cell, in use or free, so that the next refill builds
+    /// new ones: for a data source whose cells were built for another width.
+    /// The visible cells are asked for again at once.
+    void discardCells();
     /// A free cell, or null. The caller refills it and hands it back from
     /// `tableCellAtIndex`.
     [[nodiscard]] TableViewCell* dequeueCell();
@@ -74,6 +79,14 @@ public:
     /// `kScrollAnimationSeconds`.
     void setContentOffset(Point2 offset, bool animated = false);
     [[nodiscard]] Point2 getContentOffset() const;
+    /// Scrolls by `distance` design units, animated and held inside the ends;
+    /// a positive distance shows what lies above. A scroll that starts while
+    /// another is animating continues from where that one was going, so quick
+    /// wheel notches add up.
+    void scrollBy(float distance);
+    /// Design units one notch of the scroll wheel moves the list when the wheel
+    /// turns over it.
+    static constexpr float kWheelStepDistance = 48.0f;
     /// The offsets that show the top end (min) and the bottom end (max) of the content.
     [[nodiscard]] Point2 minContainerOffset() const;
     [[nodiscard]] Point2 maxContainerOffset() const;

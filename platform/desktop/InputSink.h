@@ -25,6 +25,9 @@ public:
     virtual void stick(eng::Point2 direction) = 0;
     /// The action button pressed or released.
     virtual void actionButton(bool pressed) = 0;
+    /// The scroll wheel turned `steps` notches (positive away from the user)
+    /// with the cursor at `pixel`.
+    virtual void wheel(eng::Point2 pixel, float steps) = 0;
     /// Pressed and released.
     virtual void backKey() = 0;
     /// Pressed and released; also ends text entry.

@@ -73,6 +73,15 @@ void InputTranscriber::stick(eng::Point2 direction) {
     deliver(command);
 }
 
+void InputTranscriber::wheel(eng::Point2 pixel, float steps) {
+    const eng::Size2 frame = m_frameSize();
+    ScriptCommand command = commandFor(ScriptCommand::Verb::Wheel);
+    command.x = fractionOf(pixel.x, frame.width);
+    command.y = fractionOf(pixel.y, frame.height);
+    command.steps = std::clamp(steps, -100.0f, 100.0f) + 0.0f;
+    if (command.steps != 0.0f) deliver(command);
+}
+
 void InputTranscriber::actionButton(bool pressed) {
     ScriptCommand command = commandFor(ScriptCommand::Verb::Action);
     command.pressed = pressed;

@@ -34,6 +34,7 @@ public:
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
     void pointer(eng::TouchPhase phase, eng::Point2 pixel) override;
     void stick(eng::Point2 direction) override;
+    void wheel(eng::Point2 pixel, float steps) override;
     void actionButton(bool pressed) override;
     void backKey() override;
     void returnKey() override;

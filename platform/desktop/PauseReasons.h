@@ -22,6 +22,10 @@ public:
         Minimised = 4,
         /// A host dialog is up.
         Dialog = 8,
+        /// The game's own panel is up in the middle of a game (its settings):
+        /// the game holds still while the player reads it, but the panel
+        /// takes the player's touches and keys.
+        Panel = 16,
     };
     using Hook = std::function<void()>;
 

@@ -14,6 +14,7 @@
 #include "engine/automation/JsonWriter.h"
 #include "engine/automation/StateReport.h"
 #include "engine/bridge/HostServices.h"
+#include "engine/bridge/HostSettings.h"
 #include "engine/bridge/MessageBridge.h"
 #include "engine/core/AtomicFileWriter.h"
 #include "engine/core/Clock.h"
@@ -30,13 +31,14 @@
 #include "platform/desktop/DemoApplication.h"
 #include "platform/desktop/DesktopBridge.h"
 #include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/InputTranscriber.h"
 #include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/PauseOverlay.h"
 #include "platform/desktop/PauseReasons.h"
-#include "platform/desktop/InputTranscriber.h"
 #include "platform/desktop/ReplayHeader.h"
 #include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ResourceFolder.h"
@@ -220,6 +222,26 @@ bool Runner::setUp() {
                                   .frames = {}};
         m_recorder = ReplayRecorder::start(directories.data, header, static_cast<std::time_t>(start));
     }
+    // Before the launch: the settings panel asks once, when the scene is built.
+    DesktopSettings::Hooks hooks;
+    hooks.hold = [this](bool held) {
+        if (held) {
+            m_pause->add(PauseReasons::Reason::Panel);
+        } else {
+            m_pause->remove(PauseReasons::Reason::Panel);
+        }
+    };
+    if (m_window) {
+        hooks.applyMouseTouch = [this](bool touch) {
+            if (m_windowInput) m_windowInput->setMouseMode(touch ? MouseMode::Touch : MouseMode::Desktop);
+        };
+        hooks.isFullScreen = [this] { return m_window && m_window->isFullScreen(); };
+        hooks.setFullScreen = [this](bool /*fullScreen*/) { toggleFullScreen(); };
+    }
+    const MouseMode mouse =
+        m_windowInput ? m_windowInput->mouseMode() : MouseModeSetting::resolve(std::nullopt);
+    m_settings = std::make_unique<DesktopSettings>(mouse == MouseMode::Touch, std::move(hooks));
+    eng::HostSettings::setCurrent(m_settings.get());
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
     return true;
 }
@@ -232,6 +254,8 @@ void Runner::tearDown() {
     eng::Director::getInstance()->reset();
     eng::StateReport::setGameReporter({});
     m_application.reset();
+    if (m_settings) eng::HostSettings::setCurrent(nullptr);
+    m_settings.reset();
     m_recorder.reset();
     m_windowSink.reset();
     m_windowInput.reset();
@@ -355,6 +379,10 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Focus:
             focusChanged(command.pressed);
             return true;
+        case Verb::Wheel:
+            wheel({command.x * static_cast<float>(m_width), command.y * static_cast<float>(m_height)},
+                  command.steps);
+            return true;
     }
     return true;
 }
@@ -445,6 +473,13 @@ void Runner::stick(eng::Point2 direction) {
     if (inputHeld()) return;
     // The frame's y runs down, the game's up.
     eng::Director::getInstance()->getEventDispatcher().dispatchDirection({direction.x, -direction.y});
+}
+
+void Runner::wheel(eng::Point2 pixel, float steps) {
+    // Like the stick: a held game or the host's dialog is not scrolled.
+    if (inputHeld()) return;
+    eng::Director* director = eng::Director::getInstance();
+    director->getEventDispatcher().dispatchScroll(director->convertFrameToDesign(pixel), steps);
 }
 
 void Runner::actionButton(bool pressed) {

@@ -28,6 +28,7 @@ class HostAnswers;
 class HostLog;
 class PauseOverlay;
 class PauseReasons;
+class DesktopSettings;
 class ReplayRecorder;
 class WindowInput;
 
@@ -70,6 +71,7 @@ public:
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
     void pointer(eng::TouchPhase phase, eng::Point2 pixel) override;
     void stick(eng::Point2 direction) override;
+    void wheel(eng::Point2 pixel, float steps) override;
     void actionButton(bool pressed) override;
     void backKey() override;
     void returnKey() override;
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<eng::Application> m_application;
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
+    std::unique_ptr<DesktopSettings> m_settings;
     HeldTouches m_heldTouches;
 
     int m_width = 0;

@@ -199,6 +199,8 @@ std::string runnerHelpText() {
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB),\n"
            "  pointer down|move|up X Y (the desktop pointer), action down|up (the action button),\n"
            "  stick DX DY (the joystick: each -1 to 1, y down; 0 0 lets go)\n"
+           "  wheel X Y STEPS (the scroll wheel over X Y: STEPS notches, -100 to 100, positive away\n"
+           "  from the user, which scrolls a list towards its top)\n"
            "  pause (the player's pause, on or off: P in the window), focus in|out (the window's focus)\n"
            "  (key delete deletes the character before the text cursor)\n"
            "  key tab|left|right|up|down|space|r|m: keys the game reads as themselves (the game-over\n"

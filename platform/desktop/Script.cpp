@@ -76,6 +76,17 @@ std::optional<float> parseDirection(const std::string& text) {
     return value;
 }
 
+constexpr float kMaxWheelSteps = 100.0f;
+
+std::optional<float> parseWheelSteps(const std::string& text) {
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (value < -kMaxWheelSteps || value > kMaxWheelSteps) return std::nullopt;
+    return value;
+}
+
 std::optional<eng::TouchPhase> pointerPhase(const std::string& word) {
     if (word == "down") return eng::TouchPhase::Began;
     if (word == "move") return eng::TouchPhase::Moved;
@@ -339,6 +350,22 @@ ScriptParse parseScript(const std::string& text) {
             command.x = *dx;
             command.y = *dy;
             if (auto error = expectEnd()) return *error;
+        } else if (verb == "wheel") {
+            command.verb = ScriptCommand::Verb::Wheel;
+            std::string x = cursor.word();
+            std::string y = cursor.word();
+            std::string steps = cursor.word();
+            if (steps.empty()) return fail("wheel needs X Y STEPS");
+            auto fx = parseFraction(x);
+            if (!fx) return fail("wheel: X " + quoted(x) + " is not a fraction from 0 to 1");
+            auto fy = parseFraction(y);
+            if (!fy) return fail("wheel: Y " + quoted(y) + " is not a fraction from 0 to 1");
+            auto turned = parseWheelSteps(steps);
+            if (!turned) return fail("wheel: STEPS " + quoted(steps) + " is not a number from -100 to 100");
+            command.x = *fx;
+            command.y = *fy;
+            command.steps = *turned;
+            if (auto error = expectEnd()) return *error;
         } else if (verb == "action") {
             command.verb = ScriptCommand::Verb::Action;
             std::string state = cursor.word();
@@ -409,6 +436,10 @@ std::string formatScriptCommand(const ScriptCommand& command) {
             break;
         case Verb::Action:
             line += command.pressed ? "action down" : "action up";
+            break;
+        case Verb::Wheel:
+            line += "wheel " + exactFraction(command.x) + " " + exactFraction(command.y) + " " +
+                    exactFraction(command.steps);
             break;
         case Verb::Pause:
             line += "pause";

@@ -26,7 +26,8 @@ struct ScriptCommand {
         Stick,
         Action,
         Pause,
-        Focus
+        Focus,
+        Wheel
     };
     /// Delete: the character before the text cursor, as Backspace does while a field is edited.
     /// Tab to M: keys the game reads as themselves (a panel's buttons, whom
@@ -41,6 +42,7 @@ struct ScriptCommand {
     // Touch: phase, id and the position as fractions of the frame, origin top
     // left. Pointer: the phase (began, moved or ended) and the position.
     // Stick: the direction in x and y, each -1 to 1, y down like the frame.
+    // Wheel: the pointer's position, like a touch's.
     eng::TouchPhase phase = eng::TouchPhase::Began;
     int touchId = 0;
     float x = 0.0f;
@@ -58,6 +60,9 @@ struct ScriptCommand {
     int height = 0;
     /// Shot, State.
     std::string file;
+    /// Wheel: notches turned, positive away from the user (which shows what
+    /// lies above), -100 to 100; fractions from smooth-scrolling devices.
+    float steps = 0.0f;
 
     bool operator==(const ScriptCommand&) const = default;
 };

@@ -8,8 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RoundedRect.h"
 #include "platform/desktop/HostArt.h"
-#include "platform/desktop/RoundedPanel.h"
 
 namespace desktop {
 
@@ -73,7 +73,7 @@ void StatsOverlay::build() {
                                padding * 2.0f + std::max(namesSize.height, valuesSize.height)};
 
     m_root = eng::Node::create();
-    m_panel = RoundedPanel::create(kFill, kRim, kRadius / m_unit, kRimWidth / m_unit);
+    m_panel = eng::RoundedRect::create(kFill, kRim, kRadius / m_unit, kRimWidth / m_unit);
     m_panel->setContentSize(panelSize);
     m_root->addChild(m_panel.get());
     if (names) {

@@ -9,11 +9,10 @@ namespace eng {
 class Label;
 class Node;
 class Renderer;
+class RoundedRect;
 }  // namespace eng
 
 namespace desktop {
-
-class RoundedPanel;
 
 /// The frame statistics panel (F3, --fps): frames per second, the mean time
 /// of a game step and of drawing a frame, on a soft translucent panel at the
@@ -41,7 +40,7 @@ private:
     void build();
 
     eng::RefPtr<eng::Node> m_root;
-    eng::RefPtr<RoundedPanel> m_panel;
+    eng::RefPtr<eng::RoundedRect> m_panel;
     eng::RefPtr<eng::Label> m_values;
     std::string m_text;
     double m_shownAt = -1.0;

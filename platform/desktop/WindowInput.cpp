@@ -190,6 +190,15 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                 }
                 sink.touch(eng::TouchPhase::Ended, kMouseTouchId, toFrame(event.button.x, event.button.y));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                // Natural scrolling reports the turn the other way round;
+                // turned back, a positive turn is always away from the user.
+                float steps = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                if (steps != 0.0f) sink.wheel(toFrame(event.wheel.mouseX, event.wheel.mouseY), steps);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

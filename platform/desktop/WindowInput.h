@@ -33,6 +33,9 @@ public:
     WindowInput& operator=(const WindowInput&) = delete;
 
     [[nodiscard]] MouseMode mouseMode() const { return m_mouseMode; }
+    /// From the next event on. Asked for from the game's settings, by a
+    /// click whose release has already been read, so no press spans the change.
+    void setMouseMode(MouseMode mode) { m_mouseMode = mode; }
     [[nodiscard]] const GamepadInput* gamepads() const { return m_gamepads.get(); }
 
     /// Handles every pending event. `windowId` selects the window's events;

@@ -12,6 +12,7 @@
 #include "engine/ui/TableViewCell.h"
 #include "frontend/ColorStoreTableView.h"
 #include "frontend/HomeGui.h"
+#include "frontend/TextInk.h"
 
 namespace frontend_test {
 namespace {
@@ -119,9 +120,10 @@ TEST_F(ColorStoreTableViewTest, RowsClimbFromRandomAtTheBottomUnderAFiller) {
         eng::ui::TableViewCell* cell = list->cellAtIndex(i);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(child<eng::Label>(cell, ColorStoreTableView::kTagName)->getString(), names[i - 1]);
-        // The rings and names wear the cells mode's GUI colour.
+        // The rings wear the cells mode's GUI colour, the names its readable ink.
         EXPECT_EQ(child(cell, ColorStoreTableView::kTagRing)->getColor(), kGuiColor1);
-        EXPECT_EQ(child(cell, ColorStoreTableView::kTagName)->getColor(), kGuiColor1);
+        EXPECT_EQ(child(cell, ColorStoreTableView::kTagName)->getColor(),
+                  TextInk::readableOn(kGuiColor1, StoreListBase::kCardColor));
     }
     // The random swatch is its own picture, untinted; colours tint the plain swatch.
     auto* random = child<eng::Sprite>(list->cellAtIndex(4), ColorStoreTableView::kTagPicture);

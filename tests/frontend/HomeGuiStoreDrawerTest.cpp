@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "FrontendTestSupport.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlSwitch.h"
@@ -111,6 +113,48 @@ TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheW
     }
 }
 
+TEST_F(HomeGuiStoreDrawerTest, TheBackKeyIsAnOpenStoresAndClosesItOnceItHasSlidIn) {
+    HomeGui* home = makeHome();
+    EXPECT_FALSE(home->closeShopFromKey());  // nothing open: the key goes on to the host
+    release(home, home->getSkinsButton());
+    // Still sliding in: the key is the store's, but the store stays.
+    EXPECT_TRUE(home->closeShopFromKey());
+    EXPECT_TRUE(home->isShopOpen());
+    step(kSlideFrames);
+    EXPECT_TRUE(home->closeShopFromKey());
+    EXPECT_TRUE(home->isBusy());
+    step(kSlideFrames);
+    EXPECT_FALSE(home->isShopOpen());
+    EXPECT_EQ(home->getSkinsButton()->getParent(), home->getBottomBar());
+    m_layer->removeFromParent();
+}
+
+TEST_F(HomeGuiStoreDrawerTest, EachStoreSitsOnACardUnderItsTitleWithACloseMark) {
+    HomeGui* home = makeHome();
+    for (StoreListBase* store : {static_cast<StoreListBase*>(home->getWorldStore()),
+                                 static_cast<StoreListBase*>(home->getColorStore()),
+                                 static_cast<StoreListBase*>(home->getSkinsStore())}) {
+        SCOPED_TRACE(store->getTitle());
+        ASSERT_TRUE(store->isFramed());
+        const eng::Rect card = store->getCardRect();
+        const eng::Size2 area = store->getContentSize();
+        EXPECT_LE(card.size.width, StoreListBase::kCardWidestScreen);
+        EXPECT_GE(card.origin.y, 0.0f);
+        EXPECT_LE(card.origin.y + card.size.height, area.height);
+        // The list is whole rows inside the card, under the title band.
+        const eng::Size2 list = store->getTableView()->getViewSize();
+        const float rows = list.height / StoreListBase::kRowHeight;
+        EXPECT_FLOAT_EQ(rows, std::round(rows));
+        EXPECT_EQ(list.width, card.size.width);
+        EXPECT_GT(store->getTitleLabel()->getPositionY(),
+                  store->getTableView()->getPositionY() + list.height);
+        EXPECT_EQ(store->getTitleLabel()->getString(), store->getTitle());
+        ASSERT_NE(store->getCloseButton(), nullptr);
+        EXPECT_TRUE(card.containsPoint(store->getCloseButton()->getPosition()));
+    }
+    m_layer->removeFromParent();
+}
+
 enum class Flag { Spectate, Settings, Play, Keyboard };
 
 TEST_F(HomeGuiStoreDrawerTest, NoStoreOpensWhileAnotherRequestOrTheKeyboardIsUp) {
@@ -192,9 +236,10 @@ TEST_F(HomeGuiStoreDrawerTest, ARowTouchedInTheWorldsStoreChoosesTheWorldForThis
     step(kSlideFrames);
     WorldStoreTableView* worlds = home->getWorldStore();
     eng::ui::TableView* list = worlds->getTableView();
-    // Two rows under a filler: "bg002" (sorted second) is the upper one.
-    ASSERT_EQ(list->getNumberOfCells(), 3u);
-    const eng::Point2 upper = list->cellAtIndex(1)->convertToWorldSpace({140.0f, 30.0f});
+    // Two rows on a card just their height, so no filler: "bg002" (sorted
+    // second) is the upper one.
+    ASSERT_EQ(list->getNumberOfCells(), 2u);
+    const eng::Point2 upper = list->cellAtIndex(0)->convertToWorldSpace({140.0f, 30.0f});
     tap(upper);
     EXPECT_EQ(save->getActiveBackgroundSkin(false), worlds->getRows()[1].key);
     EXPECT_EQ(save->getActiveBackgroundSkin(true), "bg001");

@@ -8,14 +8,17 @@
 #include <string>
 
 #include "FrontendTestSupport.h"
+#include "engine/bridge/HostSettings.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
+#include "frontend/DesktopSettingsRows.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "frontend/VolumeSlider.h"
 
 namespace frontend_test {
 namespace {
@@ -166,16 +169,24 @@ TEST_F(SettingsNodeTest, ActionButtonTurnedOnDuringAGameHidesTheTutorial) {
     }
 }
 
-TEST_F(SettingsNodeTest, ShowingHidesTheHudAndHidingDuringAGameShowsIt) {
+TEST_F(SettingsNodeTest, ShowingOverAGameKeepsTheHudInSightAndHidingShowsIt) {
     EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(hud->isVisible());
+    // On the home screen the panel hides the display.
+    settings->showUp(false);
+    EXPECT_FALSE(hud->isVisible());
+    settings->hide(false);
+    layer->showHudNode();
     layer->setState(GameLayerBase::kStatePlaying);
 
     eng::UserDefault::getInstance()->setBoolForKey("audio_enabled", false);
     settings->showUp(true);
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_FALSE(hud->isVisible());
+    // Over a game the score and the leaderboard stay in sight around the card.
+    EXPECT_TRUE(hud->isVisible());
     EXPECT_FALSE(checked(SettingsNode::kAudioRow));
+    // Without a desktop host nothing holds the game: the panel fades in.
+    EXPECT_FALSE(settings->isHoldingGame());
     step(30);
     EXPECT_EQ(settings->getOpacity(), 255);
 
@@ -284,6 +295,149 @@ TEST_F(SettingsNodeTest, WorldSkinChangeRetintsCardAndCheckMarksOnly) {
     eng::Label* caption = settings->getCaption(SettingsNode::kAudioRow);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getDisplayedColor(), eng::RGB8::white());
+}
+
+/// A desktop host as the panel sees it: what it was asked, and its answers.
+class FakeHostSettings final : public eng::HostSettings {
+public:
+    [[nodiscard]] bool isMouseTouch() const override { return mouseTouch; }
+    void setMouseTouch(bool touch) override { mouseTouch = touch; }
+    [[nodiscard]] bool isFullScreen() const override { return fullScreen; }
+    void setFullScreen(bool on) override { fullScreen = on; }
+    void holdGame(bool hold) override {
+        held = hold;
+        ++holdCalls;
+    }
+
+    bool mouseTouch = false;
+    bool fullScreen = false;
+    bool held = false;
+    int holdCalls = 0;
+};
+
+/// The panel built while a desktop host offers its settings.
+class DesktopSettingsNodeTest : public SettingsNodeTest {
+protected:
+    void SetUp() override {
+        eng::HostSettings::setCurrent(&host);
+        SettingsNodeTest::SetUp();
+    }
+    void TearDown() override {
+        settings = nullptr;
+        layer = nullptr;
+        eng::HostSettings::setCurrent(nullptr);
+        SettingsNodeTest::TearDown();
+    }
+    void open() {
+        HomeGui* home = layer->getHomeGui();
+        home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+        ASSERT_TRUE(settings->isShown());
+        step(30);
+    }
+    [[nodiscard]] static eng::Point2 centreOf(const eng::Node* node) {
+        return node->convertToWorldSpaceAR({});
+    }
+
+    FakeHostSettings host;
+};
+
+TEST_F(DesktopSettingsNodeTest, AWindowDropsAutoRotationButKeepsItsPreferenceAndAddsItsOwnRows) {
+    eng::UserDefault::getInstance()->setBoolForKey(SettingsNode::kOrientationKey, true);
+    settings->updateSwitches();
+    DesktopSettingsRows* rows = settings->getDesktopRows();
+    ASSERT_NE(rows, nullptr);
+    for (const eng::Node* node :
+         {static_cast<const eng::Node*>(settings->getCheckMark(SettingsNode::kOrientationRow)),
+          static_cast<const eng::Node*>(settings->getRowButton(SettingsNode::kOrientationRow)),
+          static_cast<const eng::Node*>(settings->getCaption(SettingsNode::kOrientationRow))}) {
+        EXPECT_FALSE(node->isVisible());
+    }
+    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey(SettingsNode::kOrientationKey, false));
+    // The card fits the screen and holds every row, the phone's ones on their slots.
+    const eng::Size2 card = settings->getCanvas()->getContentSize();
+    EXPECT_EQ(card, DesktopSettingsRows::cardSize());
+    EXPECT_LE(card.height, 406.6f);
+    EXPECT_FLOAT_EQ(settings->getCaption(SettingsNode::kJoypadRow)->getPositionY(),
+                    DesktopSettingsRows::rowY(DesktopSettingsRows::kJoypadSlot));
+    EXPECT_EQ(rows->getMouseValue()->getString(), "Desktop");
+    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
+    EXPECT_FLOAT_EQ(rows->getSoundSlider()->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(rows->getMusicSlider()->getValue(), 1.0f);
+}
+
+TEST_F(DesktopSettingsNodeTest, TheMouseModeAndFullScreenRowsAskTheHost) {
+    open();
+    DesktopSettingsRows* rows = settings->getDesktopRows();
+    tap(centreOf(rows->getMouseButton()));
+    EXPECT_TRUE(host.mouseTouch);
+    EXPECT_EQ(rows->getMouseValue()->getString(), "Touch");
+    tap(centreOf(rows->getFullScreenButton()));
+    EXPECT_TRUE(host.fullScreen);
+    EXPECT_TRUE(rows->getFullScreenMark()->isVisible());
+    // F11 changes it behind the panel's back: the next look shows the truth.
+    host.fullScreen = false;
+    settings->updateSwitches();
+    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
+    // The phone's switches still toggle from anywhere on their row.
+    const eng::Point2 joypad = centreOf(settings->getCaption(SettingsNode::kJoypadRow));
+    tap({joypad.x + 40.0f, joypad.y});
+    EXPECT_FALSE(checked(SettingsNode::kJoypadRow));
+    EXPECT_TRUE(settings->isShown());
+}
+
+TEST_F(DesktopSettingsNodeTest, DraggingAVolumeStoresItAsAFractionFlushedWhenLetGo) {
+    open();
+    VolumeSlider* sound = settings->getDesktopRows()->getSoundSlider();
+    const eng::Point2 left = sound->convertToWorldSpace({0.0f, sound->getContentSize().height / 2.0f});
+    const float length = sound->getContentSize().width;
+    touch(eng::TouchPhase::Began, {left.x + length * 0.75f, left.y});
+    EXPECT_NEAR(eng::UserDefault::getInstance()->getFloatForKey(DesktopSettingsRows::kSoundVolumeKey, 1.0f),
+                0.75f, 1e-3f);
+    touch(eng::TouchPhase::Moved, {left.x + length * 0.25f, left.y + 30.0f});
+    // Past the end the knob stops at the end.
+    touch(eng::TouchPhase::Moved, {left.x - 50.0f, left.y});
+    EXPECT_FLOAT_EQ(sound->getValue(), 0.0f);
+    touch(eng::TouchPhase::Moved, {left.x + length * 0.25f, left.y});
+    touch(eng::TouchPhase::Ended, {left.x + length * 0.25f, left.y});
+    EXPECT_NEAR(sound->getValue(), 0.25f, 1e-3f);
+    eng::UserDefault::reset();
+    EXPECT_NEAR(eng::UserDefault::getInstance()->getFloatForKey(DesktopSettingsRows::kSoundVolumeKey, 1.0f),
+                0.25f, 1e-3f);
+    EXPECT_FLOAT_EQ(
+        eng::UserDefault::getInstance()->getFloatForKey(DesktopSettingsRows::kMusicVolumeKey, 1.0f), 1.0f);
+    // The effects follow it; a value a hand could write out of range is kept to 0..1.
+    EXPECT_NEAR(GameLayerBase::effectVolume(0.8f), 0.2f, 1e-3f);
+    eng::UserDefault::getInstance()->setFloatForKey(DesktopSettingsRows::kSoundVolumeKey, 7.0f);
+    EXPECT_FLOAT_EQ(GameLayerBase::effectVolume(0.8f), 0.8f);
+    EXPECT_FLOAT_EQ(DesktopSettingsRows::storedVolume(DesktopSettingsRows::kSoundVolumeKey), 1.0f);
+}
+
+TEST_F(DesktopSettingsNodeTest, OpenedDuringAGameThePanelHoldsItAtOnceUntilItCloses) {
+    // On the home screen there is nothing to hold.
+    open();
+    EXPECT_EQ(host.holdCalls, 0);
+    layer->hideSettings(false);
+
+    layer->setState(GameLayerBase::kStatePlaying);
+    layer->showHudNode();
+    layer->showSettings(true);
+    EXPECT_TRUE(host.held);
+    EXPECT_TRUE(settings->isHoldingGame());
+    // A held game runs no fade, so the panel is there at once.
+    EXPECT_EQ(settings->getOpacity(), 255);
+    EXPECT_TRUE(hud->isVisible());
+    layer->hideSettings(true);
+    EXPECT_FALSE(host.held);
+    EXPECT_EQ(host.holdCalls, 2);
+
+    // Gone with the panel open, the game is let go too.
+    layer->showSettings(false);
+    ASSERT_TRUE(host.held);
+    layer->removeChild(settings.get());
+    layer->setSettings(nullptr);
+    settings = nullptr;
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_FALSE(host.held);
 }
 
 }  // namespace

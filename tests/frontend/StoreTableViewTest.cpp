@@ -17,6 +17,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/StoreTableViewBase.h"
+#include "frontend/TextInk.h"
 #include "frontend/WorldStoreTableView.h"
 
 namespace frontend_test {
@@ -317,6 +318,15 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
         } else {
             EXPECT_NE(save->getActiveSkin(true), c.key);
         }
+        // A refusal says why, for a moment; a purchase says nothing.
+        EXPECT_EQ(store->getMessage(), c.bought ? "" : StoreTableViewBase::kNotEnoughDiamonds);
+        if (!c.bought) {
+            const eng::Node* price = child(cellFor(store, c.key), StoreTableViewBase::kTagPrice);
+            EXPECT_GT(price->getNumberOfRunningActions(), 0u);  // it shakes
+            step(static_cast<unsigned>(StoreListBase::kMessageSeconds * 60.0f) + 2);
+            EXPECT_EQ(store->getMessage(), "");
+            EXPECT_FLOAT_EQ(price->getPositionX(), 30.0f);  // back at rest
+        }
         store->removeFromParent();
     }
 }
@@ -516,7 +526,8 @@ TEST_F(StoreTableViewTest, SkinRowsFollowTheWorldsTint) {
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
     eng::NotificationCenter::getInstance()->postNotification(SkinsStoreTableView::kWorldChanged);
     EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagRing)->getColor(), kGuiColor2);
-    EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagName)->getColor(), kGuiColor2);
+    EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagName)->getColor(),
+              TextInk::readableOn(kGuiColor2, StoreListBase::kCardColor));
 }
 
 TEST_F(StoreTableViewTest, AWorldBoughtInOneModeIsOwnedInBothButActiveOnlyInThatMode) {

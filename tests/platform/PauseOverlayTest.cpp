@@ -30,6 +30,8 @@ TEST(PauseOverlayTest, TheCardNamesWhatResumesAndShowsOnlyWhenThereIsSomethingTo
         {{Reason::Minimised}, ""},
         {{Reason::Dialog}, ""},
         {{Reason::Dialog, Reason::User}, ""},
+        // A game held under its own panel shows that panel, not the pause card.
+        {{Reason::Panel}, ""},
     };
     eng::Director::getInstance()->setDesignResolutionSize(284.4f, 505.6f);
     eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);

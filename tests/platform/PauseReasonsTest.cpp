@@ -77,7 +77,7 @@ TEST(PauseReasonsTest, ThePlayersPauseAndTheLostFocusHoldThePlayersInput) {
         bool holdsInput;
     };
     for (const Case& c : {Case{Reason::User, true}, Case{Reason::Focus, true}, Case{Reason::Minimised, false},
-                          Case{Reason::Dialog, false}}) {
+                          Case{Reason::Dialog, false}, Case{Reason::Panel, false}}) {
         PauseReasons reasons({}, {});
         reasons.add(c.reason);
         EXPECT_TRUE(reasons.has(c.reason));

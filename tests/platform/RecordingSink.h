@@ -32,6 +32,11 @@ public:
                       static_cast<double>(direction.y));
         calls.emplace_back(text);
     }
+    void wheel(eng::Point2 pixel, float steps) override {
+        char text[48];
+        std::snprintf(text, sizeof text, "wheel %.2f ", static_cast<double>(steps));
+        calls.push_back(text + pixelText(pixel));
+    }
     void actionButton(bool pressed) override { calls.emplace_back(pressed ? "action down" : "action up"); }
     void backKey() override { calls.emplace_back("back"); }
     void returnKey() override { calls.emplace_back("return"); }

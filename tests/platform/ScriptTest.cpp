@@ -116,6 +116,11 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"5 focus", "focus: needs 'in' or 'out'"},
         {"5 focus away", "focus: 'away' is not 'in' or 'out'"},
         {"5 focus in now", "unexpected 'now'"},
+        {"5 wheel 0.5 0.5", "wheel needs X Y STEPS"},
+        {"5 wheel 2 0.5 1", "wheel: X '2' is not a fraction"},
+        {"5 wheel 0.5 0.5 101", "wheel: STEPS '101' is not a number from -100 to 100"},
+        {"5 wheel 0.5 0.5 up", "wheel: STEPS 'up' is not"},
+        {"5 wheel 0.5 0.5 1 2", "unexpected '2'"},
         {"5 resize 100", "resize needs W H"},
         {"5 resize 0 100", "resize needs W H"},
         {"5 resize 100 100 100", "unexpected '100'"},
@@ -335,7 +340,9 @@ TEST(ScriptTest, EveryLineTheParserReadsFormatsToALineThatReadsTheSame) {
         "12 action up\n"
         "13 pause\n"
         "14 focus out\n"
-        "14 focus in\n";
+        "14 focus in\n"
+        "15 wheel 0.25 0.5 -2.5\n"
+        "15 wheel 1 0 100\n";
     auto parsed = parseScript(text);
     ASSERT_TRUE(parsed.commands) << parsed.error;
     std::string formatted;

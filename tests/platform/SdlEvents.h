@@ -29,6 +29,18 @@ inline void mouseMotion(int x, int y, Uint32 which = 0) {
     push(event);
 }
 
+inline void wheel(float steps, int x, int y, bool flipped = false, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = which;
+    event.wheel.preciseY = steps;
+    event.wheel.y = static_cast<Sint32>(steps);
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
+    push(event);
+}
+
 inline void finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event event{};
     event.type = type;

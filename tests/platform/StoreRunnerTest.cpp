@@ -236,30 +236,38 @@ TEST(StoreRunnerTest, APurchaseShortOfDiamondsLeavesTheRowLockedAndTheBalanceWho
     }
 }
 
-TEST(StoreRunnerTest, RowsClimbFromTheBottomInSortOrderUnderAFiller) {
+TEST(StoreRunnerTest, RowsClimbFromTheBottomInSortOrderOnACardOfWholeRows) {
     StoreSession session("snakes", 0);
     session.openStore(20, "worlds");
     const Json::Value dump = session.run(20 + kSlideFrames);
     const Json::Value& store = dump["game"]["store"];
     const Json::Value& rows = store["rows"];
     ASSERT_GE(rows.size(), 2u);
-    // Six worlds do not fill the area: blank space above them, the list at rest.
-    EXPECT_GT(store["filler_height"].asDouble(), 0.0);
+    // The card is as high as the rows it shows, so no blank space above
+    // them; the list at rest on its bottom end.
+    EXPECT_EQ(store["filler_height"].asDouble(), 0.0);
     EXPECT_EQ(store["offset_y"].asDouble(), 0.0);
     // Top to bottom on screen is the dump's order, and the catalogue's sort
-    // order read backwards: the first world sits on the bottom bar.
+    // order read backwards: the first world sits at the bottom of the card.
     const Json::Value catalogue = parse(readFile(std::string(ARENA_SOURCE_DIR) + "/content/background_skins.json"));
     double above = 1e9;
     int sortingAbove = 1 << 30;
+    int inView = 0;
     for (const Json::Value& row : rows) {
+        // Rows above the card's top wait a scroll away.
         const std::optional<Point> label = rowLabel(dump, row["text"].asString());
-        ASSERT_TRUE(label.has_value()) << row["text"].asString();
+        if (!label.has_value()) {
+            EXPECT_EQ(inView, 0) << row["text"].asString() << " is missing between rows in view";
+            continue;
+        }
+        ++inView;
         EXPECT_LT(label->y, above) << row["text"].asString();
         above = label->y;
         const int sorting = catalogue[row["key"].asString()]["sorting"].asInt();
         EXPECT_LE(sorting, sortingAbove) << row["text"].asString();
         sortingAbove = sorting;
     }
+    EXPECT_GE(inView, 2);
 }
 
 TEST(StoreRunnerTest, NoStoreOpensWhileTheKeyboardOrTheSettingsAreUp) {

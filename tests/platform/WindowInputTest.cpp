@@ -15,13 +15,14 @@
 
 namespace {
 
-using platformtest::sdl::push;
-using platformtest::sdl::mouseButton;
-using platformtest::sdl::mouseMotion;
-using platformtest::sdl::finger;
-using platformtest::sdl::text;
 using platformtest::NullField;
 using platformtest::RecordingSink;
+using platformtest::sdl::finger;
+using platformtest::sdl::mouseButton;
+using platformtest::sdl::mouseMotion;
+using platformtest::sdl::push;
+using platformtest::sdl::text;
+using platformtest::sdl::wheel;
 
 class WindowInputTest : public ::testing::Test {
 protected:
@@ -63,6 +64,18 @@ TEST_F(WindowInputTest, TheMouseIsTouchZeroAndFingersGetTheirOwnIds) {
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"began 0 10,20", "moved 0 30,40", "began 1 270,240",
                                                     "began 2 54,96", "moved 1 270,480", "ended 1 270,480",
                                                     "began 1 540,960", "ended 0 30,40"}));
+}
+
+TEST_F(WindowInputTest, TheWheelTurnsWhereTheCursorIsAndNaturalScrollingIsTurnedBack) {
+    desktop::WindowInput input;
+    wheel(1.0f, 10, 20);
+    wheel(-0.5f, 30, 40);
+    wheel(2.0f, 50, 60, /*flipped=*/true);
+    wheel(0.0f, 5, 5);                            // a sideways turn: nothing for the lists
+    wheel(1.0f, 5, 5, false, SDL_TOUCH_MOUSEID);  // made up from fingers
+    input.poll(sink, 0, frame);
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"wheel 1.00 10,20", "wheel -0.50 30,40", "wheel -2.00 50,60"}));
 }
 
 TEST_F(WindowInputTest, KeysDependOnWhetherATextFieldIsEditing) {

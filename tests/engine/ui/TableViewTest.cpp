@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerScroll.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
@@ -91,6 +95,39 @@ TEST_F(TableViewTest, OffsetZeroShowsTheBottomEndAndMinOffsetTheTop) {
     EXPECT_FLOAT_EQ(table->minContainerOffset().y, kViewHeight - 20 * kRow);
     table->setContentOffset(table->minContainerOffset());
     EXPECT_EQ(cellsInView(table), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(TableViewTest, TheWheelOverTheViewScrollsItWithinItsEndsAndNothingElseHearsIt) {
+    Rows rows(std::vector<float>(20, kRow));
+    TableView* table = makeTable(rows);
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    int heardBehind = 0;
+    EventListenerScroll* behind = EventListenerScroll::create();
+    behind->onScroll = [&](Point2, float, Event*) { ++heardBehind; };
+    events.addEventListenerWithFixedPriority(behind, 1);
+
+    // Away from the user shows what lies above: the offset goes towards min.
+    events.dispatchScroll({100.0f, 100.0f}, 1.0f);
+    step(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, -TableView::kWheelStepDistance);
+    // Notches in quick succession add up.
+    events.dispatchScroll({100.0f, 100.0f}, 1.0f);
+    events.dispatchScroll({100.0f, 100.0f}, 1.0f);
+    step(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, -3.0f * TableView::kWheelStepDistance);
+    events.dispatchScroll({100.0f, 100.0f}, 100.0f);
+    step(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y);
+    EXPECT_EQ(heardBehind, 0);
+
+    // Outside the view, or while the list takes no touches, the wheel is someone else's.
+    events.dispatchScroll({400.0f, 100.0f}, -1.0f);
+    table->setTouchEnabled(false);
+    events.dispatchScroll({100.0f, 100.0f}, -1.0f);
+    step(30);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y);
+    EXPECT_EQ(heardBehind, 2);
+    events.removeEventListener(behind);
 }
 
 TEST_F(TableViewTest, ScrollingThroughReusesCells) {

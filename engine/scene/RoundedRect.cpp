@@ -1,4 +1,4 @@
-#include "platform/desktop/RoundedPanel.h"
+#include "engine/scene/RoundedRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,48 +9,47 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Vertex.h"
 
-namespace desktop {
+namespace eng {
 
 namespace {
 
 struct OutlinePoint {
-    eng::Point2 position;
-    eng::Point2 normal;
+    Point2 position;
+    Point2 normal;
 };
 
 /// The rounded outline counter-clockwise from the bottom-right corner, with
 /// each point's outward normal.
 std::vector<OutlinePoint> outline(float width, float height, float radius, int segments) {
-    const eng::Point2 centres[4] = {{width - radius, radius},
-                                    {width - radius, height - radius},
-                                    {radius, height - radius},
-                                    {radius, radius}};
+    const Point2 centres[4] = {{width - radius, radius},
+                               {width - radius, height - radius},
+                               {radius, height - radius},
+                               {radius, radius}};
     std::vector<OutlinePoint> points;
     points.reserve(static_cast<std::size_t>(4 * (segments + 1)));
     for (int corner = 0; corner < 4; ++corner) {
         const double start = -std::numbers::pi / 2.0 + corner * std::numbers::pi / 2.0;
         for (int i = 0; i <= segments; ++i) {
             const double angle = start + (std::numbers::pi / 2.0) * i / segments;
-            const eng::Point2 normal{static_cast<float>(std::cos(angle)),
-                                     static_cast<float>(std::sin(angle))};
+            const Point2 normal{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
             points.push_back({centres[corner] + normal * radius, normal});
         }
     }
     return points;
 }
 
-eng::RGBA8 withAlpha(eng::RGBA8 color, std::uint8_t opacity) {
+RGBA8 withAlpha(RGBA8 color, std::uint8_t opacity) {
     color.a = static_cast<std::uint8_t>((color.a * opacity + 127) / 255);
     return color;
 }
 
 }  // namespace
 
-RoundedPanel* RoundedPanel::create(eng::RGBA8 fill, eng::RGBA8 rim, float radius, float rimWidth) {
-    return eng::createAutoreleased<RoundedPanel>(fill, rim, radius, rimWidth);
+RoundedRect* RoundedRect::create(RGBA8 fill, RGBA8 rim, float radius, float rimWidth) {
+    return createAutoreleased<RoundedRect>(fill, rim, radius, rimWidth);
 }
 
-bool RoundedPanel::init(eng::RGBA8 fill, eng::RGBA8 rim, float radius, float rimWidth) {
+bool RoundedRect::init(RGBA8 fill, RGBA8 rim, float radius, float rimWidth) {
     m_fill = fill;
     m_rim = rim;
     m_radius = std::max(radius, 0.0f);
@@ -58,8 +57,8 @@ bool RoundedPanel::init(eng::RGBA8 fill, eng::RGBA8 rim, float radius, float rim
     return true;
 }
 
-void RoundedPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& transform) {
-    const eng::Size2 size = getContentSize();
+void RoundedRect::draw(Renderer& renderer, const AffineTransform& transform) {
+    const Size2 size = getContentSize();
     if (size.width <= 0.0f || size.height <= 0.0f) return;
     const std::uint8_t opacity = getDisplayedOpacity();
     if (opacity == 0) return;
@@ -74,21 +73,21 @@ void RoundedPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& tra
     const int segments = std::clamp(static_cast<int>(radius * scale / 2.0f), 4, 24);
     const std::vector<OutlinePoint> points = outline(size.width, size.height, radius, segments);
 
-    const eng::RGBA8 fill = withAlpha(m_fill, opacity);
-    const eng::RGBA8 rimColor = withAlpha(m_rim, opacity);
-    eng::RGBA8 clear = rimColor;
+    const RGBA8 fill = withAlpha(m_fill, opacity);
+    const RGBA8 rimColor = withAlpha(m_rim, opacity);
+    RGBA8 clear = rimColor;
     clear.a = 0;
     // Rings from the inside out: fill, the fill turning into the rim, the rim,
     // and the rim fading out over the last pixel.
     const struct {
         float inset;
-        eng::RGBA8 color;
+        RGBA8 color;
     } rings[] = {{rim + pixel / 2.0f, fill},
                  {rim - pixel / 2.0f, rimColor},
                  {pixel / 2.0f, rimColor},
                  {-pixel / 2.0f, clear}};
 
-    std::vector<eng::Vertex> vertices;
+    std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     const auto count = static_cast<std::uint32_t>(points.size());
     vertices.reserve(1 + std::size(rings) * points.size());
@@ -113,4 +112,4 @@ void RoundedPanel::draw(eng::Renderer& renderer, const eng::AffineTransform& tra
     renderer.drawColoredTriangles(vertices, indices);
 }
 
-}  // namespace desktop
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+/// A rounded rectangle of its content size for overlays and cards: a
+/// fill with a thin rim, its edges anti-aliased over one frame pixel
+/// whatever the scale it is drawn at. Placed by its bottom-left corner.
+class RoundedRect final : public Node {
+public:
+    /// `radius` and `rimWidth` in the node's units.
+    static RoundedRect* create(RGBA8 fill, RGBA8 rim, float radius, float rimWidth);
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+    void setFill(RGBA8 fill) { m_fill = fill; }
+    void setRim(RGBA8 rim) { m_rim = rim; }
+
+    bool init(RGBA8 fill, RGBA8 rim, float radius, float rimWidth);
+
+private:
+    RGBA8 m_fill;
+    RGBA8 m_rim;
+    float m_radius = 0.0f;
+    float m_rimWidth = 0.0f;
+};
+
+}  // namespace eng
