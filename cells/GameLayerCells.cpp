@@ -150,7 +150,7 @@ bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
 
 bool GameLayerCells::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     GameLayerBase::onTouchBegan(touch, event);
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStatePlaying) return true;
     if (m_hudNode && m_hudNode->isSpectating()) return true;
 

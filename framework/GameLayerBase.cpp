@@ -26,6 +26,7 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "host/NativeUtils.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -223,7 +224,13 @@ void GameLayerBase::displayInterstitialIfNeeded() {
 eng::Rect GameLayerBase::getNoTouchRect() const {
     const eng::Director* director = eng::Director::getInstance();
     const eng::Point2 origin = director->getVisibleOrigin();
-    return {origin.x, origin.y, director->getVisibleSize().width, kNoTouchHeight};
+    const float height = NativeUtils::getInstance()->reservesBannerStrip() ? kNoTouchHeight : 0.0f;
+    return {origin.x, origin.y, director->getVisibleSize().width, height};
+}
+
+bool GameLayerBase::isInNoTouchStrip(eng::Point2 location) const {
+    const eng::Rect strip = getNoTouchRect();
+    return strip.size.height > 0.0f && strip.containsPoint(location);
 }
 
 eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
@@ -231,6 +238,8 @@ eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
     const eng::Rect strip = getNoTouchRect();
     const float w = strip.size.width;
     const float h = strip.size.height;
+    m_noClickAreaNode = node;
+    if (!(h > 0.0f)) return node;
 
     if (eng::Sprite* shade = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, w, h))) {
         shade->setPosition(w / 2.0f, h / 2.0f);
@@ -244,12 +253,11 @@ eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
         grid->setOpacity(kGridOpacity);
         node->addChild(grid);
     }
-    m_noClickAreaNode = node;
     return node;
 }
 
 bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStateHome) return true;
     if (m_settings) m_settings->hide(true);
     if (m_hudNode && m_hudNode->isSpectating()) {

@@ -94,9 +94,14 @@ public:
     /// built afresh without taking from the user what is on screen.
     [[nodiscard]] bool isRestingOnHomeScreen() const;
 
-    /// The dead strip: the full visible width along the bottom edge.
+    /// The dead strip: the full visible width along the bottom edge, as tall
+    /// as the host's banner strip, or of no height on a host that reserves
+    /// none (the whole screen then takes touches).
     [[nodiscard]] eng::Rect getNoTouchRect() const;
-    /// The translucent strip over the dead area; the derived layer adds it.
+    /// A touch at `location` (design units) began in the dead strip.
+    [[nodiscard]] bool isInNoTouchStrip(eng::Point2 location) const;
+    /// The translucent strip over the dead area (an empty node without one);
+    /// the derived layer adds it.
     [[nodiscard]] eng::Node* createAndGetNoClickAreaNode();
 
     /// The dark layer behind the game-over panel: made on the first game over,

@@ -21,6 +21,7 @@
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
 #include "framework/JoypadNode.h"
+#include "host/NativeUtils.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
@@ -83,6 +84,13 @@ void tint(eng::Node* node, eng::RGB8 color, std::uint8_t opacity) {
 
 HudNodeBase::HudNodeBase() = default;
 
+float HudNodeBase::bannerStripHeight(eng::Size2 visible) {
+    if (!NativeUtils::getInstance()->reservesBannerStrip()) return 0.0f;
+    // A banner is as tall as the screen's shorter side makes it: a strip of
+    // the width would take over a quarter of a landscape screen.
+    return std::min(visible.width, visible.height) * kBannerStripRatio;
+}
+
 HudNodeBase::~HudNodeBase() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
 bool HudNodeBase::isPlaying() const {
@@ -97,16 +105,13 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     const eng::Director* director = eng::Director::getInstance();
     const eng::Size2 visible = director->getVisibleSize();
     const float W = visible.width;
-    // A banner is as tall as the screen's shorter side makes it: a strip of
-    // the width would take over a quarter of a landscape screen.
-    const float S = std::min(W, visible.height);
-    const float banner = S * kBannerStripRatio;
+    const float banner = bannerStripHeight(visible);
     const float H = visible.height - banner;
     m_visibleWidth = W;
     m_displayHeight = H;
     setContentSize({W, H});
     setAnchorPoint({0.5f, 0.5f});
-    setPosition(W / 2.0f, visible.height / 2.0f + S * 25.0f / 320.0f);
+    setPosition(W / 2.0f, visible.height / 2.0f + banner / 2.0f);
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, "orientationChanged");

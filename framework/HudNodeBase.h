@@ -31,8 +31,9 @@ class JoypadNode;
 /// the action button's touch handler, the hint's text, which players fill the
 /// leaderboard and in what order, and the action button's look.
 ///
-/// It covers the visible area above the banner strip; its local origin is
-/// the bottom-left corner of that area.
+/// It covers the visible area above the banner strip (the whole visible area
+/// on a host without one); its local origin is the bottom-left corner of that
+/// area.
 class HudNodeBase : public eng::Node {
 public:
     /// 2015-06-05 18:00:00 UTC: the countdown's fixed target.
@@ -44,6 +45,11 @@ public:
     static constexpr float kRotateSeconds = 0.25f;
     /// The user's row on the leaderboard.
     static constexpr eng::RGB8 kUserRowColor{7, 52, 255};
+
+    /// The strip along the bottom of a visible area of `visible` design units
+    /// that the display leaves to the host's banner: none on a host that
+    /// reserves no banner strip.
+    [[nodiscard]] static float bannerStripHeight(eng::Size2 visible);
 
     /// Adds to the score and shows it (unless spectating).
     void addScore(long long points);

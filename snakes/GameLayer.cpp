@@ -158,7 +158,7 @@ bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
 
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     GameLayerBase::onTouchBegan(touch, event);
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_hudNode && m_hudNode->isSpectating()) return true;
     if (m_state != kStatePlaying) return true;
 

@@ -180,6 +180,17 @@ TEST_F(HudNodeBaseLayoutTest, OnALandscapeScreenTheBannerStripFollowsTheShorterS
     EXPECT_NEAR(hud->convertToWorldSpace({0.0f, hud->getDisplayHeight()}).y, kLandscapeHeight, 1e-3f);
 }
 
+TEST_F(HudNodeBaseLayoutTest, WithoutABannerStripTheDisplayCoversTheWholeVisibleArea) {
+    services.host().setReservesBannerStrip(false);
+    layOut();
+    ASSERT_TRUE(hud);
+    EXPECT_FLOAT_EQ(hud->getDisplayHeight(), kDesignHeight);
+    EXPECT_NEAR(hud->convertToWorldSpace({}).y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hud->convertToWorldSpace({0.0f, hud->getDisplayHeight()}).y, kDesignHeight, 1e-3f);
+    // The settings button sits in the corner of the screen, not above a strip.
+    EXPECT_NEAR(hud->getSettingsButton()->convertToWorldSpace({}).y, 5.0f, 1e-3f);
+}
+
 TEST_F(HudNodeBaseLayoutTest, TheHintPulsesOnceHoweverOftenItIsShown) {
     layOut();
     eng::Label* hint = hud->getActionTutorialLabel();

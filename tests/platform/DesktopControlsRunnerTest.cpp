@@ -108,6 +108,14 @@ TEST(DesktopControlsRunnerTest, ASnakeSteersWhileItBoostsByPointerOrByStickAndAc
     }
 }
 
+TEST(DesktopControlsRunnerTest, ThePointerBoostsDownToTheWindowsBottomEdge) {
+    // The desktop shows no banner, so no strip along the bottom is kept from the game.
+    Session session;
+    session.script = "5 key return\n30 pointer down 0.5 0.995\n";
+    EXPECT_FALSE(session.game(29)["player"]["hyperspeed"].asBool());
+    EXPECT_TRUE(session.game(34)["player"]["hyperspeed"].asBool());
+}
+
 /// A cell of `mass` or more than `than` times the user's mass: a danger.
 struct Threat {
     Point at;
