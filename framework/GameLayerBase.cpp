@@ -278,12 +278,21 @@ bool GameLayerBase::isSteerable() const {
 }
 
 void GameLayerBase::steerByDirection(eng::Point2 direction) {
+    const auto target = steeringTargetForDirection(direction);
+    // The keys or the stick took over from the pointer.
+    if (target) m_pointerAim.reset();
     if (!isSteerable()) return;
-    if (const auto target = steeringTargetForDirection(direction)) setUserTargetPoint(*target);
+    if (target) setUserTargetPoint(*target);
 }
 
 void GameLayerBase::steerTowardsPoint(eng::Point2 designPoint) {
-    if (!isSteerable()) return;
+    // The pointer stands where it was last seen until it moves: a game that
+    // starts under it steers by it at once.
+    m_pointerAim = designPoint;
+    if (isSteerable()) aimAt(designPoint);
+}
+
+void GameLayerBase::aimAt(eng::Point2 designPoint) {
     const eng::Point2 target = steeringTargetForPoint(designPoint);
     // Right on the player says nowhere to go: the heading stays.
     if (target != eng::Point2{}) setUserTargetPoint(target);
@@ -416,6 +425,7 @@ void GameLayerBase::showDisplayForNewGame() {
     }
     showHudNode();
     if (m_gameOverNode) m_gameOverNode->reset();
+    if (m_pointerAim && isSteerable()) aimAt(*m_pointerAim);
 }
 
 void GameLayerBase::endGame(const char* category) {

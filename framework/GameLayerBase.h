@@ -131,7 +131,9 @@ public:
     /// during a game of the user's. A direction (each component -1..1, y up)
     /// steers as the joystick does, (0, 0) leaves the heading; a target point
     /// (design units) steers towards it from the screen centre, where the
-    /// camera keeps the user's player.
+    /// camera keeps the user's player. A target point that comes outside a
+    /// game is where the pointer rests: the next game aims at it from its
+    /// first frame, unless a direction steered since.
     void steerByDirection(eng::Point2 direction);
     void steerTowardsPoint(eng::Point2 designPoint);
     /// Who holds the action button down. The action fires as the display's
@@ -189,6 +191,9 @@ protected:
     void endGame(const char* category);
     /// Hides the user's player when a game ends.
     virtual void hideUserPlayer() {}
+    /// Steers towards `designPoint` as the pointer does; right on the player
+    /// says nowhere to go.
+    void aimAt(eng::Point2 designPoint);
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -212,4 +217,6 @@ private:
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
     eng::RefPtr<eng::EventListenerPlayerControl> m_controlListener;
     unsigned m_actionHolders = 0;
+    /// The last target point, while it is what steers (no direction since).
+    std::optional<eng::Point2> m_pointerAim;
 };

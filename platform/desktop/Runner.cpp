@@ -252,6 +252,11 @@ void Runner::tearDown() {
 }
 
 void Runner::step(float dt) {
+    if (const std::optional<eng::Point2> at = m_pointerAim.due(inputHeld())) {
+        eng::Director* director = eng::Director::getInstance();
+        const eng::Point2 pixel{at->x * static_cast<float>(m_width), at->y * static_cast<float>(m_height)};
+        director->getEventDispatcher().dispatchTargetPoint(director->convertFrameToDesign(pixel));
+    }
     // The host's clocks (answers, the video) stand still with the game.
     if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
@@ -424,9 +429,11 @@ void Runner::deliverTouch(eng::TouchPhase phase, int id, eng::Point2 design, eng
 void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Point2 design = director->convertFrameToDesign(pixel);
+    m_pointerAim.seenAt({pixel.x / static_cast<float>(m_width), pixel.y / static_cast<float>(m_height)});
+    // A press or a release happens at a place too: the pointer aims there.
+    if (!inputHeld()) director->getEventDispatcher().dispatchTargetPoint(design);
     const bool wasDown = m_pointerDown;
     if (phase == eng::TouchPhase::Moved) {
-        if (!inputHeld()) director->getEventDispatcher().dispatchTargetPoint(design);
         if (!wasDown) return;
     } else if (phase == eng::TouchPhase::Began) {
         m_pointerDown = true;
@@ -439,6 +446,7 @@ void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
 }
 
 void Runner::stick(eng::Point2 direction) {
+    if (direction.x != 0.0f || direction.y != 0.0f) m_pointerAim.steeredOtherwise();
     // A paused game is not steered; the next direction after the pause steers again.
     if (inputHeld()) return;
     // The frame's y runs down, the game's up.
@@ -496,6 +504,7 @@ void Runner::frameResized(int width, int height) {
     m_width = width;
     m_height = height;
     if (m_renderer) m_renderer->resize(width, height);
+    m_pointerAim.frameResized();
     eng::Director::getInstance()->setFrameSize({static_cast<float>(width), static_cast<float>(height)});
     const bool landscape = width > height;
     if (landscape != wasLandscape) {

@@ -10,6 +10,7 @@
 #include "engine/input/TouchKind.h"
 #include "platform/desktop/HeldTouches.h"
 #include "platform/desktop/InputSink.h"
+#include "platform/desktop/PointerAim.h"
 #include "platform/desktop/RunnerOptions.h"
 #include "platform/desktop/Script.h"
 
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
     HeldTouches m_heldTouches;
+    PointerAim m_pointerAim;
 
     int m_width = 0;
     int m_height = 0;

@@ -394,8 +394,10 @@ TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRa
         std::vector<std::string> window;
     };
     // At the display's refresh, and paced at two steps to every displayed frame.
-    for (const Case& c :
-         {Case{"snakes", {"--size", "540x960"}}, Case{"cells", {"--size", "540x960", "--pace", "30"}}}) {
+    // The X server's pointer rests over the window, where it would aim as a
+    // desktop pointer does: the script's fingers alone steer here.
+    for (const Case& c : {Case{"snakes", {"--size", "540x960", "--mouse", "touch"}},
+                          Case{"cells", {"--size", "540x960", "--pace", "30", "--mouse", "touch"}}}) {
         auto dump = [&](const std::string& name, std::vector<std::string> args) {
             std::filesystem::remove_all(dir.file("data"));
             args.insert(args.end(), {"--mode", c.mode, "--seed", "7", "--frames", "240", "--script", script,
