@@ -84,7 +84,7 @@ int Runner::run() {
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
     if (m_recorder || (ok && !m_options.stateOut.empty())) {
-        endState = eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n';
+        endState = eng::JsonWriter::write(captureState()) + '\n';
     }
     if (m_recorder) (void)m_recorder->finish(m_frame, endState);
     if (ok && !m_options.stateOut.empty()) ok = writeText(m_options.stateOut, endState);
@@ -405,7 +405,18 @@ bool Runner::writeShot(const std::string& file) {
 }
 
 bool Runner::writeState(const std::string& file) {
-    return writeText(file, eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n');
+    return writeText(file, eng::JsonWriter::write(captureState()) + '\n');
+}
+
+eng::Value Runner::captureState() {
+    eng::Value dump = eng::StateReport::capture(m_frame);
+    // Whatever holds it (the player, the focus, the window minimised, a
+    // dialog), the game only knows that it was sent to the background.
+    if (dump.getType() == eng::Value::Type::Map) {
+        eng::Value& game = dump.asValueMap()["game"];
+        if (game.getType() == eng::Value::Type::Map) game.asValueMap()["paused"] = m_pause && m_pause->any();
+    }
+    return dump;
 }
 
 bool Runner::writeText(const std::string& file, const std::string& text) {

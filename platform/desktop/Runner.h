@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Value.h"
 #include "engine/input/TouchKind.h"
 #include "platform/desktop/HeldTouches.h"
 #include "platform/desktop/InputSink.h"
@@ -101,6 +102,9 @@ private:
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
+    /// The state dump now, with the host's own member `game.paused`: true
+    /// while any reason holds the game.
+    [[nodiscard]] eng::Value captureState();
     bool writeText(const std::string& file, const std::string& text);
     bool fail(const std::string& message);
     /// True while the player's input is not the game's: a host dialog takes
