@@ -122,6 +122,13 @@ void GameLayerCells::startGame() {
     showDisplayForNewGame();
 }
 
+void GameLayerCells::visibleAreaChanged() {
+    GameLayerBase::visibleAreaChanged();
+    if (!m_gameNode) return;
+    m_gameNode->updatePosition();
+    m_gameNode->updatePinsVisibility();
+}
+
 void GameLayerCells::gameIsOver() { endGame(kAnalyticsCategory); }
 
 void GameLayerCells::hideUserPlayer() {

@@ -79,6 +79,7 @@ void GameLayerBase::onExit() {
 
 bool GameLayerBase::init() {
     if (!eng::Layer::init()) return false;
+    m_builtDesignSize = eng::Director::getInstance()->getVisibleSize();
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
 
     m_keyListener = eng::EventListenerKeyboard::create();
@@ -235,11 +236,16 @@ bool GameLayerBase::isInNoTouchStrip(eng::Point2 location) const {
 
 eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
     eng::Node* node = eng::Node::create();
+    m_noClickAreaNode = node;
+    fillNoClickArea(node);
+    return node;
+}
+
+void GameLayerBase::fillNoClickArea(eng::Node* node) const {
     const eng::Rect strip = getNoTouchRect();
     const float w = strip.size.width;
     const float h = strip.size.height;
-    m_noClickAreaNode = node;
-    if (!(h > 0.0f)) return node;
+    if (!(h > 0.0f)) return;
 
     if (eng::Sprite* shade = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, w, h))) {
         shade->setPosition(w / 2.0f, h / 2.0f);
@@ -253,7 +259,34 @@ eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
         grid->setOpacity(kGridOpacity);
         node->addChild(grid);
     }
-    return node;
+}
+
+bool GameLayerBase::isShowingPlay() const {
+    return m_state == kStatePlaying || (m_hudNode && m_hudNode->isSpectating());
+}
+
+void GameLayerBase::visibleAreaChanged() {
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Size2 visible = director->getVisibleSize();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    const eng::Point2 centre{origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f};
+    setContentSize(visible);
+    if (m_gameOverNode) m_gameOverNode->setPosition(centre);
+    if (m_gameOverLayer) {
+        m_gameOverLayer->changeWidthAndHeight(visible.width * 3.0f, visible.height * 3.0f);
+        m_gameOverLayer->setPosition(centre.x - visible.width * 1.5f, centre.y - visible.height * 1.5f);
+    }
+    // The panel covers the screen so that it turns about the screen's middle;
+    // the display puts its card back in the middle (`fitToVisibleArea`).
+    if (m_settings) {
+        m_settings->setContentSize(visible);
+        m_settings->setPosition(centre);
+    }
+    if (m_hudNode) m_hudNode->fitToVisibleArea();
+    if (m_noClickAreaNode) {
+        m_noClickAreaNode->removeAllChildren();
+        fillNoClickArea(m_noClickAreaNode.get());
+    }
 }
 
 bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {

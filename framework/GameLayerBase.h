@@ -94,6 +94,18 @@ public:
     /// built afresh without taking from the user what is on screen.
     [[nodiscard]] bool isRestingOnHomeScreen() const;
 
+    /// The design size the scene's screens were built at (the visible size
+    /// when this layer was made).
+    [[nodiscard]] eng::Size2 getBuiltDesignSize() const { return m_builtDesignSize; }
+    /// A game of the user's is under way, or a spectated one: what is shown
+    /// is the world and the display, which take any visible area.
+    [[nodiscard]] bool isShowingPlay() const;
+    /// The engine's visible area changed while play is shown: the display,
+    /// the game-over panel and its dark layer, the settings panel and the
+    /// dead strip are laid out for it at once; the world stays as it is. A
+    /// mode's layer extends it with its camera.
+    virtual void visibleAreaChanged();
+
     /// The dead strip: the full visible width along the bottom edge, as tall
     /// as the host's banner strip, or of no height on a host that reserves
     /// none (the whole screen then takes touches).
@@ -103,6 +115,8 @@ public:
     /// The translucent strip over the dead area (an empty node without one);
     /// the derived layer adds it.
     [[nodiscard]] eng::Node* createAndGetNoClickAreaNode();
+    /// Gives `node` the strip's shade and grid for the visible area now.
+    void fillNoClickArea(eng::Node* node) const;
 
     /// The dark layer behind the game-over panel: made on the first game over,
     /// then faded to `opacity` (of 255) over `duration` seconds each time.
@@ -205,6 +219,7 @@ protected:
     double m_lastTouchTime = 0.0;
     eng::RefPtr<eng::LayerColor> m_gameOverLayer;
     eng::RefPtr<GameOverNode> m_gameOverNode;
+    eng::Size2 m_builtDesignSize;
 
 private:
     /// The game as the controls see it: a game of the user's, not spectated.

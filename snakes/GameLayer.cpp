@@ -111,6 +111,13 @@ void GameLayer::startGame() {
     showDisplayForNewGame();
 }
 
+void GameLayer::visibleAreaChanged() {
+    GameLayerBase::visibleAreaChanged();
+    if (!m_gameNode) return;
+    m_gameNode->updatePosition();
+    m_gameNode->updatePinsVisibility();
+}
+
 void GameLayer::gameIsOver() { endGame(kAnalyticsCategory); }
 
 void GameLayer::hideUserPlayer() {
