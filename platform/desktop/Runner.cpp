@@ -278,6 +278,10 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
     // headless run) and is drawn once; the window paces the frames.
     for (;;) {
         if (m_windowFrameHook) m_windowFrameHook();
+        // A held game already on screen is not drawn again until input comes:
+        // an idle window costs next to nothing.
+        const bool waited = m_idle.mayWait(m_pause->any()) && !scheduledAhead(frames);
+        const bool woken = waited && m_window->waitForEvent(IdleWait::kWaitMilliseconds);
         m_windowInput->poll(*m_windowSink, m_renderer->getWindowId(), m_renderer->getFrameSize());
         if (m_quit) return true;
         const int steps = m_window->stepsDue();
@@ -291,10 +295,19 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
         }
         m_window->stepsDone();
         m_windowInput->syncTextInput();
-        if (!drawFrame()) return false;
-        m_window->frameDrawn(*m_renderer, *m_application);
+        if (!waited || woken) {
+            if (!drawFrame()) return false;
+            m_idle.drawn(m_pause->any());
+            m_window->frameDrawn(*m_renderer, *m_application);
+        }
         if (m_recorder) m_recorder->flushIfDue();
     }
+}
+
+bool Runner::scheduledAhead(std::optional<std::uint64_t> frames) const {
+    if (frames || m_nextCommand < m_commands.size()) return true;
+    return std::any_of(m_options.shots.begin(), m_options.shots.end(),
+                       [this](const ShotRequest& shot) { return shot.frame >= m_frame; });
 }
 
 bool Runner::deliverCommands(std::uint64_t frame) {

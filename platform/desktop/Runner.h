@@ -10,6 +10,7 @@
 #include "engine/core/Value.h"
 #include "engine/input/TouchKind.h"
 #include "platform/desktop/HeldTouches.h"
+#include "platform/desktop/IdleWait.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/PointerAim.h"
 #include "platform/desktop/RunnerOptions.h"
@@ -92,6 +93,9 @@ private:
     void tearDown();
     bool runHeadless(std::uint64_t frames);
     bool runWindowed(std::optional<std::uint64_t> frames);
+    /// Something is due at a later frame (a script command, a shot, the
+    /// frame limit): frames must keep coming on time.
+    [[nodiscard]] bool scheduledAhead(std::optional<std::uint64_t> frames) const;
     void step(float dt);
     /// Runs the script's commands for frame `frame`; false when one failed.
     bool deliverCommands(std::uint64_t frame);
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
     HeldTouches m_heldTouches;
     PointerAim m_pointerAim;
+    IdleWait m_idle;
 
     int m_width = 0;
     int m_height = 0;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -410,6 +411,57 @@ TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRa
         ASSERT_FALSE(headless.empty());
         EXPECT_EQ(dump("window.json", c.window), headless) << c.mode;
     }
+}
+
+TEST(WindowRunTest, APausedWindowWaitsForInputInsteadOfDrawingAndDrawsAgainWhenItGoesOn) {
+    if (!inXvfbChild()) return runInXvfbChild();
+    TempDirectory dir;
+    // No script and no frame limit: nothing is due at a later frame, so the
+    // paused window may wait; the run ends when it is closed.
+    auto runner = windowRunner({"--size", "540x960", "--seed", "3", "--data-dir", dir.file("data")});
+    ASSERT_TRUE(runner);
+    using Clock = std::chrono::steady_clock;
+    enum class Phase { Starting, Paused, Going, Done };
+    Phase phase = Phase::Starting;
+    Clock::time_point since{};
+    int pausedFrames = 0;
+    int goingFrames = 0;
+    runner->setWindowFrameHook([&] {
+        const Clock::time_point now = Clock::now();
+        switch (phase) {
+            case Phase::Starting:
+                if (runner->frame() < 10) return;
+                pushKey(SDLK_p);
+                phase = Phase::Paused;
+                since = now;
+                return;
+            case Phase::Paused:
+                ++pausedFrames;
+                if (now - since < std::chrono::milliseconds(1500)) return;
+                pushKey(SDLK_p);
+                phase = Phase::Going;
+                since = now;
+                return;
+            case Phase::Going:
+                ++goingFrames;
+                if (now - since < std::chrono::milliseconds(500)) return;
+                phase = Phase::Done;
+                {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+                return;
+            case Phase::Done:
+                return;
+        }
+    });
+    ASSERT_EQ(runner->run(), 0);
+    ASSERT_EQ(phase, Phase::Done);
+    // Paused, a frame comes only at the end of each wait for input (a quarter
+    // of a second) or for an event; going on, at the display's pace again.
+    EXPECT_LE(pausedFrames, 12);
+    EXPECT_GE(goingFrames, 15);
 }
 
 #ifndef __SANITIZE_ADDRESS__
