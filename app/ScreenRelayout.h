@@ -18,11 +18,12 @@ class GameLayerBase;
 /// factory, so what shows is by construction what a fresh start at that size
 /// shows. Until then the director letterboxes the old layout in the new frame.
 ///
-/// Play is the exception: while a game (or a spectated one) is shown, the
-/// director takes the new design size at once and the layer lays its display
-/// and camera out for it (`GameLayerBase::visibleAreaChanged`), so the game
-/// goes on over the whole frame in the same world. When play ends the screens
-/// around it, still built for the old size, get it back until the rebuild.
+/// Play is the exception: while a game (a spectated one, or the game-over
+/// panel after one) is shown, the director takes the new design size at once
+/// and the layer lays its display, panel and camera out for it
+/// (`GameLayerBase::visibleAreaChanged`), so the game goes on over the whole
+/// frame in the same world. Back on the home screen the screens, still built
+/// for the old size, get it back until the rebuild.
 ///
 /// The rebuild waits until the frame has kept its size for `kSettleFrames`
 /// (a window dragged larger passes through many sizes, and each rebuild makes

@@ -262,7 +262,9 @@ void GameLayerBase::fillNoClickArea(eng::Node* node) const {
 }
 
 bool GameLayerBase::isShowingPlay() const {
-    return m_state == kStatePlaying || (m_hudNode && m_hudNode->isSpectating());
+    if (m_state == kStatePlaying || (m_hudNode && m_hudNode->isSpectating())) return true;
+    // The panel over the end of a game is a card in the middle of the world.
+    return m_gameOverNode && m_gameOverNode->isVisible();
 }
 
 void GameLayerBase::visibleAreaChanged() {
@@ -276,12 +278,8 @@ void GameLayerBase::visibleAreaChanged() {
         m_gameOverLayer->changeWidthAndHeight(visible.width * 3.0f, visible.height * 3.0f);
         m_gameOverLayer->setPosition(centre.x - visible.width * 1.5f, centre.y - visible.height * 1.5f);
     }
-    // The panel covers the screen so that it turns about the screen's middle;
-    // the display puts its card back in the middle (`fitToVisibleArea`).
-    if (m_settings) {
-        m_settings->setContentSize(visible);
-        m_settings->setPosition(centre);
-    }
+    // Before the display: a turned display puts the panel's card to its side.
+    if (m_settings) m_settings->fitToVisibleArea();
     if (m_hudNode) m_hudNode->fitToVisibleArea();
     if (m_noClickAreaNode) {
         m_noClickAreaNode->removeAllChildren();

@@ -97,8 +97,9 @@ public:
     /// The design size the scene's screens were built at (the visible size
     /// when this layer was made).
     [[nodiscard]] eng::Size2 getBuiltDesignSize() const { return m_builtDesignSize; }
-    /// A game of the user's is under way, or a spectated one: what is shown
-    /// is the world and the display, which take any visible area.
+    /// A game of the user's is under way, a spectated one, or the game-over
+    /// panel over the end of one: what is shown is the world with the display
+    /// or a card in its middle, which take any visible area.
     [[nodiscard]] bool isShowingPlay() const;
     /// The engine's visible area changed while play is shown: the display,
     /// the game-over panel and its dark layer, the settings panel and the

@@ -357,11 +357,16 @@ std::optional<int> steerToTheEnd(Session& session, const View& view,
     return std::nullopt;
 }
 
-/// The lines of `lines` that are (`inside` true) or are not part of the display.
+/// The lines of `lines` that are (`inside` true) or are not part of what play
+/// shows over the world: the display, the settings panel (it opens during a
+/// game too) and the game-over panel.
 std::vector<std::string> display(const std::vector<std::string>& lines, bool inside = true) {
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
-        const bool part = line.find("/HudNode'") != std::string::npos || line.find("/HudNodeCells'") != std::string::npos;
+        const bool part = line.find("/HudNode'") != std::string::npos ||
+                          line.find("/HudNodeCells'") != std::string::npos ||
+                          line.find("/SettingsNode'") != std::string::npos ||
+                          line.find("/GameOverNode'") != std::string::npos;
         if (part == inside) kept.push_back(line);
     }
     return kept;
@@ -374,7 +379,7 @@ std::vector<std::string> enemyNames(const Json::Value& dump) {
     return names;
 }
 
-TEST(RelayoutRunnerTest, DuringAGameTheGameTakesTheNewFrameAtOnceAndTheScreensAroundItWaitUntilHome) {
+TEST(RelayoutRunnerTest, DuringAGameTheGameAndItsPanelTakeTheNewFrameAtOnceAndTheScreensAroundWaitUntilHome) {
     struct Case {
         const char* mode;
         std::function<std::optional<Point>(const Json::Value&)> pick;
@@ -385,8 +390,6 @@ TEST(RelayoutRunnerTest, DuringAGameTheGameTakesTheNewFrameAtOnceAndTheScreensAr
         Session session(c.mode, kPortrait, kPointing);
         const View portrait = View::freshAt(kPortrait);
         const View landscape = View::freshAt(kLandscape);
-        // The old design area, shown in the new frame once the game is over.
-        const View letterboxed{kLandscape, portrait.design};
         session.script += portrait.tap(8, portrait.centre());
         session.dumpAt(19, "playing");
         session.script += resize(20, kLandscape);
@@ -403,9 +406,12 @@ TEST(RelayoutRunnerTest, DuringAGameTheGameTakesTheNewFrameAtOnceAndTheScreensAr
             return n["type"].asString() == "Button" && n["wx"].asDouble() < (*panel)["wx"].asDouble();
         });
         ASSERT_NE(homeButton, nullptr);
+        // The panel lies in the middle of the new frame.
+        EXPECT_NEAR((*panel)["wx"].asDouble(), landscape.centre().x, 1e-3);
+        EXPECT_NEAR((*panel)["wy"].asDouble(), landscape.centre().y, 1e-3);
         const int home = *over + 90;
-        session.script += std::to_string(home) + " up 1 " + letterboxed.at(letterboxed.centre()) + "\n";
-        session.script += letterboxed.tap(home + 5, positionOf(*homeButton));
+        session.script += std::to_string(home) + " up 1 " + landscape.at(landscape.centre()) + "\n";
+        session.script += landscape.tap(home + 5, positionOf(*homeButton));
         session.dumpAt(home + 5, "before_home");
         const Json::Value end = session.run(home + 5 + kAfterRebuild);
 
@@ -419,8 +425,8 @@ TEST(RelayoutRunnerTest, DuringAGameTheGameTakesTheNewFrameAtOnceAndTheScreensAr
         Session fresh(c.mode, kLandscape, kPointing);
         fresh.script += landscape.tap(8, landscape.centre());
         EXPECT_TRUE(sameLines(display(positions(resized)), display(positions(fresh.run(21)))));
-        // The game-over panel and the screens around the game keep the layout
-        // they were built with until the user is back home.
+        // The screens around play (the home screen and its stores) keep the
+        // layout they were built with until the user is back home.
         EXPECT_TRUE(sameLines(display(positions(session.dump("before_home")), false),
                               display(positions(session.dump("playing")), false)));
         // Back home: the fresh layout of the new size (the new scene came in at

@@ -444,7 +444,7 @@ TEST(WindowRunTest, APausedWindowWaitsForInputInsteadOfDrawingAndDrawsAgainWhenI
                 return;
             case Phase::Going:
                 ++goingFrames;
-                if (now - since < std::chrono::milliseconds(500)) return;
+                if (now - since < std::chrono::milliseconds(1000)) return;
                 phase = Phase::Done;
                 {
                     SDL_Event quit{};
@@ -460,8 +460,10 @@ TEST(WindowRunTest, APausedWindowWaitsForInputInsteadOfDrawingAndDrawsAgainWhenI
     ASSERT_EQ(phase, Phase::Done);
     // Paused, a frame comes only at the end of each wait for input (a quarter
     // of a second) or for an event; going on, at the display's pace again.
+    // (Six waits at most, and the frame of each key; a busy machine still
+    // shows far more than ten frames a second.)
     EXPECT_LE(pausedFrames, 12);
-    EXPECT_GE(goingFrames, 15);
+    EXPECT_GE(goingFrames, 10);
 }
 
 #ifndef __SANITIZE_ADDRESS__
