@@ -40,7 +40,10 @@ void ScreenRelayout::frameSizeChanged(eng::Size2 frame) {
     // Before the launch nothing is laid out yet: the launch lays the screens
     // out for the frame it finds (a window that opened at a size of its own).
     if (!director->getRunningScene()) return;
-    if (m_designSizeFor(frame) == director->getDesignResolutionSize()) {
+    GameLayerBase* layer = layerOf(director->getRunningScene());
+    if (layer && !director->isInTransition()) showFor(*layer);
+    const eng::Size2 built = layer ? layer->getBuiltDesignSize() : director->getDesignResolutionSize();
+    if (m_designSizeFor(frame) == built) {
         stop();
         return;
     }
@@ -56,16 +59,28 @@ bool ScreenRelayout::isPending() const {
 
 void ScreenRelayout::stop() { eng::Director::getInstance()->getScheduler().unschedule(kCheckKey, this); }
 
+void ScreenRelayout::showFor(GameLayerBase& layer) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size2 shown = layer.isShowingPlay() ? m_designSizeFor(director->getFrameSize())
+                                                   : layer.getBuiltDesignSize();
+    if (shown == director->getDesignResolutionSize()) return;
+    director->setDesignResolutionSize(shown.width, shown.height);
+    layer.visibleAreaChanged();
+}
+
 void ScreenRelayout::check() {
     const eng::Director* director = eng::Director::getInstance();
-    if (director->getTotalFrames() - m_changedAtFrame < kSettleFrames) return;
     // The scene that fades in after a mode switch is rebuilt once it stands alone.
     if (director->isInTransition()) return;
-    const GameLayerBase* layer = layerOf(director->getRunningScene());
+    GameLayerBase* layer = layerOf(director->getRunningScene());
     if (!layer) {
         stop();
         return;
     }
+    // A game that starts or ends meanwhile takes the whole frame, or gives
+    // the screens around it back their own layout.
+    showFor(*layer);
+    if (director->getTotalFrames() - m_changedAtFrame < kSettleFrames) return;
     if (!layer->isRestingOnHomeScreen()) return;
     stop();
     rebuild(*layer);
@@ -75,7 +90,7 @@ void ScreenRelayout::rebuild(const GameLayerBase& layer) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Size2 previous = director->getDesignResolutionSize();
     const eng::Size2 design = m_designSizeFor(director->getFrameSize());
-    if (design == previous) return;
+    if (design == layer.getBuiltDesignSize()) return;
     // Before the scene is made: every screen reads the visible size while it is built.
     director->setDesignResolutionSize(design.width, design.height);
     eng::Scene* scene = m_createScene(layer.isSnakeMode() ? "snakes" : "cells");

@@ -18,6 +18,13 @@ class GameLayerBase;
 /// factory, so what shows is by construction what a fresh start at that size
 /// shows. Until then the director letterboxes the old layout in the new frame.
 ///
+/// Play is the exception: while a game (a spectated one, or the game-over
+/// panel after one) is shown, the director takes the new design size at once
+/// and the layer lays its display, panel and camera out for it
+/// (`GameLayerBase::visibleAreaChanged`), so the game goes on over the whole
+/// frame in the same world. Back on the home screen the screens, still built
+/// for the old size, get it back until the rebuild.
+///
 /// The rebuild waits until the frame has kept its size for `kSettleFrames`
 /// (a window dragged larger passes through many sizes, and each rebuild makes
 /// a new world), and until the user is back on the plain home screen: a game,
@@ -50,6 +57,9 @@ public:
 private:
     /// Once a frame while pending: rebuilds when the time has come.
     void check();
+    /// The design size for what `layer` shows now: the frame's while play is
+    /// shown, the one its screens were built at otherwise.
+    void showFor(GameLayerBase& layer);
     void stop();
     /// Builds `layer`'s mode afresh at the design size of the frame and swaps
     /// it in at the end of this frame step.

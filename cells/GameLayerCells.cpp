@@ -124,6 +124,13 @@ void GameLayerCells::startGame() {
     showDisplayForNewGame();
 }
 
+void GameLayerCells::visibleAreaChanged() {
+    GameLayerBase::visibleAreaChanged();
+    if (!m_gameNode) return;
+    m_gameNode->updatePosition();
+    m_gameNode->updatePinsVisibility();
+}
+
 void GameLayerCells::gameIsOver() { endGame(kAnalyticsCategory); }
 
 void GameLayerCells::hideUserPlayer() {
@@ -152,7 +159,7 @@ bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
 
 bool GameLayerCells::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     GameLayerBase::onTouchBegan(touch, event);
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStatePlaying) return true;
     if (m_hudNode && m_hudNode->isSpectating()) return true;
 

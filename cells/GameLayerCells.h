@@ -30,6 +30,9 @@ public:
     /// The world calls it when the user's last cell was eaten.
     void gameIsOver();
     void setStaticMode(bool isStatic) override;
+    /// The camera keeps the player in the middle of the new area, and what
+    /// it shows is sorted out again at once.
+    void visibleAreaChanged() override;
     void hideUserPlayer() override;
     /// Builds the world's population: the only place that does.
     void createGame();

@@ -31,6 +31,7 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "host/NativeUtils.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -84,6 +85,7 @@ void GameLayerBase::onExit() {
 
 bool GameLayerBase::init() {
     if (!eng::Layer::init()) return false;
+    m_builtDesignSize = eng::Director::getInstance()->getVisibleSize();
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
 
     m_keyListener = eng::EventListenerKeyboard::create();
@@ -239,14 +241,27 @@ void GameLayerBase::displayInterstitialIfNeeded() {
 eng::Rect GameLayerBase::getNoTouchRect() const {
     const eng::Director* director = eng::Director::getInstance();
     const eng::Point2 origin = director->getVisibleOrigin();
-    return {origin.x, origin.y, director->getVisibleSize().width, kNoTouchHeight};
+    const float height = NativeUtils::getInstance()->reservesBannerStrip() ? kNoTouchHeight : 0.0f;
+    return {origin.x, origin.y, director->getVisibleSize().width, height};
+}
+
+bool GameLayerBase::isInNoTouchStrip(eng::Point2 location) const {
+    const eng::Rect strip = getNoTouchRect();
+    return strip.size.height > 0.0f && strip.containsPoint(location);
 }
 
 eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
     eng::Node* node = eng::Node::create();
+    m_noClickAreaNode = node;
+    fillNoClickArea(node);
+    return node;
+}
+
+void GameLayerBase::fillNoClickArea(eng::Node* node) const {
     const eng::Rect strip = getNoTouchRect();
     const float w = strip.size.width;
     const float h = strip.size.height;
+    if (!(h > 0.0f)) return;
 
     if (eng::Sprite* shade = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, w, h))) {
         shade->setPosition(w / 2.0f, h / 2.0f);
@@ -260,12 +275,36 @@ eng::Node* GameLayerBase::createAndGetNoClickAreaNode() {
         grid->setOpacity(kGridOpacity);
         node->addChild(grid);
     }
-    m_noClickAreaNode = node;
-    return node;
+}
+
+bool GameLayerBase::isShowingPlay() const {
+    if (m_state == kStatePlaying || (m_hudNode && m_hudNode->isSpectating())) return true;
+    // The panel over the end of a game is a card in the middle of the world.
+    return m_gameOverNode && m_gameOverNode->isVisible();
+}
+
+void GameLayerBase::visibleAreaChanged() {
+    const eng::Director* director = eng::Director::getInstance();
+    const eng::Size2 visible = director->getVisibleSize();
+    const eng::Point2 origin = director->getVisibleOrigin();
+    const eng::Point2 centre{origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f};
+    setContentSize(visible);
+    if (m_gameOverNode) m_gameOverNode->setPosition(centre);
+    if (m_gameOverLayer) {
+        m_gameOverLayer->changeWidthAndHeight(visible.width * 3.0f, visible.height * 3.0f);
+        m_gameOverLayer->setPosition(centre.x - visible.width * 1.5f, centre.y - visible.height * 1.5f);
+    }
+    // Before the display: a turned display puts the panel's card to its side.
+    if (m_settings) m_settings->fitToVisibleArea();
+    if (m_hudNode) m_hudNode->fitToVisibleArea();
+    if (m_noClickAreaNode) {
+        m_noClickAreaNode->removeAllChildren();
+        fillNoClickArea(m_noClickAreaNode.get());
+    }
 }
 
 bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStateHome) return true;
     const bool settingsOpen = m_settings && m_settings->isShown();
     if (m_settings) m_settings->hide(true);
@@ -292,12 +331,21 @@ bool GameLayerBase::isSteerable() const {
 }
 
 void GameLayerBase::steerByDirection(eng::Point2 direction) {
+    const auto target = steeringTargetForDirection(direction);
+    // The keys or the stick took over from the pointer.
+    if (target) m_pointerAim.reset();
     if (!isSteerable()) return;
-    if (const auto target = steeringTargetForDirection(direction)) setUserTargetPoint(*target);
+    if (target) setUserTargetPoint(*target);
 }
 
 void GameLayerBase::steerTowardsPoint(eng::Point2 designPoint) {
-    if (!isSteerable()) return;
+    // The pointer stands where it was last seen until it moves: a game that
+    // starts under it steers by it at once.
+    m_pointerAim = designPoint;
+    if (isSteerable()) aimAt(designPoint);
+}
+
+void GameLayerBase::aimAt(eng::Point2 designPoint) {
     const eng::Point2 target = steeringTargetForPoint(designPoint);
     // Right on the player says nowhere to go: the heading stays.
     if (target != eng::Point2{}) setUserTargetPoint(target);
@@ -460,6 +508,7 @@ void GameLayerBase::showDisplayForNewGame() {
     if (m_gameOverNode) m_gameOverNode->reset();
     m_gameStartFrame = eng::Director::getInstance()->getTotalFrames();
     m_userDeathCause = DeathCause();
+    if (m_pointerAim && isSteerable()) aimAt(*m_pointerAim);
 }
 
 void GameLayerBase::endGame(const char* category) {

@@ -100,10 +100,30 @@ public:
     /// built afresh without taking from the user what is on screen.
     [[nodiscard]] bool isRestingOnHomeScreen() const;
 
-    /// The dead strip: the full visible width along the bottom edge.
+    /// The design size the scene's screens were built at (the visible size
+    /// when this layer was made).
+    [[nodiscard]] eng::Size2 getBuiltDesignSize() const { return m_builtDesignSize; }
+    /// A game of the user's is under way, a spectated one, or the game-over
+    /// panel over the end of one: what is shown is the world with the display
+    /// or a card in its middle, which take any visible area.
+    [[nodiscard]] bool isShowingPlay() const;
+    /// The engine's visible area changed while play is shown: the display,
+    /// the game-over panel and its dark layer, the settings panel and the
+    /// dead strip are laid out for it at once; the world stays as it is. A
+    /// mode's layer extends it with its camera.
+    virtual void visibleAreaChanged();
+
+    /// The dead strip: the full visible width along the bottom edge, as tall
+    /// as the host's banner strip, or of no height on a host that reserves
+    /// none (the whole screen then takes touches).
     [[nodiscard]] eng::Rect getNoTouchRect() const;
-    /// The translucent strip over the dead area; the derived layer adds it.
+    /// A touch at `location` (design units) began in the dead strip.
+    [[nodiscard]] bool isInNoTouchStrip(eng::Point2 location) const;
+    /// The translucent strip over the dead area (an empty node without one);
+    /// the derived layer adds it.
     [[nodiscard]] eng::Node* createAndGetNoClickAreaNode();
+    /// Gives `node` the strip's shade and grid for the visible area now.
+    void fillNoClickArea(eng::Node* node) const;
 
     /// The dark layer behind the game-over panel: made on the first game over,
     /// then faded to `opacity` (of 255) over `duration` seconds each time.
@@ -141,7 +161,9 @@ public:
     /// during a game of the user's. A direction (each component -1..1, y up)
     /// steers as the joystick does, (0, 0) leaves the heading; a target point
     /// (design units) steers towards it from the screen centre, where the
-    /// camera keeps the user's player.
+    /// camera keeps the user's player. A target point that comes outside a
+    /// game is where the pointer rests: the next game aims at it from its
+    /// first frame, unless a direction steered since.
     void steerByDirection(eng::Point2 direction);
     void steerTowardsPoint(eng::Point2 designPoint);
     /// Who holds the action button down. The action fires as the display's
@@ -199,6 +221,9 @@ protected:
     void endGame(const char* category);
     /// Hides the user's player when a game ends.
     virtual void hideUserPlayer() {}
+    /// Steers towards `designPoint` as the pointer does; right on the player
+    /// says nowhere to go.
+    void aimAt(eng::Point2 designPoint);
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -210,6 +235,7 @@ protected:
     double m_lastTouchTime = 0.0;
     eng::RefPtr<eng::LayerColor> m_gameOverLayer;
     eng::RefPtr<GameOverNode> m_gameOverNode;
+    eng::Size2 m_builtDesignSize;
 
 private:
     /// The game as the controls see it: a game of the user's, not spectated.
@@ -226,4 +252,6 @@ private:
     GameResult m_lastResult;
     /// The director's frame count when the current game started.
     std::uint64_t m_gameStartFrame = 0;
+    /// The last target point, while it is what steers (no direction since).
+    std::optional<eng::Point2> m_pointerAim;
 };

@@ -25,6 +25,7 @@
 #include "framework/JoypadNode.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
+#include "host/NativeUtils.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
@@ -98,10 +99,6 @@ eng::Sprite* frameSprite(const std::string& frame, eng::Point2 anchor) {
     return sprite;
 }
 
-void moveTo(eng::Node* node, eng::Point2 target, float seconds) {
-    if (node) node->runAction(eng::MoveTo::create(seconds, target));
-}
-
 void tint(eng::Node* node, eng::RGB8 color, std::uint8_t opacity) {
     if (!node) return;
     node->setColor(color);
@@ -111,6 +108,13 @@ void tint(eng::Node* node, eng::RGB8 color, std::uint8_t opacity) {
 }  // namespace
 
 HudNodeBase::HudNodeBase() = default;
+
+float HudNodeBase::bannerStripHeight(eng::Size2 visible) {
+    if (!NativeUtils::getInstance()->reservesBannerStrip()) return 0.0f;
+    // A banner is as tall as the screen's shorter side makes it: a strip of
+    // the width would take over a quarter of a landscape screen.
+    return std::min(visible.width, visible.height) * kBannerStripRatio;
+}
 
 HudNodeBase::~HudNodeBase() { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
 
@@ -126,16 +130,13 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     const eng::Director* director = eng::Director::getInstance();
     const eng::Size2 visible = director->getVisibleSize();
     const float W = visible.width;
-    // A banner is as tall as the screen's shorter side makes it: a strip of
-    // the width would take over a quarter of a landscape screen.
-    const float S = std::min(W, visible.height);
-    const float banner = S * kBannerStripRatio;
+    const float banner = bannerStripHeight(visible);
     const float H = visible.height - banner;
     m_visibleWidth = W;
     m_displayHeight = H;
     setContentSize({W, H});
     setAnchorPoint({0.5f, 0.5f});
-    setPosition(W / 2.0f, visible.height / 2.0f + S * 25.0f / 320.0f);
+    setPosition(W / 2.0f, visible.height / 2.0f + banner / 2.0f);
 
     auto* center = eng::NotificationCenter::getInstance();
     center->removeObserver(this, "orientationChanged");
@@ -533,38 +534,76 @@ void HudNodeBase::updateUIRotation(bool rotated) {
     runAction(eng::RotateTo::create(kRotateSeconds, angle));
     SettingsNode* settings = m_gameLayer ? m_gameLayer->getSettingsNode() : nullptr;
     if (settings) settings->runAction(eng::RotateTo::create(kRotateSeconds, angle));
+    placeElements(kRotateSeconds);
+}
 
+void HudNodeBase::fitToVisibleArea() {
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const float W = visible.width;
+    const float banner = bannerStripHeight(visible);
+    // Upright, the score label keeps its distance from the top edge: a mode's
+    // display may put it a unit apart from where a turn back upright does.
+    const float scoreBelowTop = m_scoreLabel ? m_displayHeight - m_scoreLabel->getPositionY() : 0.0f;
+    m_visibleWidth = W;
+    m_displayHeight = visible.height - banner;
+    setContentSize({W, m_displayHeight});
+    setPosition(W / 2.0f, visible.height / 2.0f + banner / 2.0f);
+    if (m_timerStrip) {
+        m_timerStrip->setTextureRect(eng::Rect(0.0f, 0.0f, W, kTimerStripHeight));
+        m_timerStrip->setPosition(W / 2.0f, 0.0f);
+    }
+    if (m_timerLabel) m_timerLabel->setPosition(W / 2.0f, kTimerStripHeight / 2.0f);
+    placeElements(0.0f);
+    if (m_scoreLabel && !m_rotated) m_scoreLabel->setPositionY(m_displayHeight - scoreBelowTop);
+}
+
+void HudNodeBase::placeElement(eng::Node* node, eng::Point2 target, float seconds) {
+    if (!node) return;
+    // A placement replaces the one under way, and nothing else the node runs
+    // (the hint's pulse).
+    node->stopActionByTag(kPlacementTag);
+    if (seconds > 0.0f) {
+        eng::Action* move = node->runAction(eng::MoveTo::create(seconds, target));
+        if (move) move->setTag(kPlacementTag);
+    } else {
+        node->setPosition(target);
+    }
+}
+
+void HudNodeBase::placeElements(float seconds) {
+    SettingsNode* settings = m_gameLayer ? m_gameLayer->getSettingsNode() : nullptr;
+    const bool rotated = m_rotated;
     const float W = m_visibleWidth;
     const float H = m_displayHeight;
     const float h = (H - W) / 2.0f;
     const float rankWidth = m_globalRankLabel->getContentSize().width * m_globalRankLabel->getScale();
     const eng::Point2 settingsTarget = getSettingsButtonPosition();
 
-    moveTo(m_scoreLabel.get(), scoreLabelRotationTarget(rotated), kRotateSeconds);
-    moveTo(m_globalRankLabel.get(),
-           rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f}, kRotateSeconds);
-    moveTo(m_rankArrow.get(),
+    placeElement(m_scoreLabel.get(), scoreLabelRotationTarget(rotated), seconds);
+    placeElement(m_globalRankLabel.get(),
+           rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f}, seconds);
+    placeElement(m_rankArrow.get(),
            rotated ? eng::Point2{rankWidth + kRankArrowGap - h, W + h - 29.0f}
                    : eng::Point2{rankWidth + kRankArrowGap, H - 29.0f},
-           kRotateSeconds);
-    moveTo(m_leaderboardContainer.get(),
+           seconds);
+    placeElement(m_leaderboardContainer.get(),
            rotated ? eng::Point2{W + h - 2.0f, W + h - 1.0f} : eng::Point2{W - 2.0f, H - 1.0f},
-           kRotateSeconds);
-    moveTo(m_settingsButton.get(), settingsTarget, kRotateSeconds);
-    moveTo(m_actionTutorialLabel.get(), {W / 2.0f, settingsTarget.y + kMargin}, kRotateSeconds);
-    moveTo(m_actionButton.get(), actionButtonPosition(m_actionButtonLeft, rotated), kRotateSeconds);
+           seconds);
+    placeElement(m_settingsButton.get(), settingsTarget, seconds);
+    placeElement(m_actionTutorialLabel.get(), {W / 2.0f, settingsTarget.y + kMargin}, seconds);
+    placeElement(m_actionButton.get(), actionButtonPosition(m_actionButtonLeft, rotated), seconds);
 
     if (eng::Node* canvas = settings ? settings->getCanvas() : nullptr) {
         const eng::Size2 c = canvas->getContentSize();
         const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-        moveTo(canvas,
+        placeElement(canvas,
                rotated ? eng::Point2{-H + c.width / 2.0f, W / 2.0f - c.height / 2.0f}
                        : eng::Point2{visible.width / 2.0f - c.width / 2.0f,
                                      visible.height / 2.0f - c.height / 2.0f},
-               kRotateSeconds);
+               seconds);
     }
-    moveTo(m_diamondsLabel.get(),
-           rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, kRotateSeconds);
+    placeElement(m_diamondsLabel.get(),
+           rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, seconds);
     placeGenreElements();
 }
 

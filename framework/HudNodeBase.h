@@ -39,8 +39,9 @@ class Minimap;
 /// the action button's touch handler, the hint's text, which players fill the
 /// leaderboard and in what order, and the action button's look.
 ///
-/// It covers the visible area above the banner strip; its local origin is
-/// the bottom-left corner of that area.
+/// It covers the visible area above the banner strip (the whole visible area
+/// on a host without one); its local origin is the bottom-left corner of that
+/// area.
 class HudNodeBase : public eng::Node {
 public:
     /// 2015-06-05 18:00:00 UTC: the countdown's fixed target.
@@ -50,6 +51,8 @@ public:
     static constexpr float kBannerStripRatio = 50.0f / 320.0f;
     static constexpr int kLeaderboardRows = 10;
     static constexpr float kRotateSeconds = 0.25f;
+    /// The action tag of an element's move to its place.
+    static constexpr int kPlacementTag = 7302;
     /// The user's row on the leaderboard.
     static constexpr eng::RGB8 kUserRowColor{7, 52, 255};
     /// The open leaderboard's size, design units; the place numbers take its
@@ -64,6 +67,11 @@ public:
     static constexpr eng::RGBA8 kUserBarFill{236, 241, 255, 245};
     /// The preference that keeps the minimap shown or hidden.
     static constexpr const char* kMinimapPreference = "minimap_visible";
+
+    /// The strip along the bottom of a visible area of `visible` design units
+    /// that the display leaves to the host's banner: none on a host that
+    /// reserves no banner strip.
+    [[nodiscard]] static float bannerStripHeight(eng::Size2 visible);
 
     /// Adds to the score and shows it (unless spectating).
     void addScore(long long points);
@@ -148,6 +156,10 @@ public:
     /// Turns the display (and the settings panel) and moves every element to
     /// its place for the orientation.
     virtual void updateUIRotation(bool rotated);
+    /// Lays the display out again for the engine's visible area as it is now
+    /// (the window changed size during a game): its own size above the banner
+    /// strip, then every element at once through `placeElements`.
+    void fitToVisibleArea();
 
     [[nodiscard]] long long getScore() const { return m_score; }
     [[nodiscard]] bool isSpectating() const { return m_spectating; }
@@ -181,6 +193,17 @@ protected:
     /// ("orientationChanged", "didChangeWorldSkin", "increaseDiamonds"), puts
     /// the joystick on `layer` and adds the display to `parent` hidden.
     bool layOut(eng::Node* parent, GameLayerBase* layer, const std::string& tutorialText);
+
+    /// Puts every element where it belongs for the display's size
+    /// (`getVisibleWidth`, `getDisplayHeight`) and orientation (`isRotated`),
+    /// moving there over `seconds`, or at once for 0. Both a turn and a new
+    /// visible area come through here: a display that adds elements of its
+    /// own overrides it, calls this one first and places its own the same way
+    /// (`placeElement`).
+    virtual void placeElements(float seconds);
+    /// Moves `node` (null: nothing) to `target` over `seconds` (0: at once),
+    /// in place of an earlier placement still under way.
+    static void placeElement(eng::Node* node, eng::Point2 target, float seconds);
 
     /// Where the score label goes for the orientation.
     [[nodiscard]] virtual eng::Point2 scoreLabelRotationTarget(bool rotated) const;

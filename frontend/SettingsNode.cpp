@@ -67,6 +67,27 @@ SettingsNode* SettingsNode::createWithNodeGameLayer(eng::Node* /*parent*/, GameL
 
 SettingsNode::SettingsNode() = default;
 
+float SettingsNode::backdropScale(float visibleHeight) {
+    return static_cast<float>(static_cast<double>(visibleHeight) / static_cast<double>(kBackdropScreensPerFrame) *
+                              static_cast<double>(eng::Director::getInstance()->getContentScaleFactor()));
+}
+
+void SettingsNode::fitToVisibleArea() {
+    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    setContentSize(visible);
+    setPosition(W / 2.0f, H / 2.0f);
+    if (m_backdropButton) {
+        m_backdropButton->setScale(backdropScale(H));
+        m_backdropButton->setPosition(W / 2.0f, H / 2.0f);
+    }
+    if (m_canvas) {
+        const eng::Size2 card = m_canvas->getContentSize();
+        m_canvas->setPosition(W / 2.0f - card.width / 2.0f, H / 2.0f - card.height / 2.0f);
+    }
+}
+
 SettingsNode::~SettingsNode() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     // A scene that goes with the panel open must not leave the game held.
@@ -88,9 +109,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
 
     m_backdropButton = eng::ui::Button::create("pin.png", "", "", eng::ui::TextureResType::Plist);
     if (!m_backdropButton) return false;
-    m_backdropButton->setScale(
-        static_cast<float>(static_cast<double>(H) / static_cast<double>(kBackdropScreensPerFrame) *
-                           static_cast<double>(director->getContentScaleFactor())));
+    m_backdropButton->setScale(backdropScale(H));
     m_backdropButton->setPosition(W / 2.0f, H / 2.0f);
     m_backdropButton->setOpacity(0);
     m_backdropButton->addTouchEventListener(

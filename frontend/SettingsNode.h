@@ -46,6 +46,10 @@ public:
 
     void showUp(bool animated);
     void hide(bool animated);
+    /// Covers the engine's visible area as it is now (the window changed
+    /// size during a game), the backdrop that closes it and the card in its
+    /// middle included.
+    void fitToVisibleArea();
     [[nodiscard]] bool isShown() const { return m_shown; }
 
     /// Each check mark shows its stored value.
@@ -80,6 +84,8 @@ public:
     ~SettingsNode() override;
 
 private:
+    /// The backdrop button's scale that makes it cover a screen `visibleHeight` tall.
+    [[nodiscard]] static float backdropScale(float visibleHeight);
     [[nodiscard]] bool isSnakeMode() const;
     void layOutForDesktop(eng::Size2 visible);
     void releaseGame();

@@ -65,3 +65,8 @@ std::string NativeUtils::getDeviceModel() {
 std::string NativeUtils::getAppVersion() {
     return askHost([](eng::HostServices& host) { return host.getAppVersion(); }, {});
 }
+
+bool NativeUtils::reservesBannerStrip() {
+    std::shared_ptr<eng::HostServices> host = eng::HostServices::current();
+    return host ? host->reservesBannerStrip() : true;
+}

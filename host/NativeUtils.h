@@ -23,6 +23,8 @@ public:
     [[nodiscard]] std::string getCountryCode();
     [[nodiscard]] std::string getDeviceModel();
     [[nodiscard]] std::string getAppVersion();
+    /// The host's bottom strip for a banner; without a host, a phone's strip.
+    [[nodiscard]] bool reservesBannerStrip();
 
     bool init() { return true; }
 };

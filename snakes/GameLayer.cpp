@@ -112,6 +112,13 @@ void GameLayer::startGame() {
     showDisplayForNewGame();
 }
 
+void GameLayer::visibleAreaChanged() {
+    GameLayerBase::visibleAreaChanged();
+    if (!m_gameNode) return;
+    m_gameNode->updatePosition();
+    m_gameNode->updatePinsVisibility();
+}
+
 void GameLayer::gameIsOver() { endGame(kAnalyticsCategory); }
 
 void GameLayer::hideUserPlayer() {
@@ -159,7 +166,7 @@ bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
 
 bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     GameLayerBase::onTouchBegan(touch, event);
-    if (getNoTouchRect().containsPoint(touch->getLocation())) return false;
+    if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_hudNode && m_hudNode->isSpectating()) return true;
     if (m_state != kStatePlaying) return true;
 

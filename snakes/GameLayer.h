@@ -30,6 +30,9 @@ public:
     /// The world calls it when the user's snake died.
     void gameIsOver();
     void setStaticMode(bool isStatic) override;
+    /// The camera keeps the player in the middle of the new area, and what
+    /// it shows is sorted out again at once.
+    void visibleAreaChanged() override;
     void hideUserPlayer() override;
     /// Resets and refills the world.
     void createGame();

@@ -29,6 +29,10 @@ public:
     [[nodiscard]] virtual std::string getCountryCode() = 0;
     [[nodiscard]] virtual std::string getDeviceModel() = 0;
     [[nodiscard]] virtual std::string getAppVersion() = 0;
+    /// Whether the host keeps a strip along the bottom of the screen for an
+    /// advertising banner, which the game then leaves free of its own
+    /// controls. A phone host does; a host that never draws a banner says no.
+    [[nodiscard]] virtual bool reservesBannerStrip() { return true; }
 
     /// Registers the host's implementation (null unregisters). A caller that got
     /// the instance through `current()` keeps it alive while it uses it, so a

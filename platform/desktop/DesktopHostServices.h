@@ -44,6 +44,8 @@ public:
     [[nodiscard]] std::string getCountryCode() override;
     [[nodiscard]] std::string getDeviceModel() override { return "Desktop"; }
     [[nodiscard]] std::string getAppVersion() override { return "1.0"; }
+    /// Banners are accepted and logged, never drawn: the whole window is the game's.
+    [[nodiscard]] bool reservesBannerStrip() override { return false; }
 
     [[nodiscard]] const Directories& directories() const { return m_directories; }
 

@@ -210,6 +210,8 @@ void DesktopWindow::saveScreenshot(eng::SdlRenderer& renderer) {
     std::fprintf(stderr, "%s\n", Screenshot::report(outcome).c_str());
 }
 
+bool DesktopWindow::waitForEvent(int milliseconds) { return SDL_WaitEventTimeout(nullptr, milliseconds) == 1; }
+
 bool DesktopWindow::isFullScreen() const {
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
     return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -76,6 +76,10 @@ public:
     /// frame is waited for when the display does not pace the frames itself.
     void frameDrawn(eng::SdlRenderer& renderer, const eng::Application& application);
 
+    /// Waits up to `milliseconds` for a window event; true when one is
+    /// waiting to be read (it stays in the queue).
+    [[nodiscard]] bool waitForEvent(int milliseconds);
+
     void toggleFullScreen();
     void toggleStats() { m_showStats = !m_showStats; }
     /// Written after the next frame is drawn.

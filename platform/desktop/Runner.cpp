@@ -86,7 +86,7 @@ int Runner::run() {
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
     if (m_recorder || (ok && !m_options.stateOut.empty())) {
-        endState = eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n';
+        endState = eng::JsonWriter::write(captureState()) + '\n';
     }
     if (m_recorder) (void)m_recorder->finish(m_frame, endState);
     if (ok && !m_options.stateOut.empty()) ok = writeText(m_options.stateOut, endState);
@@ -276,6 +276,11 @@ void Runner::tearDown() {
 }
 
 void Runner::step(float dt) {
+    if (const std::optional<eng::Point2> at = m_pointerAim.due(inputHeld())) {
+        eng::Director* director = eng::Director::getInstance();
+        const eng::Point2 pixel{at->x * static_cast<float>(m_width), at->y * static_cast<float>(m_height)};
+        director->getEventDispatcher().dispatchTargetPoint(director->convertFrameToDesign(pixel));
+    }
     // The host's clocks (answers, the video) stand still with the game.
     if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
@@ -297,6 +302,10 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
     // headless run) and is drawn once; the window paces the frames.
     for (;;) {
         if (m_windowFrameHook) m_windowFrameHook();
+        // A held game already on screen is not drawn again until input comes:
+        // an idle window costs next to nothing.
+        const bool waited = m_idle.mayWait(m_pause->any()) && !scheduledAhead(frames);
+        const bool woken = waited && m_window->waitForEvent(IdleWait::kWaitMilliseconds);
         m_windowInput->poll(*m_windowSink, m_renderer->getWindowId(), m_renderer->getFrameSize());
         if (m_quit) return true;
         const int steps = m_window->stepsDue();
@@ -310,10 +319,19 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
         }
         m_window->stepsDone();
         m_windowInput->syncTextInput();
-        if (!drawFrame()) return false;
-        m_window->frameDrawn(*m_renderer, *m_application);
+        if (!waited || woken) {
+            if (!drawFrame()) return false;
+            m_idle.drawn(m_pause->any());
+            m_window->frameDrawn(*m_renderer, *m_application);
+        }
         if (m_recorder) m_recorder->flushIfDue();
     }
+}
+
+bool Runner::scheduledAhead(std::optional<std::uint64_t> frames) const {
+    if (frames || m_nextCommand < m_commands.size()) return true;
+    return std::any_of(m_options.shots.begin(), m_options.shots.end(),
+                       [this](const ShotRequest& shot) { return shot.frame >= m_frame; });
 }
 
 bool Runner::deliverCommands(std::uint64_t frame) {
@@ -430,7 +448,18 @@ bool Runner::writeShot(const std::string& file) {
 }
 
 bool Runner::writeState(const std::string& file) {
-    return writeText(file, eng::JsonWriter::write(eng::StateReport::capture(m_frame)) + '\n');
+    return writeText(file, eng::JsonWriter::write(captureState()) + '\n');
+}
+
+eng::Value Runner::captureState() {
+    eng::Value dump = eng::StateReport::capture(m_frame);
+    // Whatever holds it (the player, the focus, the window minimised, a
+    // dialog), the game only knows that it was sent to the background.
+    if (dump.getType() == eng::Value::Type::Map) {
+        eng::Value& game = dump.asValueMap()["game"];
+        if (game.getType() == eng::Value::Type::Map) game.asValueMap()["paused"] = m_pause && m_pause->any();
+    }
+    return dump;
 }
 
 bool Runner::writeText(const std::string& file, const std::string& text) {
@@ -454,9 +483,11 @@ void Runner::deliverTouch(eng::TouchPhase phase, int id, eng::Point2 design, eng
 void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
     eng::Director* director = eng::Director::getInstance();
     const eng::Point2 design = director->convertFrameToDesign(pixel);
+    m_pointerAim.seenAt({pixel.x / static_cast<float>(m_width), pixel.y / static_cast<float>(m_height)});
+    // A press or a release happens at a place too: the pointer aims there.
+    if (!inputHeld()) director->getEventDispatcher().dispatchTargetPoint(design);
     const bool wasDown = m_pointerDown;
     if (phase == eng::TouchPhase::Moved) {
-        if (!inputHeld()) director->getEventDispatcher().dispatchTargetPoint(design);
         if (!wasDown) return;
     } else if (phase == eng::TouchPhase::Began) {
         m_pointerDown = true;
@@ -469,6 +500,7 @@ void Runner::pointer(eng::TouchPhase phase, eng::Point2 pixel) {
 }
 
 void Runner::stick(eng::Point2 direction) {
+    if (direction.x != 0.0f || direction.y != 0.0f) m_pointerAim.steeredOtherwise();
     // A paused game is not steered; the next direction after the pause steers again.
     if (inputHeld()) return;
     // The frame's y runs down, the game's up.
@@ -540,6 +572,7 @@ void Runner::frameResized(int width, int height) {
     m_width = width;
     m_height = height;
     if (m_renderer) m_renderer->resize(width, height);
+    m_pointerAim.frameResized();
     eng::Director::getInstance()->setFrameSize({static_cast<float>(width), static_cast<float>(height)});
     const bool landscape = width > height;
     if (landscape != wasLandscape) {

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Value.h"
 #include "engine/input/TouchKind.h"
 #include "platform/desktop/HeldTouches.h"
+#include "platform/desktop/IdleWait.h"
 #include "platform/desktop/InputSink.h"
+#include "platform/desktop/PointerAim.h"
 #include "platform/desktop/RunnerOptions.h"
 #include "platform/desktop/Script.h"
 
@@ -93,6 +96,9 @@ private:
     void tearDown();
     bool runHeadless(std::uint64_t frames);
     bool runWindowed(std::optional<std::uint64_t> frames);
+    /// Something is due at a later frame (a script command, a shot, the
+    /// frame limit): frames must keep coming on time.
+    [[nodiscard]] bool scheduledAhead(std::optional<std::uint64_t> frames) const;
     void step(float dt);
     /// Runs the script's commands for frame `frame`; false when one failed.
     bool deliverCommands(std::uint64_t frame);
@@ -103,6 +109,9 @@ private:
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
+    /// The state dump now, with the host's own member `game.paused`: true
+    /// while any reason holds the game.
+    [[nodiscard]] eng::Value captureState();
     bool writeText(const std::string& file, const std::string& text);
     bool fail(const std::string& message);
     /// True while the player's input is not the game's: a host dialog takes
@@ -135,6 +144,8 @@ private:
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
     std::unique_ptr<DesktopSettings> m_settings;
     HeldTouches m_heldTouches;
+    PointerAim m_pointerAim;
+    IdleWait m_idle;
 
     int m_width = 0;
     int m_height = 0;

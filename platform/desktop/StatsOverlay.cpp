@@ -98,8 +98,8 @@ void StatsOverlay::draw(eng::Renderer& renderer) {
     const eng::Size2 panel = m_panel->getContentSize();
     // Units up from the bottom-left corner to frame pixels down from the top.
     const eng::AffineTransform toFrame{m_unit, 0.0f, 0.0f, -m_unit, 0.0f, frame.height};
-    // Bottom centre: the strip the game keeps free of its own controls (the
-    // score, the leaderboard, settings and the action button hold the corners).
+    // Bottom centre: the score, the leaderboard, settings and the action
+    // button hold the corners.
     m_panel->setPosition((frame.width / m_unit - panel.width) * 0.5f, kMargin / m_unit);
     HostArt::drawOver(renderer, *m_root, toFrame);
 }

@@ -252,6 +252,19 @@ TYPED_TEST(GameLayerControlsTest, APointerTouchInTheDeadStripIsRefused) {
     EXPECT_FALSE(s.layer->isActionHeld());
 }
 
+TYPED_TEST(GameLayerControlsTest, WithoutABannerStripThePointerActsDownToTheBottomEdge) {
+    typename TypeParam::Scene s({}, false);
+    EXPECT_EQ(s.layer->getNoTouchRect().size.height, 0.0f);
+    EXPECT_TRUE(s.layer->getNoClickAreaNode()->getChildren().empty());
+    this->play(s);
+    const eng::Point2 atTheBottom{100.0f, 0.0f};
+    pointer(eng::TouchPhase::Began, atTheBottom);
+    EXPECT_EQ(TypeParam::action(s), TypeParam::kHeld);
+    EXPECT_TRUE(s.layer->isActionHeld());
+    pointer(eng::TouchPhase::Ended, atTheBottom);
+    EXPECT_EQ(TypeParam::action(s), TypeParam::kLetGo);
+}
+
 TYPED_TEST(GameLayerControlsTest, OnTheHomeScreenThePointerTapsButtonsAndDragsStoreLists) {
     typename TypeParam::Scene s;
     HomeGui* home = s.layer->getHomeGui();

@@ -60,10 +60,16 @@ public:
     using HudNodeBase::setLeaderboardRow;
 
     std::vector<eng::ui::TouchEventType> actionTouches;
+    /// An element of the stand-in's own, kept in the top-right corner.
+    eng::RefPtr<eng::Node> corner;
     /// Score label places (portrait, landscape) instead of the default ones.
     std::optional<std::pair<eng::Point2, eng::Point2>> scorePlaces;
 
 protected:
+    void placeElements(float seconds) override {
+        HudNodeBase::placeElements(seconds);
+        placeElement(corner.get(), {getVisibleWidth(), getDisplayHeight()}, seconds);
+    }
     [[nodiscard]] eng::Point2 scoreLabelRotationTarget(bool rotated) const override {
         if (!scorePlaces) return HudNodeBase::scoreLabelRotationTarget(rotated);
         return rotated ? scorePlaces->second : scorePlaces->first;
@@ -178,6 +184,44 @@ TEST_F(HudNodeBaseLayoutTest, OnALandscapeScreenTheBannerStripFollowsTheShorterS
     EXPECT_FLOAT_EQ(hud->getDisplayHeight(), kLandscapeHeight - banner);
     EXPECT_NEAR(hud->convertToWorldSpace({}).y, banner, 1e-3f);
     EXPECT_NEAR(hud->convertToWorldSpace({0.0f, hud->getDisplayHeight()}).y, kLandscapeHeight, 1e-3f);
+}
+
+TEST_F(HudNodeBaseLayoutTest, WithoutABannerStripTheDisplayCoversTheWholeVisibleArea) {
+    services.host().setReservesBannerStrip(false);
+    layOut();
+    ASSERT_TRUE(hud);
+    EXPECT_FLOAT_EQ(hud->getDisplayHeight(), kDesignHeight);
+    EXPECT_NEAR(hud->convertToWorldSpace({}).y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hud->convertToWorldSpace({0.0f, hud->getDisplayHeight()}).y, kDesignHeight, 1e-3f);
+    // The settings button sits in the corner of the screen, not above a strip.
+    EXPECT_NEAR(hud->getSettingsButton()->convertToWorldSpace({}).y, 5.0f, 1e-3f);
+}
+
+TEST_F(HudNodeBaseLayoutTest, ANewVisibleAreaPlacesEveryElementForItAtOnceTheDisplaysOwnToo) {
+    layOut();
+    ASSERT_TRUE(hud);
+    hud->corner = eng::Node::create();
+    hud->addChild(hud->corner.get());
+    hud->showActionTutorial();
+    constexpr float kWide = 722.84f;
+    constexpr float kLow = 406.6f;
+    eng::Director::getInstance()->setDesignResolutionSize(kWide, kLow);
+    hud->fitToVisibleArea();
+
+    const float banner = kLow * HudNodeBase::kBannerStripRatio;
+    const float H = kLow - banner;
+    EXPECT_FLOAT_EQ(hud->getVisibleWidth(), kWide);
+    EXPECT_FLOAT_EQ(hud->getDisplayHeight(), H);
+    EXPECT_NEAR(hud->convertToWorldSpace({}).y, banner, 1e-3f);
+    EXPECT_NEAR(hud->convertToWorldSpace({}).x, 0.0f, 1e-3f);
+    EXPECT_EQ(hud->getScoreLabel()->getPosition(), (eng::Point2{4.0f, H - 2.0f}));
+    EXPECT_EQ(hud->getDiamondsLabel()->getPosition(), (eng::Point2{4.0f, H - 38.0f}));
+    EXPECT_EQ(hud->getLeaderboardContainer()->getPosition(), (eng::Point2{kWide - 2.0f, H - 1.0f}));
+    EXPECT_EQ(hud->getSettingsButton()->getPosition(), hud->getSettingsButtonPosition());
+    EXPECT_FLOAT_EQ(hud->getActionTutorialLabel()->getPositionX(), kWide / 2.0f);
+    EXPECT_EQ(hud->corner->getPosition(), (eng::Point2{kWide, H}));
+    // The hint still pulses: only placements give way to a new one.
+    EXPECT_NE(hud->getActionTutorialLabel()->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(HudNodeBaseLayoutTest, TheHintPulsesOnceHoweverOftenItIsShown) {

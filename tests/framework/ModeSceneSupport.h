@@ -30,8 +30,10 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 template <class Layer, class Hud>
 class ModeScene {
 public:
-    /// `preferences` are stored before the scene is built.
-    explicit ModeScene(const eng::ValueMap& preferences = {}) {
+    /// `preferences` are stored before the scene is built; `bannerStrip`
+    /// false builds it on a host that reserves no strip for a banner.
+    explicit ModeScene(const eng::ValueMap& preferences = {}, bool bannerStrip = true) {
+        services.host().setReservesBannerStrip(bannerStrip);
         eng::NotificationCenter::getInstance()->reset();
         eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
         eng::Clock::useVirtual();

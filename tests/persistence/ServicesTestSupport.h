@@ -63,6 +63,9 @@ public:
     std::string getCountryCode() override { return "TS"; }
     std::string getDeviceModel() override { return "Test Device"; }
     std::string getAppVersion() override { return "0.0-test"; }
+    bool reservesBannerStrip() override { return m_bannerStrip; }
+    /// A host that shows no banner (as the desktop's): the game keeps no strip for one.
+    void setReservesBannerStrip(bool reserves) { m_bannerStrip = reserves; }
 
     void setWriteDelay(std::chrono::milliseconds delay) { m_delay = delay; }
     void setFailWrites(bool fail) { m_failWrites = fail; }
@@ -76,6 +79,7 @@ public:
     [[nodiscard]] int maxWritesAtOnce() const { return m_maxInFlight.load(); }
 
 private:
+    bool m_bannerStrip = true;
     std::string m_cache;
     std::string m_noBackup;
     std::chrono::milliseconds m_delay{0};

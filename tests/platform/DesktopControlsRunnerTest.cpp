@@ -108,6 +108,52 @@ TEST(DesktopControlsRunnerTest, ASnakeSteersWhileItBoostsByPointerOrByStickAndAc
     }
 }
 
+TEST(DesktopControlsRunnerTest, TheRestingPointerAimsAsSoonAsAGameStartsOrGoesOn) {
+    // A pointer at 0.85 or 0.15 of the width, at half the height, aims this
+    // far to the right or left of the screen centre, where the user's player is.
+    const double kRight = 0.35 * platformtest::kDesignWidth;
+    struct Case {
+        const char* what;
+        std::string script;
+        Point target;
+    };
+    const std::vector<Case> cases{
+        {"a game started under it", "3 pointer move 0.85 0.5\n5 key return\n", {kRight, 0.0}},
+        {"the player's pause lifted",
+         "5 key return\n10 pointer move 0.85 0.5\n20 pause\n25 pointer move 0.15 0.5\n30 pause\n",
+         {-kRight, 0.0}},
+        {"the quit dialog cancelled",
+         "5 key return\n10 pointer move 0.85 0.5\n20 key back\n25 pointer move 0.15 0.5\n30 key back\n",
+         {-kRight, 0.0}},
+        {"the focus back",
+         "5 key return\n10 pointer move 0.85 0.5\n20 focus out\n25 pointer move 0.15 0.5\n30 focus in\n",
+         {-kRight, 0.0}},
+        // The stick steered last: the pointer that did not move since is not what steers.
+        {"a pause after the stick steered",
+         "5 key return\n10 pointer move 0.85 0.5\n15 stick 0 -1\n16 stick 0 0\n20 pause\n30 pause\n",
+         {0.0, 200.0}},
+    };
+    for (const char* mode : {"snakes", "cells"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + ": " + c.what);
+            Session session({"--mode", mode});
+            session.script = c.script;
+            const Json::Value game = session.game(33);
+            ASSERT_EQ(game["state"].asInt(), 2);
+            EXPECT_NEAR(game["player"]["target"][0].asDouble(), c.target.x, 0.05);
+            EXPECT_NEAR(game["player"]["target"][1].asDouble(), c.target.y, 0.05);
+        }
+    }
+}
+
+TEST(DesktopControlsRunnerTest, ThePointerBoostsDownToTheWindowsBottomEdge) {
+    // The desktop shows no banner, so no strip along the bottom is kept from the game.
+    Session session;
+    session.script = "5 key return\n30 pointer down 0.5 0.995\n";
+    EXPECT_FALSE(session.game(29)["player"]["hyperspeed"].asBool());
+    EXPECT_TRUE(session.game(34)["player"]["hyperspeed"].asBool());
+}
+
 /// A cell of `mass` or more than `than` times the user's mass: a danger.
 struct Threat {
     Point at;

@@ -140,3 +140,36 @@ TEST(QuitAndPauseRunnerTest, ATapOnPlayWhilePausedStartsNoGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuitAndPauseRunnerTest, TheDumpSaysWhileAnyReasonHoldsTheGame) {
+    struct Case {
+        const char* what;
+        const char* hold;
+        const char* release;
+    };
+    const std::vector<Case> cases{
+        {"the player's pause", "pause", "pause"},
+        {"the lost focus", "focus out", "focus in"},
+        {"minimised", "background", "foreground"},
+        {"the quit dialog", "key back", "key back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        const std::string playing = session.dumpAt(30, "playing");
+        session.script += std::string("40 ") + c.hold + "\n";
+        const std::string held = session.dumpAt(50, "held");
+        session.script += std::string("60 ") + c.release + "\n";
+        const Json::Value after = session.run(70);
+        EXPECT_FALSE(parse(readFile(playing))["game"]["paused"].asBool());
+        const Json::Value during = parse(readFile(held))["game"];
+        EXPECT_EQ(during["state"].asInt(), 2);
+        EXPECT_TRUE(during["paused"].isBool());
+        EXPECT_TRUE(during["paused"].asBool());
+        EXPECT_FALSE(after["game"]["paused"].asBool());
+    }
+}
+
+}  // namespace

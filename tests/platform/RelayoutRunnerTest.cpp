@@ -1,8 +1,9 @@
 // Resizing the frame through the runner: the screens are laid out for the new
 // shape exactly as a fresh start at that size lays them out, once the size has
 // settled and the user is back on the plain home screen; until then the old
-// layout stays, letterboxed in the new frame. What the user has (the nickname
-// typed, the mode) survives, and the engine holds no more than before.
+// layout stays, letterboxed in the new frame. A game under way takes the new
+// frame at once, in the same world. What the user has (the nickname typed,
+// the mode) survives, and the engine holds no more than before.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -372,54 +373,86 @@ std::optional<int> steerToTheEnd(Session& session, const View& view,
     return std::nullopt;
 }
 
-TEST(RelayoutRunnerTest, DuringAGameTheOldLayoutWaitsLetterboxedUntilTheUserIsBackHome) {
+/// The lines of `lines` that are (`inside` true) or are not part of what play
+/// shows over the world: the display, the settings panel (it opens during a
+/// game too) and the game-over panel.
+std::vector<std::string> display(const std::vector<std::string>& lines, bool inside = true) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        const bool part = line.find("/HudNode'") != std::string::npos ||
+                          line.find("/HudNodeCells'") != std::string::npos ||
+                          line.find("/SettingsNode'") != std::string::npos ||
+                          line.find("/GameOverNode'") != std::string::npos;
+        if (part == inside) kept.push_back(line);
+    }
+    return kept;
+}
+
+/// The names of the computer players: a world built afresh would have others.
+std::vector<std::string> enemyNames(const Json::Value& dump) {
+    std::vector<std::string> names;
+    for (const Json::Value& enemy : dump["game"]["enemies"]) names.push_back(enemy["name"].asString());
+    return names;
+}
+
+TEST(RelayoutRunnerTest, DuringAGameTheGameAndItsPanelTakeTheNewFrameAtOnceAndTheScreensAroundWaitUntilHome) {
     struct Case {
         const char* mode;
         std::function<std::optional<Point>(const Json::Value&)> pick;
     };
     const Case cases[] = {{"snakes", platformtest::middleOfNearestBody}, {"cells", cellToBeEatenBy}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
         Session session(c.mode, kPortrait, kPointing);
         const View portrait = View::freshAt(kPortrait);
-        // The old design area, shown in the new frame until the game is over.
-        const View letterboxed{kLandscape, portrait.design};
+        const View landscape = View::freshAt(kLandscape);
         session.script += portrait.tap(8, portrait.centre());
         session.dumpAt(19, "playing");
         session.script += resize(20, kLandscape);
-        session.dumpAt(20 + kSettle + 10, "still_playing");
-        session.shotAt(22, "letterboxed");
-        const std::optional<int> over = steerToTheEnd(session, letterboxed, c.pick);
-        ASSERT_TRUE(over.has_value()) << c.mode << ": still playing after " << kDeathBound << " frames";
+        session.dumpAt(21, "resized");
+        session.shotAt(22, "resized");
+        const std::optional<int> over = steerToTheEnd(session, landscape, c.pick);
+        ASSERT_TRUE(over.has_value()) << "still playing after " << kDeathBound << " frames";
 
         const Json::Value atPanel = session.run(*over + 90);
-        EXPECT_TRUE(atPanel["game"]["game_over_shown"].asBool()) << c.mode;
+        EXPECT_TRUE(atPanel["game"]["game_over_shown"].asBool());
         const Json::Value* panel = byType(atPanel, "GameOverNode");
         ASSERT_NE(panel, nullptr);
         const Json::Value* homeButton = findNode(*panel, [&](const Json::Value& n) {
             return n["type"].asString() == "Button" && n["wx"].asDouble() < (*panel)["wx"].asDouble();
         });
         ASSERT_NE(homeButton, nullptr);
+        // The panel lies in the middle of the new frame.
+        EXPECT_NEAR((*panel)["wx"].asDouble(), landscape.centre().x, 1e-3);
+        EXPECT_NEAR((*panel)["wy"].asDouble(), landscape.centre().y, 1e-3);
         const int home = *over + 90;
-        session.script += std::to_string(home) + " up 1 " + letterboxed.at(letterboxed.centre()) + "\n";
-        session.script += letterboxed.tap(home + 5, positionOf(*homeButton));
+        session.script += std::to_string(home) + " up 1 " + landscape.at(landscape.centre()) + "\n";
+        session.script += landscape.tap(home + 5, positionOf(*homeButton));
         session.dumpAt(home + 5, "before_home");
         const Json::Value end = session.run(home + 5 + kAfterRebuild);
 
-        // Laid out as before the resize through the game and at its panel.
+        // The same game in the same world goes on, its display laid out as a
+        // game started at the new size lays it out.
         // (The release on the home button is at home + 6.)
-        EXPECT_EQ(session.scenesBuiltFrom(20, home + 6), 0) << c.mode;
-        const Json::Value stillPlaying = session.dump("still_playing");
-        EXPECT_EQ(stillPlaying["game"]["state"].asInt(), 2) << c.mode;
-        EXPECT_TRUE(sameLines(screens(stillPlaying), screens(session.dump("playing")))) << c.mode;
-        EXPECT_TRUE(sameLines(positions(session.dump("before_home")), positions(session.dump("playing")))) << c.mode;
+        EXPECT_EQ(session.scenesBuiltFrom(20, home + 6), 0);
+        const Json::Value resized = session.dump("resized");
+        EXPECT_EQ(resized["game"]["state"].asInt(), 2);
+        EXPECT_EQ(enemyNames(resized), enemyNames(session.dump("playing")));
+        Session fresh(c.mode, kLandscape, kPointing);
+        fresh.script += landscape.tap(8, landscape.centre());
+        EXPECT_TRUE(sameLines(display(positions(resized)), display(positions(fresh.run(21)))));
+        // The screens around play (the home screen and its stores) keep the
+        // layout they were built with until the user is back home.
+        EXPECT_TRUE(sameLines(display(positions(session.dump("before_home")), false),
+                              display(positions(session.dump("playing")), false)));
         // Back home: the fresh layout of the new size (the new scene came in at
         // the end of step home + 6, so it is two steps younger than the run).
-        EXPECT_EQ(end["game"]["state"].asInt(), 1) << c.mode;
-        EXPECT_TRUE(end["game"]["home_shown"].asBool()) << c.mode;
-        EXPECT_TRUE(sameLines(screens(end), screens(freshStart(c.mode, kLandscape, kAfterRebuild - 2, kPointing)))) << c.mode;
+        EXPECT_EQ(end["game"]["state"].asInt(), 1);
+        EXPECT_TRUE(end["game"]["home_shown"].asBool());
+        EXPECT_TRUE(sameLines(screens(end), screens(freshStart(c.mode, kLandscape, kAfterRebuild - 2, kPointing))));
 
-        // Meanwhile the bars are plain: nothing of the scene outside the old design area.
-        const std::optional<eng::Image> shot = eng::readPng(session.file("letterboxed.png"));
+        // The game fills the frame: no bars at its sides.
+        const std::optional<eng::Image> shot = eng::readPng(session.file("resized.png"));
         ASSERT_TRUE(shot.has_value());
         ASSERT_EQ(shot->width, kLandscape.width);
         const auto pixel = [&](int x, int y) {
@@ -427,20 +460,16 @@ TEST(RelayoutRunnerTest, DuringAGameTheOldLayoutWaitsLetterboxedUntilTheUserIsBa
                                     static_cast<std::size_t>(x)) * 4;
             return std::vector<int>{shot->pixels[at], shot->pixels[at + 1], shot->pixels[at + 2]};
         };
-        const double shown = static_cast<double>(portrait.design.width) * kLandscape.height /
-                             static_cast<double>(portrait.design.height);
-        const int bar = static_cast<int>(std::floor((kLandscape.width - shown) / 2.0));
         const std::vector<int> letterbox{0, 0, 0};
-        int strayInBars = 0;
-        int lit = 0;
+        int black = 0;
+        int looked = 0;
         for (int y = 0; y < shot->height; y += 4) {
-            for (int x : {0, bar / 2, bar - 2, shot->width - bar + 1, shot->width - 1}) {
-                strayInBars += pixel(x, y) != letterbox;
+            for (int x : {0, 40, 120, shot->width - 121, shot->width - 41, shot->width - 1}) {
+                black += pixel(x, y) == letterbox;
+                ++looked;
             }
-            lit += pixel(shot->width / 2, y) != letterbox;
         }
-        EXPECT_EQ(strayInBars, 0) << c.mode;
-        EXPECT_GT(lit, shot->height / 8) << c.mode;
+        EXPECT_LT(black, looked / 20);
     }
 }
 

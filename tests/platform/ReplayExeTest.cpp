@@ -26,6 +26,7 @@
 #include "platform/SaveDataAccess.h"
 #include "platform/ScriptSession.h"
 #include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/ReplayFolder.h"
 
 #ifdef ARENA_EXE
@@ -283,7 +284,11 @@ TEST(ReplayExeTest, AGamePlayedInAWindowReplaysHeadlessToTheStateItEndedIn) {
     TempDirectory dir;
     const std::string data = dir.file("data");
     std::filesystem::create_directories(data);
-    dir.write("data/preferences", eng::UserDefault::serialize({{"joypad_enabled", eng::Value(false)}}));
+    // The X server's pointer rests over the window, where a desktop pointer
+    // would aim: the mouse is a finger here, so the planned fingers alone steer.
+    dir.write("data/preferences",
+              eng::UserDefault::serialize({{"joypad_enabled", eng::Value(false)},
+                                           {desktop::MouseModeSetting::kPreferenceKey, eng::Value("touch")}}));
     prepareSave(data);
     const std::map<std::string, std::string> startData = snapshot(data);
     // A dump in the middle takes the sounds so far: the end's dump must still match.

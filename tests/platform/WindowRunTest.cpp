@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -382,6 +383,21 @@ TEST(WindowRunTest, TheWindowOpensAtASizeThatFitsTheDisplayAndReopensAsItWasLeft
     EXPECT_EQ(openedSize(dir, {"--size", "540x960"}), (eng::Size2{540.0f, 960.0f}));
 }
 
+/// A dump less the settings panel's mouse row, which names the mouse mode the
+/// run was given (headless runs have none of their own).
+std::string withoutMouseModeRow(const std::string& text) {
+    Json::Value dump = platformtest::parse(text);
+    const std::function<void(Json::Value&)> walk = [&walk](Json::Value& node) {
+        Json::Value& children = node["children"];
+        for (Json::ArrayIndex i = 0; i + 1 < children.size(); ++i) {
+            if (children[i + 1]["name"].asString() == "mouseModeButton") children[i]["text"] = "";
+        }
+        for (Json::Value& child : children) walk(child);
+    };
+    walk(dump["scene"]);
+    return Json::FastWriter().write(dump);
+}
+
 TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRate) {
     if (!inXvfbChild()) return runInXvfbChild();
     TempDirectory dir;
@@ -394,8 +410,10 @@ TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRa
         std::vector<std::string> window;
     };
     // At the display's refresh, and paced at two steps to every displayed frame.
-    for (const Case& c :
-         {Case{"snakes", {"--size", "540x960"}}, Case{"cells", {"--size", "540x960", "--pace", "30"}}}) {
+    // The X server's pointer rests over the window, where it would aim as a
+    // desktop pointer does: the script's fingers alone steer here.
+    for (const Case& c : {Case{"snakes", {"--size", "540x960", "--mouse", "touch"}},
+                          Case{"cells", {"--size", "540x960", "--pace", "30", "--mouse", "touch"}}}) {
         auto dump = [&](const std::string& name, std::vector<std::string> args) {
             std::filesystem::remove_all(dir.file("data"));
             args.insert(args.end(), {"--mode", c.mode, "--seed", "7", "--frames", "240", "--script", script,
@@ -406,8 +424,61 @@ TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRa
         };
         const std::string headless = dump("headless.json", {"--headless"});
         ASSERT_FALSE(headless.empty());
-        EXPECT_EQ(dump("window.json", c.window), headless) << c.mode;
+        EXPECT_EQ(withoutMouseModeRow(dump("window.json", c.window)), withoutMouseModeRow(headless)) << c.mode;
     }
+}
+
+TEST(WindowRunTest, APausedWindowWaitsForInputInsteadOfDrawingAndDrawsAgainWhenItGoesOn) {
+    if (!inXvfbChild()) return runInXvfbChild();
+    TempDirectory dir;
+    // No script and no frame limit: nothing is due at a later frame, so the
+    // paused window may wait; the run ends when it is closed.
+    auto runner = windowRunner({"--size", "540x960", "--seed", "3", "--data-dir", dir.file("data")});
+    ASSERT_TRUE(runner);
+    using Clock = std::chrono::steady_clock;
+    enum class Phase { Starting, Paused, Going, Done };
+    Phase phase = Phase::Starting;
+    Clock::time_point since{};
+    int pausedFrames = 0;
+    int goingFrames = 0;
+    runner->setWindowFrameHook([&] {
+        const Clock::time_point now = Clock::now();
+        switch (phase) {
+            case Phase::Starting:
+                if (runner->frame() < 10) return;
+                pushKey(SDLK_p);
+                phase = Phase::Paused;
+                since = now;
+                return;
+            case Phase::Paused:
+                ++pausedFrames;
+                if (now - since < std::chrono::milliseconds(1500)) return;
+                pushKey(SDLK_p);
+                phase = Phase::Going;
+                since = now;
+                return;
+            case Phase::Going:
+                ++goingFrames;
+                if (now - since < std::chrono::milliseconds(1000)) return;
+                phase = Phase::Done;
+                {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+                return;
+            case Phase::Done:
+                return;
+        }
+    });
+    ASSERT_EQ(runner->run(), 0);
+    ASSERT_EQ(phase, Phase::Done);
+    // Paused, a frame comes only at the end of each wait for input (a quarter
+    // of a second) or for an event; going on, at the display's pace again.
+    // (Six waits at most, and the frame of each key; a busy machine still
+    // shows far more than ten frames a second.)
+    EXPECT_LE(pausedFrames, 12);
+    EXPECT_GE(goingFrames, 10);
 }
 
 #ifndef __SANITIZE_ADDRESS__
