@@ -194,7 +194,7 @@ std::string runnerHelpText() {
            "                        times (ms) as a line of text\n"
            "  --help                this text\n"
            "\n"
-           "script verbs: down|move|up|cancel ID X Y, key back|return|delete|tab|left|right|up|down|m,\n"
+           "script verbs: down|move|up|cancel ID X Y, key back|return|delete|tab|left|right|up|down|space|r|m,\n"
            "  text TEXT, host NAME [JSON],\n"
            "  background, foreground, resize W H, shot FILE, state FILE (scripts up to 4 MB),\n"
            "  pointer down|move|up X Y (the desktop pointer), action down|up (the action button),\n"
