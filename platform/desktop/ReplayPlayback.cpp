@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "platform/desktop/ReplayFolder.h"
 #include "platform/desktop/ReplayHeader.h"
+#include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ReplayStartData.h"
 #include "platform/desktop/ScriptFile.h"
 
@@ -26,6 +27,15 @@ std::string ReplayPlayback::read(RunnerOptions& options, std::vector<ScriptComma
 
     const ReplayHeader& recorded = *header.header;
     for (const ScriptCommand& command : *script.commands) {
+        const std::string at = file + ":" + std::to_string(command.line) + ": ";
+        // A recording holds inputs and nothing else; a replay that wrote the
+        // files its lines name could be made to overwrite any of the player's.
+        if (command.verb == ScriptCommand::Verb::Shot ||
+            (command.verb == ScriptCommand::Verb::State && command.file != ReplayRecorder::kNowhere)) {
+            return at + (command.verb == ScriptCommand::Verb::Shot ? "shot '" : "state '") + command.file +
+                   "': a recording holds inputs only, it names no file to write (--shot and --state-out do)";
+        }
+        if (command.frame > ReplayHeader::kMaxFrames) return at + ReplayHeader::tooLong(command.frame);
         if (recorded.frames && command.frame > *recorded.frames) {
             return file + ":" + std::to_string(command.line) + ": frame " + std::to_string(command.frame) +
                    " comes after the recording's last frame, " + std::to_string(*recorded.frames);
