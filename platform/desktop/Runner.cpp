@@ -80,6 +80,7 @@ int Runner::run() {
         return 1;
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
+    if (m_hostLog && m_hostLog->writeFailed()) ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
@@ -256,6 +257,8 @@ void Runner::step(float dt) {
     if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
     ++m_frame;
+    // A run whose record of the host's messages is lost stops there.
+    if (m_hostLog && m_hostLog->writeFailed()) m_quit = true;
 }
 
 bool Runner::runHeadless(std::uint64_t frames) {
