@@ -47,7 +47,6 @@ namespace desktop {
 namespace {
 
 constexpr float kHeadlessDt = 1.0f / 60.0f;
-constexpr double kHeadlessClockStep = 1.0 / 60.0;
 // The orientation codes of the host bridge's "orientationChanged".
 constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
@@ -266,7 +265,7 @@ bool Runner::runHeadless(std::uint64_t frames) {
         if (!deliverCommands(f)) return false;
         if (f == frames || m_quit) return true;
         step(kHeadlessDt);
-        eng::Clock::advance(kHeadlessClockStep);
+        eng::Clock::setVirtualSteps(m_frame);
         if (!writeShotsAfter(f)) return false;
     }
 }
@@ -284,7 +283,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
             if (!deliverCommands(f)) return false;
             if (m_quit || (frames && f == *frames)) return true;
             step(kHeadlessDt);
-            eng::Clock::advance(kHeadlessClockStep);
+            eng::Clock::setVirtualSteps(m_frame);
             if (!writeShotsAfter(f)) return false;
         }
         m_window->stepsDone();
