@@ -1,9 +1,9 @@
 #include "platform/desktop/ReplayPlayback.h"
 
-#include <cstdlib>
-#include <system_error>
+#include <utility>
 
 #include "engine/core/Clock.h"
+#include "platform/desktop/ReplayDataDirectory.h"
 #include "platform/desktop/ReplayFolder.h"
 #include "platform/desktop/ReplayHeader.h"
 #include "platform/desktop/ReplayRecorder.h"
@@ -70,30 +70,22 @@ std::string ReplayPlayback::read(RunnerOptions& options, std::vector<ScriptComma
 }
 
 ReplayPlayback::ReplayPlayback(const std::filesystem::path& recording) {
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) temporary = "/tmp";
-    std::string pattern = (temporary / "arena-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        m_error = "--replay: cannot make a temporary data directory '" + pattern + "'";
+    auto directory = std::make_unique<ReplayDataDirectory>(ReplayDataDirectory::systemTemporary());
+    if (directory->path().empty()) {
+        m_error = "--replay: " + directory->error();
         return;
     }
     const std::filesystem::path startData =
         recording.parent_path() / (recording.stem().string() + ReplayFolder::kStartDataSuffix);
     std::string why;
-    if (!ReplayStartData::restore(startData, pattern, why)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
+    if (!ReplayStartData::restore(startData, directory->path(), why)) {
         m_error = "--replay: " + why;
         return;
     }
-    m_dataDir = pattern;
+    m_dataDir = directory->path();
+    m_directory = std::move(directory);
 }
 
-ReplayPlayback::~ReplayPlayback() {
-    if (m_dataDir.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dataDir, ignored);
-}
+ReplayPlayback::~ReplayPlayback() = default;
 
 }  // namespace desktop
