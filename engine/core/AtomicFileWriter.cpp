@@ -1,8 +1,8 @@
 #include "engine/core/AtomicFileWriter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>  // arc4random_buf (glibc 2.36+)
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -243,7 +243,8 @@ void UserDefault::ensureLoadedLocked() {
     const std::string path = directory + kFileName;
     if (const char* problem = notOurs(path)) {
         m_fileState = FileState::NotOurs;
-        std::fprintf(stderr, "preferences: '%s' %s; the defaults are used, and the file is set aside as '%s%s'\n",
+        std::fprintf(stderr,
+                     "preferences: '%s' %s; the defaults are used, and the file is set aside as '%s%s'\n",
                      path.c_str(), problem, path.c_str(), kDamagedCopySuffix);
         return;
     }

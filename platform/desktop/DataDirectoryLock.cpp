@@ -114,7 +114,8 @@ bool moveAside(const std::string& path, std::string& why) {
             why = "'" + path + "' is not a lock file and cannot be moved aside: " + reason(errno);
             return false;
         }
-        say("'" + path + "' was not a lock file; it is kept as '" + aside + "', and a new one takes its place");
+        say("'" + path + "' was not a lock file; it is kept as '" + aside +
+            "', and a new one takes its place");
         return true;
     }
     why = "'" + path + "' is not a lock file, and every name to move it aside to is taken";
@@ -123,7 +124,9 @@ bool moveAside(const std::string& path, std::string& why) {
 
 }  // namespace
 
-DataDirectoryLock::Primitives DataDirectoryLock::systemPrimitives() { return {systemFlock, systemRecordLock}; }
+DataDirectoryLock::Primitives DataDirectoryLock::systemPrimitives() {
+    return {systemFlock, systemRecordLock};
+}
 
 DataDirectoryLock::DataDirectoryLock(const std::string& directory, Primitives primitives) {
     lock(directory, directory + kFileName, primitives);
@@ -175,8 +178,8 @@ void DataDirectoryLock::lock(const std::string& directory, const std::string& pa
         m_holder = readHolder(m_fd);
         return;
     }
-    unavailable(directory, "its file system has no locks: flock: " + reason(byFlock) +
-                               "; fcntl: " + reason(byRecord));
+    unavailable(directory,
+                "its file system has no locks: flock: " + reason(byFlock) + "; fcntl: " + reason(byRecord));
 }
 
 void DataDirectoryLock::unavailable(const std::string& directory, const std::string& why) {

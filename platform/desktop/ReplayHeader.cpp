@@ -128,7 +128,8 @@ ReplayHeaderParse parseReplayHeader(const std::string& text) {
             if (header.frames) return twice();
             header.frames = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
             if (!header.frames) return fail("# frames: " + quoted(value) + " is not a frame count");
-            if (*header.frames > ReplayHeader::kMaxFrames) return fail("# frames: " + ReplayHeader::tooLong(*header.frames));
+            if (*header.frames > ReplayHeader::kMaxFrames)
+                return fail("# frames: " + ReplayHeader::tooLong(*header.frames));
         }
     }
 

@@ -79,7 +79,9 @@ int Runner::run() {
         return 1;
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
-    if (m_hostLog && m_hostLog->writeFailed()) ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
+    if (m_hostLog && m_hostLog->writeFailed()) {
+        ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
+    }
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;

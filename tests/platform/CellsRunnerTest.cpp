@@ -171,7 +171,8 @@ TEST(CellsRunnerTest, TwoTapsTwelveFramesApartAreAFifthOfASecondApartAndDoNotSpl
     const Case cases[] = {{20, 11, true}, {20, 12, false}, {23, 12, false}, {24, 12, false}, {30, 12, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " +" + std::to_string(c.gap));
-        Session session({{"joypad_enabled", eng::Value(false)}, {"action_button_enabled", eng::Value(false)}});
+        Session session(
+            {{"joypad_enabled", eng::Value(false)}, {"action_button_enabled", eng::Value(false)}});
         session.startGame();
         const Point finger{kDesignWidth / 2.0 + 40.0, kDesignHeight / 2.0};
         session.script += tap(c.first, finger) + tap(c.first + c.gap, finger);

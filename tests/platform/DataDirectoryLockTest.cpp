@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
-
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,8 @@ TEST(DataDirectoryLockTest, WhatIsNotALockFileIsMovedAsideAndANewOneLocks) {
         std::function<void(const TempDirectory&, const std::string&)> plant;
     };
     const Case cases[] = {
-        {"a directory", [](const TempDirectory&, const std::string& at) { std::filesystem::create_directory(at); }},
+        {"a directory",
+         [](const TempDirectory&, const std::string& at) { std::filesystem::create_directory(at); }},
         {"a dangling link",
          [](const TempDirectory& dir, const std::string& at) {
              std::filesystem::create_symlink(dir.file("nowhere"), at);
@@ -87,7 +87,8 @@ int noLocks(int /*fd*/) { return ENOLCK; }
 
 TEST(DataDirectoryLockTest, WithoutFlockARecordLockKeepsTheSecondInstanceOut) {
     TempDirectory dir;
-    const DataDirectoryLock::Primitives nfs{noLocks, DataDirectoryLock::systemPrimitives().exclusiveRecordLock};
+    const DataDirectoryLock::Primitives nfs{noLocks,
+                                            DataDirectoryLock::systemPrimitives().exclusiveRecordLock};
     DataDirectoryLock first(dir.slashed(), nfs);
     ASSERT_EQ(first.outcome(), Outcome::Locked);
     EXPECT_TRUE(first.byRecordLock());
@@ -98,7 +99,8 @@ TEST(DataDirectoryLockTest, WithoutFlockARecordLockKeepsTheSecondInstanceOut) {
     // Another process is kept out too.
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
-    if (child == 0) ::_exit(DataDirectoryLock(dir.slashed(), nfs).outcome() == Outcome::HeldElsewhere ? 0 : 1);
+    if (child == 0)
+        ::_exit(DataDirectoryLock(dir.slashed(), nfs).outcome() == Outcome::HeldElsewhere ? 0 : 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -113,8 +115,11 @@ TEST(DataDirectoryLockTest, WhereNoLockCanBeHadItSaysSoInOneLine) {
     };
     const Case cases[] = {
         {dir.file("missing/"), DataDirectoryLock::systemPrimitives(),
-         "'" + dir.file("missing/") + DataDirectoryLock::kFileName + "' cannot be opened: No such file or directory"},
-        {dir.slashed(), {noLocks, noLocks}, "its file system has no locks: flock: No locks available; fcntl: No locks available"},
+         "'" + dir.file("missing/") + DataDirectoryLock::kFileName +
+             "' cannot be opened: No such file or directory"},
+        {dir.slashed(),
+         {noLocks, noLocks},
+         "its file system has no locks: flock: No locks available; fcntl: No locks available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
@@ -191,8 +196,9 @@ TEST(DataDirectoryLockTest, AStartRepairsTheLockFileSaysSoAndClearsStaleTemporar
     const platformtest::ProcessResult run = platformtest::runProgram(
         ARENA_EXE, {"--headless", "--demo", "--frames", "1", "--data-dir", data}, dir);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "arena: '" + data + "/" + DataDirectoryLock::kFileName + "' was not a lock file; it is kept as '" +
-                           data + "/" + DataDirectoryLock::kFileName + ".bad-1', and a new one takes its place\n");
+    EXPECT_EQ(run.err, "arena: '" + data + "/" + DataDirectoryLock::kFileName +
+                           "' was not a lock file; it is kept as '" + data + "/" +
+                           DataDirectoryLock::kFileName + ".bad-1', and a new one takes its place\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/saveData.bak.tmp-0123456789abcdef")));
     EXPECT_TRUE(std::filesystem::is_regular_file(data + "/" + DataDirectoryLock::kFileName));
 }

@@ -219,7 +219,8 @@ TEST_F(UserDefaultTest, FileTooLargeToBeOursGivesTheDefaultsWithOneLineAndIsSetA
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(store()->getBoolForKey("audio_enabled", true));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "preferences: '" + file + "' is larger than 1 MB, too large to be ours; the defaults are used, " +
+              "preferences: '" + file +
+                  "' is larger than 1 MB, too large to be ours; the defaults are used, " +
                   "and the file is set aside as '" + copy + "'\n");
     store()->setIntegerForKey("n", 1);
     ::testing::internal::CaptureStderr();
