@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -33,10 +35,10 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/HostAnswers.h"
 #include "platform/desktop/HostLog.h"
+#include "platform/desktop/InputTranscriber.h"
 #include "platform/desktop/MouseModeSetting.h"
 #include "platform/desktop/PauseOverlay.h"
 #include "platform/desktop/PauseReasons.h"
-#include "platform/desktop/InputTranscriber.h"
 #include "platform/desktop/ReplayHeader.h"
 #include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ResourceFolder.h"
@@ -56,6 +58,18 @@ const eng::RGBA8 kLetterboxColor{0, 0, 0, 255};
 constexpr int kPointerTouchId = 0;
 
 const char* environment(const char* name) { return std::getenv(name); }
+
+// Headless runs choose SDL's offscreen driver through the environment. What
+// the process had comes back when the run ends: a window opened later in the
+// same process, or a program it starts, must not be offscreen.
+struct VideoDriverChoice {
+    bool chosen = false;
+    std::optional<std::string> before;
+};
+VideoDriverChoice& videoDriverChoice() {
+    static VideoDriverChoice choice;
+    return choice;
+}
 
 }  // namespace
 
@@ -104,6 +118,12 @@ bool Runner::setUp() {
     const bool headless = m_options.headless;
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
+        VideoDriverChoice& choice = videoDriverChoice();
+        if (!choice.chosen) {
+            const char* before = std::getenv("SDL_VIDEODRIVER");
+            choice.before = before ? std::optional<std::string>(before) : std::nullopt;
+            choice.chosen = true;
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         m_clockStart = m_options.clockStart.value_or(eng::Clock::kRunnerEpoch);
     } else {
@@ -251,6 +271,14 @@ void Runner::tearDown() {
     m_services.reset();
     // Last: every save of this run has landed by now.
     m_dataLock.reset();
+    if (VideoDriverChoice& choice = videoDriverChoice(); choice.chosen) {
+        if (choice.before) {
+            setenv("SDL_VIDEODRIVER", choice.before->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        choice = {};
+    }
 }
 
 void Runner::step(float dt) {

@@ -12,6 +12,7 @@
 #include "platform/SdlEvents.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/WindowInput.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ using platformtest::RecordingSink;
 
 class WindowInputTest : public ::testing::Test {
 protected:
+    testsupport::ScopedEnvironment m_videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
