@@ -11,6 +11,14 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  # ctest runs every test in a process of its own; here each program runs
+  # whole, once, in a shuffled order (the seed is printed), so that a test
+  # leaning on what another left behind fails too.
+  local program
+  for program in "$dir"/tests/tests_*; do
+    [[ -f "$program" && -x "$program" ]] || continue
+    (cd "$dir" && "$program" --gtest_shuffle --gtest_brief=1)
+  done
 }
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
