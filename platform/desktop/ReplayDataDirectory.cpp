@@ -82,9 +82,10 @@ ReplayDataDirectory::ReplayDataDirectory(const std::filesystem::path& parent) {
 
 ReplayDataDirectory::~ReplayDataDirectory() {
     if (m_path.empty()) return;
-    SignalCleanup::disarm();
+    // Still armed while it goes: a signal now finishes the removal.
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+    SignalCleanup::disarm();
     ::close(m_fd);
 }
 
