@@ -11,6 +11,15 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  # ctest runs every test in a process of its own; here each program runs
+  # whole, once, in a shuffled order, so that a test leaning on what another
+  # left behind fails too. The seed is printed to run the same order again.
+  local program seed=$((RANDOM % 99999 + 1))
+  echo "every test program whole, shuffled with --gtest_random_seed=$seed"
+  for program in "$dir"/tests/tests_*; do
+    [[ -f "$program" && -x "$program" ]] || continue
+    (cd "$dir" && "tests/${program##*/}" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+  done
 }
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

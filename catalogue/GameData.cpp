@@ -39,6 +39,14 @@ GameData* GameData::getInstance() {
 
 GameData* GameData::create() { return eng::createAutoreleased<GameData>(); }
 
+void GameData::reloadCatalogues() {
+    m_snakeSkins = Json::Value();
+    m_cellSkins = Json::Value();
+    m_backgroundSkins = Json::Value();
+    m_names.clear();
+    init();
+}
+
 bool GameData::init() {
     getSkinsData(true);
     getSkinsData(false);

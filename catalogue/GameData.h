@@ -27,6 +27,10 @@ public:
     /// A free-standing catalogue read through the current resource search paths
     /// (tests and tools); the game uses `getInstance()`.
     static GameData* create();
+    /// Reads the catalogues and the name list again through the current
+    /// resource search paths, for tests and tools that point those elsewhere
+    /// during the process; the game reads them once.
+    void reloadCatalogues();
 
     bool init();
 

@@ -143,7 +143,9 @@ bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
     if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
 
     if (!touchBegan) return false;
-    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds || isActionButtonEnabled()) return false;
+    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds || isActionButtonEnabled()) {
+        return false;
+    }
 
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     if (!preferences->getBoolForKey("splitTutorialShown", false)) {

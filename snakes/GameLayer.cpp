@@ -149,7 +149,7 @@ bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
     if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
 
     if (!withDoubleTap) return false;
-    if (eng::Clock::now() - m_lastTouchTime >= kDoubleTapSeconds) return false;
+    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds) return false;
     if (isActionButtonEnabled()) return false;
 
     eng::UserDefault* preferences = eng::UserDefault::getInstance();

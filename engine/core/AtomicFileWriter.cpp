@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>  // arc4random_buf (glibc 2.36+)
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +107,14 @@ bool AtomicFileWriter::linkOver(const std::string& existing, const std::string& 
         errno = EINVAL;
         return false;
     }
+    // Already one file under both names (a backup whose save then failed):
+    // the rename below would succeed doing nothing and leave the temporary.
+    struct stat from {};
+    struct stat to {};
+    if (::stat(existing.c_str(), &from) == 0 && ::lstat(path.c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+        from.st_ino == to.st_ino) {
+        return true;
+    }
     std::string temporary;
     bool linked = false;
     for (int attempt = 0; attempt < kNameAttempts && !linked; ++attempt) {
@@ -120,6 +129,11 @@ bool AtomicFileWriter::linkOver(const std::string& existing, const std::string& 
         ::unlink(temporary.c_str());
         errno = error;
         return false;
+    }
+    // Should `path` have become a name of the file since the check above.
+    struct stat left {};
+    if (::lstat(temporary.c_str(), &left) == 0 && left.st_ino == from.st_ino && left.st_dev == from.st_dev) {
+        ::unlink(temporary.c_str());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace eng {
@@ -11,6 +12,7 @@ namespace {
 struct ClockState {
     std::mutex mutex;
     bool isVirtual = false;
+    double virtualStart = 0.0;
     double virtualSeconds = 0.0;
 };
 
@@ -35,7 +37,20 @@ void Clock::useVirtual(double startSeconds) {
     ClockState& s = state();
     std::lock_guard lock(s.mutex);
     s.isVirtual = true;
+    s.virtualStart = startSeconds;
     s.virtualSeconds = startSeconds;
+}
+
+void Clock::setVirtualSteps(std::uint64_t steps) {
+    ClockState& s = state();
+    std::lock_guard lock(s.mutex);
+    // Divided, not multiplied by a rounded 1/60: whole seconds of steps land on whole seconds.
+    if (s.isVirtual) s.virtualSeconds = s.virtualStart + static_cast<double>(steps) / kStepsPerSecond;
+}
+
+double Clock::secondsSince(double earlier) {
+    // Divided by an exact count: 200000 ticks give the double nearest 0.2, as the literal does.
+    return std::round((now() - earlier) * kTicksPerSecond) / kTicksPerSecond;
 }
 
 void Clock::advance(double seconds) {

@@ -124,6 +124,28 @@ bool parseEntry(std::string_view line, std::string& key, Value& value) {
     }
 }
 
+/// Why the file at `path` is not read at all, or null when it may be. A
+/// directory is left to fail the read and the flush: it is not ours to move.
+const char* notOurs(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) return nullptr;
+    switch (status.type()) {
+        case std::filesystem::file_type::regular: {
+            const auto size = std::filesystem::file_size(path, error);
+            return !error && size > UserDefault::kMaxFileBytes ? "is larger than 1 MB, too large to be ours"
+                                                               : nullptr;
+        }
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::fifo:
+        case std::filesystem::file_type::socket:
+            return "is not a file";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -219,6 +241,13 @@ void UserDefault::ensureLoadedLocked() {
     m_loadedDirectory = directory;
     m_loaded = true;
     const std::string path = directory + kFileName;
+    if (const char* problem = notOurs(path)) {
+        m_fileState = FileState::NotOurs;
+        std::fprintf(stderr,
+                     "preferences: '%s' %s; the defaults are used, and the file is set aside as '%s%s'\n",
+                     path.c_str(), problem, path.c_str(), kDamagedCopySuffix);
+        return;
+    }
     std::string text = FileUtils::getInstance()->getStringFromFile(path);
     if (!text.empty()) {
         if (!parse(text, m_values)) {
@@ -241,6 +270,11 @@ bool UserDefault::keepDamagedFileLocked(const std::string& path) {
                           ? FileUtils::getInstance()->writeStringToFile(m_damagedText, copy)
                           : std::rename(path.c_str(), copy.c_str()) == 0;
     if (!kept) return false;
+    // Said when it was found.
+    if (m_fileState == FileState::NotOurs) {
+        m_fileState = FileState::Sound;
+        return true;
+    }
     std::fprintf(stderr,
                  "preferences: '%s' could not be read in full; the lines that could are kept, "
                  "and the file as it was is in '%s'\n",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
     static constexpr const char* kFileName = "preferences";
     /// Appended to the file's name for the copy of a damaged file.
     static constexpr const char* kDamagedCopySuffix = ".bad";
+    /// A few dozen keys take a few kilobytes; a file beyond this is not ours,
+    /// and reading it whole would cost its size in memory. It is taken as a
+    /// file that does not read (the defaults, one line on standard error) and
+    /// set aside as the damaged copy at the next flush.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
     static UserDefault* getInstance();
 
@@ -74,6 +80,8 @@ private:
         Damaged,
         /// The file has bytes, yet none could be read.
         Unreadable,
+        /// Too large, or a device or pipe in the file's place: never read.
+        NotOurs,
     };
 
     std::mutex m_mutex;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/desktop/ReplayDataDirectory.h"
 #include "platform/desktop/ReplayPlayback.h"
 #include "platform/desktop/ResourceFolder.h"
 #include "platform/desktop/Runner.h"
@@ -98,6 +99,8 @@ int arenaMain(const std::vector<std::string>& args) {
         }
     }
 
+    // What replays that were killed outright left behind holds copies of a save.
+    (void)ReplayDataDirectory::sweep(ReplayDataDirectory::systemTemporary());
     // Last: it makes a directory, which must not be left behind by a refusal above.
     std::unique_ptr<ReplayPlayback> replay;
     if (!options.replayFile.empty()) {

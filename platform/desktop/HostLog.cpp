@@ -8,6 +8,7 @@ HostLog::~HostLog() { close(); }
 
 bool HostLog::open(const std::string& path) {
     close();
+    m_writeFailed = false;
     m_file = std::fopen(path.c_str(), "ab");
     return m_file != nullptr;
 }
@@ -18,10 +19,11 @@ void HostLog::close() {
 }
 
 void HostLog::write(Direction direction, const std::string& envelope, std::uint64_t frame) {
-    if (!m_file) return;
+    if (!m_file || m_writeFailed) return;
     std::string line = formatLine(direction, envelope, frame);
-    std::fwrite(line.data(), 1, line.size(), m_file);
-    std::fflush(m_file);
+    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fflush(m_file) != 0) {
+        m_writeFailed = true;
+    }
 }
 
 std::string HostLog::formatLine(Direction direction, const std::string& envelope, std::uint64_t frame) {

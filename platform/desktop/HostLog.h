@@ -25,12 +25,16 @@ public:
 
     /// Does nothing while no file is open.
     void write(Direction direction, const std::string& envelope, std::uint64_t frame);
+    /// A line could not be written in full (a full disk, /dev/full): the log
+    /// is no longer the record of the run. Later lines are not tried.
+    [[nodiscard]] bool writeFailed() const { return m_writeFailed; }
 
     [[nodiscard]] static std::string formatLine(Direction direction, const std::string& envelope,
                                                 std::uint64_t frame);
 
 private:
     std::FILE* m_file = nullptr;
+    bool m_writeFailed = false;
 };
 
 }  // namespace desktop

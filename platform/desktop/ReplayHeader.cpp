@@ -47,6 +47,11 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
+std::string ReplayHeader::tooLong(std::uint64_t frame) {
+    return "frame " + std::to_string(frame) + " is past the longest replay, " + std::to_string(kMaxFrames) +
+           " frames (24 hours of play)";
+}
+
 std::string ReplayHeader::leadingLines() const {
     std::string lines = "# seed " + std::to_string(seed) + "\n# size " + std::to_string(width) + "x" +
                         std::to_string(height) + "\n# mode " + mode + "\n# version " + version + "\n";
@@ -123,6 +128,8 @@ ReplayHeaderParse parseReplayHeader(const std::string& text) {
             if (header.frames) return twice();
             header.frames = parseUnsigned(value, std::numeric_limits<std::uint32_t>::max());
             if (!header.frames) return fail("# frames: " + quoted(value) + " is not a frame count");
+            if (*header.frames > ReplayHeader::kMaxFrames)
+                return fail("# frames: " + ReplayHeader::tooLong(*header.frames));
         }
     }
 

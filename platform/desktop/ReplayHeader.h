@@ -19,6 +19,11 @@ namespace desktop {
 /// reserved; `frames` may stand anywhere (a recording writes it last).
 /// Other comment lines are free text.
 struct ReplayHeader {
+    /// 24 hours of play. A replay runs its frames headless in minutes; one
+    /// that claimed billions would run for days, so it is refused instead,
+    /// and a session that outgrows it is not kept as a recording.
+    static constexpr std::uint64_t kMaxFrames = std::uint64_t{24} * 60 * 60 * 60;
+
     std::uint32_t seed = 0;
     int width = 0;
     int height = 0;
@@ -30,6 +35,8 @@ struct ReplayHeader {
     /// Every line but `frames`, each with its line feed.
     [[nodiscard]] std::string leadingLines() const;
     [[nodiscard]] static std::string framesLine(std::uint64_t frames);
+    /// Why a recording that reaches `frame` (past kMaxFrames) is refused.
+    [[nodiscard]] static std::string tooLong(std::uint64_t frame);
 };
 
 /// Either the header, or why the recording has none: `line` is the 1-based

@@ -1,11 +1,12 @@
 #include "platform/desktop/ReplayPlayback.h"
 
-#include <cstdlib>
-#include <system_error>
+#include <utility>
 
 #include "engine/core/Clock.h"
+#include "platform/desktop/ReplayDataDirectory.h"
 #include "platform/desktop/ReplayFolder.h"
 #include "platform/desktop/ReplayHeader.h"
+#include "platform/desktop/ReplayRecorder.h"
 #include "platform/desktop/ReplayStartData.h"
 #include "platform/desktop/ScriptFile.h"
 
@@ -26,6 +27,15 @@ std::string ReplayPlayback::read(RunnerOptions& options, std::vector<ScriptComma
 
     const ReplayHeader& recorded = *header.header;
     for (const ScriptCommand& command : *script.commands) {
+        const std::string at = file + ":" + std::to_string(command.line) + ": ";
+        // A recording holds inputs and nothing else; a replay that wrote the
+        // files its lines name could be made to overwrite any of the player's.
+        if (command.verb == ScriptCommand::Verb::Shot ||
+            (command.verb == ScriptCommand::Verb::State && command.file != ReplayRecorder::kNowhere)) {
+            return at + (command.verb == ScriptCommand::Verb::Shot ? "shot '" : "state '") + command.file +
+                   "': a recording holds inputs only, it names no file to write (--shot and --state-out do)";
+        }
+        if (command.frame > ReplayHeader::kMaxFrames) return at + ReplayHeader::tooLong(command.frame);
         if (recorded.frames && command.frame > *recorded.frames) {
             return file + ":" + std::to_string(command.line) + ": frame " + std::to_string(command.frame) +
                    " comes after the recording's last frame, " + std::to_string(*recorded.frames);
@@ -60,30 +70,22 @@ std::string ReplayPlayback::read(RunnerOptions& options, std::vector<ScriptComma
 }
 
 ReplayPlayback::ReplayPlayback(const std::filesystem::path& recording) {
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) temporary = "/tmp";
-    std::string pattern = (temporary / "arena-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        m_error = "--replay: cannot make a temporary data directory '" + pattern + "'";
+    auto directory = std::make_unique<ReplayDataDirectory>(ReplayDataDirectory::systemTemporary());
+    if (directory->path().empty()) {
+        m_error = "--replay: " + directory->error();
         return;
     }
     const std::filesystem::path startData =
         recording.parent_path() / (recording.stem().string() + ReplayFolder::kStartDataSuffix);
     std::string why;
-    if (!ReplayStartData::restore(startData, pattern, why)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
+    if (!ReplayStartData::restore(startData, directory->path(), why)) {
         m_error = "--replay: " + why;
         return;
     }
-    m_dataDir = pattern;
+    m_dataDir = directory->path();
+    m_directory = std::move(directory);
 }
 
-ReplayPlayback::~ReplayPlayback() {
-    if (m_dataDir.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dataDir, ignored);
-}
+ReplayPlayback::~ReplayPlayback() = default;
 
 }  // namespace desktop

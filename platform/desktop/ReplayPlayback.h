@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "platform/desktop/Script.h"
 
 namespace desktop {
+
+class ReplayDataDirectory;
 
 /// `--replay FILE` made ready to run: the recording's header decides the
 /// options it names, its script becomes the commands, and the run gets a
@@ -24,7 +27,8 @@ public:
     [[nodiscard]] static std::string read(RunnerOptions& options, std::vector<ScriptCommand>& commands,
                                           std::string& warning);
 
-    /// Makes the data directory for the recording `recording`.
+    /// Makes the data directory for the recording `recording` in the
+    /// system's temporary directory.
     explicit ReplayPlayback(const std::filesystem::path& recording);
     ~ReplayPlayback();
     ReplayPlayback(const ReplayPlayback&) = delete;
@@ -35,6 +39,7 @@ public:
     [[nodiscard]] const std::string& error() const { return m_error; }
 
 private:
+    std::unique_ptr<ReplayDataDirectory> m_directory;
     std::string m_dataDir;
     std::string m_error;
 };

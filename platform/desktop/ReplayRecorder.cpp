@@ -11,14 +11,14 @@ namespace desktop {
 
 namespace {
 
-// Where a recorded state command writes on replay: the dump still happens (each
-// dump takes the sounds played since the last one), but the session's own file
-// is not written over.
-constexpr const char* kNowhere = "/dev/null";
-
 void say(const std::string& line) { std::fprintf(stderr, "arena: %s\n", line.c_str()); }
 
 void cannotRecord(const std::string& why) { say("this session is not recorded: " + why); }
+
+std::string tooLongToKeep() {
+    return "it is longer than the longest replay, " + std::to_string(ReplayHeader::kMaxFrames) +
+           " frames (24 hours of play)";
+}
 
 void removeQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -91,6 +91,7 @@ void ReplayRecorder::failed(const std::string& why) {
 
 void ReplayRecorder::record(std::uint64_t frame, const ScriptCommand& command) {
     if (!m_file || command.verb == ScriptCommand::Verb::Shot) return;
+    if (frame > ReplayHeader::kMaxFrames) return failed(tooLongToKeep());
     ScriptCommand line = command;
     line.frame = frame;
     if (line.verb == ScriptCommand::Verb::State) line.file = kNowhere;
@@ -119,6 +120,10 @@ bool ReplayRecorder::flush() {
 
 bool ReplayRecorder::finish(std::uint64_t frames, const std::string& stateDump) {
     if (!m_file) return false;
+    if (frames > ReplayHeader::kMaxFrames) {
+        failed(tooLongToKeep());
+        return false;
+    }
     m_waiting += ReplayHeader::framesLine(frames);
     if (!flush()) return false;
     close();

@@ -28,6 +28,10 @@ class ReplayRecorder {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kFlushInterval{1000};
+    /// Where a recorded state dump writes on replay: the dump still happens
+    /// (each dump takes the sounds played since the last one), but the
+    /// session's own file is not written over. No other file is ever named.
+    static constexpr const char* kNowhere = "/dev/null";
 
     /// Starts a recording in the replays folder of `dataDir` for a session
     /// that starts at `start` (its stem's time, local): keeps the starting

@@ -1,5 +1,6 @@
 #include "platform/desktop/ReplayStartData.h"
 
+#include <cstdint>
 #include <system_error>
 
 #include "engine/core/UserDefault.h"
@@ -10,8 +11,27 @@ namespace desktop {
 
 namespace {
 
-/// Copies the files of `names` that exist in `from` into `to`.
+/// The most the game reads of the file `name`: a larger one is not its own.
+std::uintmax_t largestRead(const std::string& name) {
+    return name == eng::UserDefault::kFileName ? eng::UserDefault::kMaxFileBytes
+                                               : GuardedSaveFile::kMaxFileBytes;
+}
+
+/// Copies the files of `names` that exist in `from` into `to`, after checking
+/// all of them: a file too large to be the game's is refused before a byte of
+/// any is copied.
 bool copyFiles(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
+    for (const std::string& name : ReplayStartData::fileNames()) {
+        const std::filesystem::path source = from / name;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(source, error)) continue;
+        const std::uintmax_t size = std::filesystem::file_size(source, error);
+        if (!error && size > largestRead(name)) {
+            why = "'" + source.string() + "' is larger than " + std::to_string(largestRead(name) >> 20) +
+                  " MB, too large to be the game's";
+            return false;
+        }
+    }
     for (const std::string& name : ReplayStartData::fileNames()) {
         const std::filesystem::path source = from / name;
         std::error_code error;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -49,7 +51,6 @@ namespace desktop {
 namespace {
 
 constexpr float kHeadlessDt = 1.0f / 60.0f;
-constexpr double kHeadlessClockStep = 1.0 / 60.0;
 // The orientation codes of the host bridge's "orientationChanged".
 constexpr int kOrientationPortrait = 1;
 constexpr int kOrientationLandscape = 3;
@@ -59,6 +60,18 @@ const eng::RGBA8 kLetterboxColor{0, 0, 0, 255};
 constexpr int kPointerTouchId = 0;
 
 const char* environment(const char* name) { return std::getenv(name); }
+
+// Headless runs choose SDL's offscreen driver through the environment. What
+// the process had comes back when the run ends: a window opened later in the
+// same process, or a program it starts, must not be offscreen.
+struct VideoDriverChoice {
+    bool chosen = false;
+    std::optional<std::string> before;
+};
+VideoDriverChoice& videoDriverChoice() {
+    static VideoDriverChoice choice;
+    return choice;
+}
 
 }  // namespace
 
@@ -82,6 +95,9 @@ int Runner::run() {
         return 1;
     }
     bool ok = m_options.headless ? runHeadless(*m_options.frameLimit()) : runWindowed(m_options.frameLimit());
+    if (m_hostLog && m_hostLog->writeFailed()) {
+        ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
+    }
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
@@ -104,6 +120,12 @@ bool Runner::setUp() {
     const bool headless = m_options.headless;
     if (headless) {
         // Before SDL is initialised by anything: no display is ever touched.
+        VideoDriverChoice& choice = videoDriverChoice();
+        if (!choice.chosen) {
+            const char* before = std::getenv("SDL_VIDEODRIVER");
+            choice.before = before ? std::optional<std::string>(before) : std::nullopt;
+            choice.chosen = true;
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         m_clockStart = m_options.clockStart.value_or(eng::Clock::kRunnerEpoch);
     } else {
@@ -273,6 +295,14 @@ void Runner::tearDown() {
     m_services.reset();
     // Last: every save of this run has landed by now.
     m_dataLock.reset();
+    if (VideoDriverChoice& choice = videoDriverChoice(); choice.chosen) {
+        if (choice.before) {
+            setenv("SDL_VIDEODRIVER", choice.before->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        choice = {};
+    }
 }
 
 void Runner::step(float dt) {
@@ -285,6 +315,8 @@ void Runner::step(float dt) {
     if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
     eng::Director::getInstance()->mainLoop(dt);
     ++m_frame;
+    // A run whose record of the host's messages is lost stops there.
+    if (m_hostLog && m_hostLog->writeFailed()) m_quit = true;
 }
 
 bool Runner::runHeadless(std::uint64_t frames) {
@@ -292,7 +324,7 @@ bool Runner::runHeadless(std::uint64_t frames) {
         if (!deliverCommands(f)) return false;
         if (f == frames || m_quit) return true;
         step(kHeadlessDt);
-        eng::Clock::advance(kHeadlessClockStep);
+        eng::Clock::setVirtualSteps(m_frame);
         if (!writeShotsAfter(f)) return false;
     }
 }
@@ -314,7 +346,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
             if (!deliverCommands(f)) return false;
             if (m_quit || (frames && f == *frames)) return true;
             step(kHeadlessDt);
-            eng::Clock::advance(kHeadlessClockStep);
+            eng::Clock::setVirtualSteps(m_frame);
             if (!writeShotsAfter(f)) return false;
         }
         m_window->stepsDone();

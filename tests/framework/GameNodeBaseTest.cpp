@@ -42,6 +42,8 @@ protected:
         ASSERT_TRUE(eng::writePng(env.resources() + "tile_a.png", 8, 8, pixels.data()));
         ASSERT_TRUE(eng::writePng(env.resources() + "tile_b.png", 4, 4, pixels.data()));
         GameSaveData::getInstance()->resetData();
+        // The singleton may hold the catalogues an earlier test read.
+        GameData::getInstance()->reloadCatalogues();
     }
     void TearDown() override {
         GameSaveData::getInstance()->waitForPendingSaves();

@@ -107,6 +107,7 @@ protected:
     HudNodeBaseLayoutTest() {
         eng::NotificationCenter::getInstance()->reset();
         eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
+        GameData::getInstance()->reloadCatalogues();
         eng::Clock::useVirtual();
         eng::Director* director = eng::Director::getInstance();
         director->setFrameSize({540.0f, 960.0f});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/GameData.h"
 #include "engine/bridge/MessageBridge.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
@@ -36,6 +37,8 @@ public:
         services.host().setReservesBannerStrip(bannerStrip);
         eng::NotificationCenter::getInstance()->reset();
         eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
+        // An earlier test may have read other catalogues into the singleton.
+        GameData::getInstance()->reloadCatalogues();
         eng::Clock::useVirtual();
         eng::Director* director = eng::Director::getInstance();
         director->setFrameSize({540.0f, 960.0f});

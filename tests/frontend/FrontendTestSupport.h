@@ -171,6 +171,7 @@ protected:
         m_env.addResource("cell_skins.json", kCellSkins);
         m_env.addResource("background_skins.json", kWorlds);
         m_env.addResource("name_list.json", R"(["Alpha", "Beta"])");
+        GameData::getInstance()->reloadCatalogues();
         // Pictures as files, in design units.
         const struct {
             const char* name;

@@ -279,6 +279,18 @@ TEST(ArenaExeTest, HostLogHasEveryMessageOnItsOwnLine) {
         "\n");
 }
 
+TEST(ArenaExeTest, AHostLogThatCannotBeWrittenEndsTheRunWithOneLine) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDirectory dir;
+    const std::string script = dir.write("script.txt", "3 host unityAdsRewardCallback {\"reward\": 2}\n");
+    ProcessResult result =
+        arena(dir, {"--headless", "--demo", "--frames", "10", "--script", script, "--data-dir",
+                    dir.file("data"), "--host-log", "/dev/full", "--state-out", dir.file("end.json")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "arena: --host-log: cannot write '/dev/full'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("end.json")));
+}
+
 TEST(ArenaExeTest, TypedTextReachesOnlyTheFieldThatHasTheKeyboard) {
     TempDirectory dir;
     // The demo's text field sits at 30 % of the height; typing before the tap

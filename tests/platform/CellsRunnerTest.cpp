@@ -171,6 +171,32 @@ TEST(CellsRunnerTest, TheCellsModeOpensOnItsHomeScreenOverALiveArena) {
     EXPECT_FLOAT_EQ(game["camera"]["scale"].asFloat(), 0.3f);
 }
 
+TEST(CellsRunnerTest, TwoTapsTwelveFramesApartAreAFifthOfASecondApartAndDoNotSplit) {
+    // The run's clock is reckoned from its start and its frame count: taps
+    // 0.2 s apart are never a double tap, wherever in the run they fall.
+    struct Case {
+        int first;
+        int gap;
+        bool splits;
+    };
+    const Case cases[] = {{20, 11, true}, {20, 12, false}, {23, 12, false}, {24, 12, false}, {30, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " +" + std::to_string(c.gap));
+        Session session(
+            {{"joypad_enabled", eng::Value(false)}, {"action_button_enabled", eng::Value(false)}});
+        session.startGame();
+        const Point finger{kDesignWidth / 2.0 + 40.0, kDesignHeight / 2.0};
+        session.script += tap(c.first, finger) + tap(c.first + c.gap, finger);
+        const Json::Value game = session.run(c.first + c.gap + 3)["game"];
+        ASSERT_EQ(game["state"].asInt(), 2);
+        // The first double tap that splits marks the tutorial as seen (a
+        // starting cell is too light to split in two yet).
+        eng::ValueMap preferences;
+        (void)eng::UserDefault::parse(readFile(session.dataDir() + "/preferences"), preferences);
+        EXPECT_EQ(preferences.count("splitTutorialShown"), c.splits ? 1u : 0u);
+    }
+}
+
 TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     Session session(kPointing);
     session.startGame("Runner");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +39,97 @@ TEST(DataDirectoryLockTest, OneHolderPerDirectoryUntilItLetsGo) {
     EXPECT_EQ(again.outcome(), Outcome::Locked);
 }
 
-TEST(DataDirectoryLockTest, NoLockFileMeansNoLock) {
+TEST(DataDirectoryLockTest, WhatIsNotALockFileIsMovedAsideAndANewOneLocks) {
+    struct Case {
+        std::string what;
+        std::function<void(const TempDirectory&, const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a directory",
+         [](const TempDirectory&, const std::string& at) { std::filesystem::create_directory(at); }},
+        {"a dangling link",
+         [](const TempDirectory& dir, const std::string& at) {
+             std::filesystem::create_symlink(dir.file("nowhere"), at);
+         }},
+        // Never followed, so it cannot make the lock write elsewhere.
+        {"a link to a file",
+         [](const TempDirectory& dir, const std::string& at) {
+             std::filesystem::create_symlink(dir.write("victim", "untouched"), at);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory dir;
+        std::filesystem::create_directory(dir.file("data"));
+        const std::string lockFile = dir.file(std::string("data/") + DataDirectoryLock::kFileName);
+        // An earlier repair's leftover keeps its name.
+        dir.write(std::string("data/") + DataDirectoryLock::kFileName + ".bad-1", "earlier");
+        c.plant(dir, lockFile);
+        ::testing::internal::CaptureStderr();
+        DataDirectoryLock first(dir.file("data/"));
+        DataDirectoryLock second(dir.file("data/"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(first.outcome(), Outcome::Locked);
+        // The second sees the first one's new file, and leaves it.
+        EXPECT_EQ(second.outcome(), Outcome::HeldElsewhere);
+        EXPECT_EQ(err, "arena: '" + lockFile + "' was not a lock file; it is kept as '" + lockFile +
+                           ".bad-2', and a new one takes its place\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lockFile)));
+        EXPECT_EQ(readFile(lockFile + ".bad-1"), "earlier");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lockFile + ".bad-2")));
+        if (std::filesystem::exists(dir.file("victim"))) {
+            EXPECT_EQ(readFile(dir.file("victim")), "untouched");
+        }
+    }
+}
+
+int noLocks(int /*fd*/) { return ENOLCK; }
+
+TEST(DataDirectoryLockTest, WithoutFlockARecordLockKeepsTheSecondInstanceOut) {
     TempDirectory dir;
-    EXPECT_EQ(DataDirectoryLock(dir.file("missing/")).outcome(), Outcome::Unavailable);
-    // A planted link is not followed, so it cannot make the lock write elsewhere.
-    const std::string victim = dir.write("victim", "untouched");
-    std::filesystem::create_directory(dir.file("data"));
-    std::filesystem::create_symlink(victim, dir.file(std::string("data/") + DataDirectoryLock::kFileName));
-    EXPECT_EQ(DataDirectoryLock(dir.file("data/")).outcome(), Outcome::Unavailable);
-    EXPECT_EQ(readFile(victim), "untouched");
+    const DataDirectoryLock::Primitives nfs{noLocks,
+                                            DataDirectoryLock::systemPrimitives().exclusiveRecordLock};
+    DataDirectoryLock first(dir.slashed(), nfs);
+    ASSERT_EQ(first.outcome(), Outcome::Locked);
+    EXPECT_TRUE(first.byRecordLock());
+    EXPECT_EQ(readFile(dir.file(DataDirectoryLock::kFileName)), std::to_string(::getpid()) + "\n");
+    DataDirectoryLock second(dir.slashed(), nfs);
+    EXPECT_EQ(second.outcome(), Outcome::HeldElsewhere);
+    EXPECT_EQ(second.holder(), static_cast<long>(::getpid()));
+    // Another process is kept out too.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(DataDirectoryLock(dir.slashed(), nfs).outcome() == Outcome::HeldElsewhere ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(DataDirectoryLockTest, WhereNoLockCanBeHadItSaysSoInOneLine) {
+    TempDirectory dir;
+    struct Case {
+        std::string directory;
+        DataDirectoryLock::Primitives primitives;
+        std::string why;
+    };
+    const Case cases[] = {
+        {dir.file("missing/"), DataDirectoryLock::systemPrimitives(),
+         "'" + dir.file("missing/") + DataDirectoryLock::kFileName +
+             "' cannot be opened: No such file or directory"},
+        {dir.slashed(),
+         {noLocks, noLocks},
+         "its file system has no locks: flock: No locks available; fcntl: No locks available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ::testing::internal::CaptureStderr();
+        const DataDirectoryLock lock(c.directory, c.primitives);
+        EXPECT_EQ(lock.outcome(), Outcome::Unavailable);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "arena: the data directory '" + c.directory + "' cannot be locked (" + c.why +
+                      "): another arena using it at the same time could save over this one's progress\n");
+    }
 }
 
 #ifdef ARENA_EXE
@@ -99,6 +184,23 @@ TEST(DataDirectoryLockTest, StartRemovesStaleTemporariesOfTheDataDirectoryOnly) 
     for (const std::string& name : stale)
         EXPECT_FALSE(std::filesystem::exists(dir.file("data/" + name))) << name;
     for (const std::string& name : kept) EXPECT_EQ(readFile(dir.file("data/" + name)), "kept") << name;
+}
+
+// A directory in the lock file's place used to leave every instance running
+// unguarded, and the temporaries of crashed writes in place for ever.
+TEST(DataDirectoryLockTest, AStartRepairsTheLockFileSaysSoAndClearsStaleTemporaries) {
+    TempDirectory dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data + "/" + DataDirectoryLock::kFileName);
+    dir.write("data/saveData.bak.tmp-0123456789abcdef", "stale");
+    const platformtest::ProcessResult run = platformtest::runProgram(
+        ARENA_EXE, {"--headless", "--demo", "--frames", "1", "--data-dir", data}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "arena: '" + data + "/" + DataDirectoryLock::kFileName +
+                           "' was not a lock file; it is kept as '" + data + "/" +
+                           DataDirectoryLock::kFileName + ".bad-1', and a new one takes its place\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/saveData.bak.tmp-0123456789abcdef")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/" + DataDirectoryLock::kFileName));
 }
 
 #endif

@@ -18,6 +18,7 @@
 #include "engine/render/Png.h"
 #include "platform/PlatformTestSupport.h"
 #include "platform/desktop/ArenaMain.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -172,9 +173,9 @@ TEST(PauseWindowTest, LosingTheFocusPausesAndTheClickThatGivesItBackIsNoTouch) {
                                     push.barrierLines(3, 130) + state(137, "paused") + state(170, "stillPaused") +
                                     push.barrierLines(4, 170));
 
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const testsupport::ScopedEnvironment videoDriver("SDL_VIDEODRIVER", "offscreen");
     // No sound card is needed, nor looked for.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const testsupport::ScopedEnvironment audioDriver("SDL_AUDIODRIVER", "dummy");
     std::thread events([&] {
         using E = PushedEvents;
         // Focus lost, then a click on play: the game stands, and starts nothing.
@@ -194,8 +195,6 @@ TEST(PauseWindowTest, LosingTheFocusPausesAndTheClickThatGivesItBackIsNoTouch) {
     const int status = desktop::arenaMain({"--frames", "220", "--seed", "5", "--script", script, "--data-dir",
                                            dir.file("data"), "--state-out", dir.file("end.json")});
     events.join();
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(status, 0);
 
     const Json::Value lost = dumpIn(dir, "lost");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/TempDirectory.h"
@@ -59,10 +60,17 @@ inline ProcessResult runProgram(const std::string& program, const std::vector<st
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    // The added entries come first: getenv takes the first match.
+    // The added entries replace the inherited ones of their names: with both
+    // there, getenv takes the first, but a shell (xvfb-run is one) the last.
     std::vector<char*> envp;
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
-    for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view inherited(*entry);
+        const std::string_view name = inherited.substr(0, inherited.find('='));
+        bool replaced = false;
+        for (const std::string& added : env) replaced = replaced || added.substr(0, added.find('=')) == name;
+        if (!replaced) envp.push_back(*entry);
+    }
     envp.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {

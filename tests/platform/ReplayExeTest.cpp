@@ -169,11 +169,24 @@ TEST(ReplayExeTest, BadRecordingsAreRefusedWithOneLineNamingThem) {
         {good + "5 key back\n", {"--mode", "cells"}, "--mode cannot go with --replay"},
         {good + "5 key back\n", {"--shot", "9:@DIR@/a.png"}, "--shot: frame 9 is never reached"},
         {good + "5 key back\n", {"--state-out", "@DIR@/none/x.json"}, "--state-out: no directory"},
+        // A recording names no file to write: these would write over the player's save.
+        {good + "5 key back\n6 state @DIR@/saveData\n",
+         {},
+         "bad.replay:6: state '@DIR@/saveData': a recording holds inputs only"},
+        {good + "5 shot @DIR@/saveData.bak\n", {}, "bad.replay:5: shot '@DIR@/saveData.bak': a recording"},
+        // Billions of frames would run for days.
+        {good + "5 key back\n# frames 4000000000\n",
+         {},
+         "bad.replay:6: # frames: frame 4000000000 is past the longest replay, 5184000 frames"},
+        {good + "4000000000 key back\n", {}, "bad.replay:5: frame 4000000000 is past the longest replay"},
     };
     for (const Case& c : cases) {
         TempDirectory dir;
         TempDirectory temporary;
-        if (!c.recording.empty()) dir.write("bad.replay", c.recording);
+        std::string recording = c.recording;
+        if (auto at = recording.find("@DIR@"); at != std::string::npos)
+            recording.replace(at, 5, dir.path().string());
+        if (!recording.empty()) dir.write("bad.replay", recording);
         std::vector<std::string> args{"--headless", "--replay", dir.file("bad.replay"), "--state-out",
                                       dir.file("x.json")};
         for (std::string arg : c.args) {
@@ -191,6 +204,35 @@ TEST(ReplayExeTest, BadRecordingsAreRefusedWithOneLineNamingThem) {
         EXPECT_NE(result.err.find(mentions), std::string::npos) << result.err;
         EXPECT_EQ(dir.entries(), before) << mentions;
         EXPECT_TRUE(temporary.entries().empty()) << mentions;
+    }
+}
+
+TEST(ReplayExeTest, StartDataTooLargeToBeTheGamesIsRefusedBeforeAnythingIsCopied) {
+    struct Case {
+        std::string name;
+        std::uintmax_t size;
+        std::string mentions;
+    };
+    const Case cases[] = {{"saveData", (std::uintmax_t{16} << 20) + 1, "larger than 16 MB"},
+                          {"saveData.bak", std::uintmax_t{1} << 30, "larger than 16 MB"},
+                          {"preferences", (std::uintmax_t{1} << 20) + 1, "larger than 1 MB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        TempDirectory temporary;
+        dir.write("game.replay", headerFor(1, "540x960", "snakes", ARENA_VERSION) + "5 key back\n");
+        std::filesystem::create_directories(dir.file("game.start"));
+        // Sparse: the size is there without the bytes.
+        dir.write("game.start/" + c.name, "");
+        std::filesystem::resize_file(dir.file("game.start/" + c.name), c.size);
+        const ProcessResult result = platformtest::runProgram(
+            ARENA_EXE, {"--headless", "--replay", dir.file("game.replay"), "--state-out", dir.file("x.json")},
+            dir, {"TMPDIR=" + temporary.path().string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "arena: --replay: '" + dir.file("game.start/" + c.name) + "' is " + c.mentions +
+                                  ", too large to be the game's\n");
+        EXPECT_TRUE(temporary.entries().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.json")));
     }
 }
 

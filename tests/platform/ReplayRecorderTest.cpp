@@ -232,4 +232,26 @@ TEST_F(ReplayRecorderTest, DuringAReplayTheWindowOnlyEndsIt) {
     EXPECT_EQ(quits, 2);
 }
 
+TEST_F(ReplayRecorderTest, ASessionLongerThanTheLongestReplayIsNotKept) {
+    // Both ways a session outgrows a replay: an input past it, or its end.
+    for (const bool byInput : {true, false}) {
+        SCOPED_TRACE(byInput);
+        TempDirectory data;
+        std::unique_ptr<ReplayRecorder> recorder =
+            ReplayRecorder::start(data.path(), header(), 1767225600, [this] { return m_now; });
+        ASSERT_NE(recorder, nullptr);
+        ScriptCommand back;
+        back.verb = ScriptCommand::Verb::Key;
+        recorder->record(5, back);
+        ::testing::internal::CaptureStderr();
+        if (byInput) recorder->record(desktop::ReplayHeader::kMaxFrames + 1, back);
+        EXPECT_FALSE(recorder->finish(desktop::ReplayHeader::kMaxFrames + 2, "{}\n"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err,
+                  "arena: this session is not recorded: it is longer than the longest replay, 5184000 frames "
+                  "(24 hours of play)\n");
+        EXPECT_TRUE(ReplayFolder(data.path() / ReplayFolder::kName).sessions().empty());
+    }
+}
+
 }  // namespace

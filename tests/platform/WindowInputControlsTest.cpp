@@ -13,13 +13,14 @@
 
 #include "engine/input/KeyboardFocus.h"
 #include "engine/input/KeyboardFocusDelegate.h"
-#include "platform/desktop/GamepadInput.h"
 #include "platform/RecordingSink.h"
 #include "platform/SdlEvents.h"
 #include "platform/VirtualPad.h"
+#include "platform/desktop/GamepadInput.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/MouseMode.h"
 #include "platform/desktop/WindowInput.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ using platformtest::VirtualPad;
 
 class WindowInputControlsTest : public ::testing::Test {
 protected:
+    testsupport::ScopedEnvironment m_videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

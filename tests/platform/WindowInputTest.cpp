@@ -12,6 +12,7 @@
 #include "platform/SdlEvents.h"
 #include "platform/desktop/InputSink.h"
 #include "platform/desktop/WindowInput.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ using platformtest::sdl::wheel;
 
 class WindowInputTest : public ::testing::Test {
 protected:
+    testsupport::ScopedEnvironment m_videoDriver{"SDL_VIDEODRIVER", "offscreen"};
+
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

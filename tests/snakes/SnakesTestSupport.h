@@ -61,6 +61,8 @@ public:
         m_services.addResource("cell_skins.json", "{}");
         m_services.addResource("background_skins.json", kWorlds);
         m_services.addResource("name_list.json", R"(["Alpha", "Beta"])");
+        // The singleton may hold the real catalogues an earlier test read.
+        GameData::getInstance()->reloadCatalogues();
         eng::Director::getInstance()->setContentScaleFactor(2.5f);
         for (const char* name : {"head.png", "eyes.png", "body.png", "pin.png", "pin_rib.png"})
             addFrame(name);

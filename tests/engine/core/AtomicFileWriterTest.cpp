@@ -137,6 +137,18 @@ TEST(AtomicFileWriterTest, LinkOverGivesTheFileASecondNameAndReplacesWhatWasTher
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"saveData", "saveData.bak", "victim"}));
 }
 
+TEST(AtomicFileWriterTest, LinkOverANameOfTheSameFileLeavesNoTemporary) {
+    // After a backup whose save then failed, the file and its backup are one
+    // file: a rename between two names of one file succeeds and does nothing.
+    testsupport::TempDirectory dir;
+    const std::string file = dir.write("saveData", "good");
+    const std::string backup = dir.file("saveData.bak");
+    ASSERT_TRUE(AtomicFileWriter::linkOver(file, backup));
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(AtomicFileWriter::linkOver(file, backup));
+    EXPECT_EQ(readText(backup), "good");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"saveData", "saveData.bak"}));
+}
+
 TEST(AtomicFileWriterTest, StaleTemporariesGoAndEverythingElseStays) {
     testsupport::TempDirectory dir;
     const std::string outside = dir.write("outside", "kept");

@@ -31,6 +31,34 @@ TEST_F(ClockTest, VirtualClockMovesOnlyWhenAdvanced) {
     EXPECT_EQ(Clock::now(), 100.0);
 }
 
+TEST_F(ClockTest, VirtualStepsAreReckonedFromTheStartAndIntervalsOfTwelveAreAFifthOfASecond) {
+    Clock::useVirtual();
+    // Adding 1/60 per step drifted: 12 steps summed to 0.19999981 s, an hour's
+    // steps to 0.04 s short of the hour.
+    Clock::setVirtualSteps(60 * 60 * 60);
+    EXPECT_EQ(Clock::now(), Clock::kRunnerEpoch + 3600.0);
+    // Every start of a double tap: 12 steps on are 0.2 s (not a double tap), 11 are less.
+    for (std::uint64_t step = 0; step < 5000; ++step) {
+        Clock::setVirtualSteps(step);
+        const double earlier = Clock::now();
+        Clock::setVirtualSteps(step + 11);
+        ASSERT_LT(Clock::secondsSince(earlier), 0.2) << step;
+        Clock::setVirtualSteps(step + 12);
+        ASSERT_GE(Clock::secondsSince(earlier), 0.2) << step;
+        ASSERT_EQ(Clock::secondsSince(earlier), 0.2) << step;
+    }
+    // From another start, as a window session's.
+    Clock::useVirtual(1767225600.0 + 12345.0);
+    Clock::setVirtualSteps(90);
+    EXPECT_EQ(Clock::now(), 1767225600.0 + 12346.5);
+    // The wall clock ignores steps.
+    Clock::useWall();
+    Clock::setVirtualSteps(1000000);
+    const double system =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(Clock::now(), system, 5.0);
+}
+
 TEST_F(ClockTest, WallClockIgnoresAdvanceAndFollowsTheSystem) {
     Clock::useVirtual(5.0);
     Clock::useWall();

@@ -209,6 +209,32 @@ TEST_F(UserDefaultTest, UnreadableFileIsMovedAsideBeforeTheFlush) {
     EXPECT_EQ(readText(file), "arena-preferences 1\ni\tn\t1\n");
 }
 
+TEST_F(UserDefaultTest, FileTooLargeToBeOursGivesTheDefaultsWithOneLineAndIsSetAsideAtTheFlush) {
+    const std::string file = m_dir.file(UserDefault::kFileName);
+    const std::string copy = file + UserDefault::kDamagedCopySuffix;
+    // Good lines throughout: only the size says it is not ours, and it is never read.
+    std::string text = "arena-preferences 1\n";
+    while (text.size() <= UserDefault::kMaxFileBytes) text += "b\taudio_enabled\tfalse\n";
+    writePreferenceFile(text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store()->getBoolForKey("audio_enabled", true));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "preferences: '" + file +
+                  "' is larger than 1 MB, too large to be ours; the defaults are used, " +
+                  "and the file is set aside as '" + copy + "'\n");
+    store()->setIntegerForKey("n", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store()->flush());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::filesystem::file_size(copy), text.size());
+    EXPECT_EQ(readText(file), "arena-preferences 1\ni\tn\t1\n");
+    // One that fits is read as before.
+    const std::size_t header = std::string("arena-preferences 1\n").size();
+    const std::size_t line = std::string("b\taudio_enabled\tfalse\n").size();
+    writePreferenceFile(text.substr(0, header + (UserDefault::kMaxFileBytes - header) / line * line));
+    EXPECT_FALSE(store()->getBoolForKey("audio_enabled", true));
+}
+
 TEST_F(UserDefaultTest, FileWithOnlyTheHeaderHoldsNoKeys) {
     writePreferenceFile("arena-preferences 1\n");
     EXPECT_EQ(store()->getIntegerForKey("zk_interstitial_counter", 1), 1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TextField.h"
+#include "support/ScopedEnvironment.h"
 
 namespace eng::ui::test {
 namespace {
@@ -59,7 +61,7 @@ protected:
         if (!std::filesystem::exists(std::string(ARENA_RESOURCE_DIR) + "/switch_mask.png")) {
             GTEST_SKIP() << "built art not found in " << ARENA_RESOURCE_DIR;
         }
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!std::getenv("SDL_VIDEODRIVER")) m_videoDriver.emplace("SDL_VIDEODRIVER", "offscreen");
         UiTest::SetUp();
         m_savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR, true);
@@ -107,6 +109,7 @@ protected:
 
     std::unique_ptr<SdlRenderer> m_renderer;
     std::vector<std::string> m_savedPaths;
+    std::optional<testsupport::ScopedEnvironment> m_videoDriver;
     NameRows m_rows;
 };
 
