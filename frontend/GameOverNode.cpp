@@ -478,6 +478,10 @@ bool GameOverNode::handleKey(eng::KeyCode key) {
         case eng::KeyCode::Down:
             moveFocus(key);
             return true;
+        // The back key closes the panel as its home button does, rather than
+        // asking the host whether to quit.
+        case eng::KeyCode::Back:
+        case eng::KeyCode::Backspace:
         case eng::KeyCode::Return:
         case eng::KeyCode::Space:
         case eng::KeyCode::R: {
@@ -485,6 +489,8 @@ bool GameOverNode::handleKey(eng::KeyCode key) {
             if (now - m_shownFrame < kKeyDelayFrames) return true;
             if (key == eng::KeyCode::R) {
                 playAgain();
+            } else if (key == eng::KeyCode::Back || key == eng::KeyCode::Backspace) {
+                homeButtonPressed(m_homeButton.get(), eng::ui::TouchEventType::Ended);
             } else {
                 pressFocused();
             }

@@ -347,7 +347,6 @@ TEST_F(GameOverNodeTest, KeysMoveTheFocusAmongTheButtonsThatCanBePressed) {
     EXPECT_EQ(panel->getFocus(), Focus::PlayAgain);
     EXPECT_TRUE(panel->getPlayAgainButton()->getChildByName("focus")->isVisible());
 
-    EXPECT_FALSE(panel->handleKey(KeyCode::Back));
     panel->setVisible(false);
     EXPECT_FALSE(panel->handleKey(KeyCode::Tab));
 }
@@ -379,7 +378,7 @@ protected:
     GameOverNode* panel = nullptr;
 };
 
-TEST_F(GameOverKeysTest, ReturnSpaceAndRPressAfterAMomentAndNotBefore) {
+TEST_F(GameOverKeysTest, ReturnSpaceRAndBackPressAfterAMomentAndNotBefore) {
     const struct {
         eng::KeyCode key;
         bool focusHome;
@@ -388,6 +387,8 @@ TEST_F(GameOverKeysTest, ReturnSpaceAndRPressAfterAMomentAndNotBefore) {
         {eng::KeyCode::Return, false, true}, {eng::KeyCode::Space, false, true},
         {eng::KeyCode::R, true, true},  // R plays again whatever has the focus
         {eng::KeyCode::Return, true, false}, {eng::KeyCode::Space, true, false},
+        // The back key goes home whatever has the focus, and never asks to quit.
+        {eng::KeyCode::Back, false, false}, {eng::KeyCode::Backspace, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
@@ -406,6 +407,7 @@ TEST_F(GameOverKeysTest, ReturnSpaceAndRPressAfterAMomentAndNotBefore) {
         EXPECT_EQ(layer->plays, plays + (c.playsAgain ? 1 : 0));
         EXPECT_EQ(layer->getState(), c.playsAgain ? GameLayerBase::kStatePlaying : GameLayerBase::kStateHome);
         EXPECT_EQ(layer->getHomeGui()->isShown(), !c.playsAgain);
+        EXPECT_EQ(sentCount("backButtonReceiver"), 0);
         if (!c.playsAgain) {
             // Home: from there Return plays as it always did.
             EXPECT_FALSE(layer->getHomeGui()->isPlayRequested());
