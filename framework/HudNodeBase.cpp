@@ -66,7 +66,6 @@ constexpr float kOwnRowHeight = 16.0f;
 // The genre's elements around the edges, design units.
 constexpr float kMinimapBottom = 78.0f;
 constexpr float kFeedBottom = 80.0f;
-constexpr float kFeedHalfWidth = 100.0f;
 constexpr float kFeedBottomLow = 30.0f;
 // What the settings and action buttons take of each bottom corner.
 constexpr float kCornerButtonsWidth = 70.0f;
@@ -97,6 +96,30 @@ eng::Sprite* frameSprite(const std::string& frame, eng::Point2 anchor) {
     if (!sprite) sprite = eng::Sprite::create();
     sprite->setAnchorPoint(anchor);
     return sprite;
+}
+
+// The score, rank and diamond lines sit straight on the world, where a bright
+// body may pass behind them: each carries a dark backing under its glyphs,
+// fitted again whenever its text changes. Label units: the label's scale
+// applies to it.
+constexpr int kInfoBackingTag = 7303;
+constexpr float kInfoBackingPadX = 3.0f;
+constexpr float kInfoBackingPadY = 1.5f;
+
+void fitInfoBacking(eng::Label* label) {
+    if (!label) return;
+    eng::Node* backing = label->getChildByTag(kInfoBackingTag);
+    if (!backing) {
+        backing = HudPanel::create(HudNodeBase::kBackingFill, {0, 0, 0, 0}, 4.0f / kInfoScale, 0.0f);
+        if (!backing) return;
+        backing->setTag(kInfoBackingTag);
+        label->addChild(backing, -1);
+    }
+    const eng::Size2 text = label->getContentSize();
+    const float padX = kInfoBackingPadX / kInfoScale;
+    const float padY = kInfoBackingPadY / kInfoScale;
+    backing->setContentSize({text.width + 2.0f * padX, std::max(text.height - 2.0f * padY, 0.0f)});
+    backing->setPosition(-padX, padY);
 }
 
 void tint(eng::Node* node, eng::RGB8 color, std::uint8_t opacity) {
@@ -191,6 +214,9 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     m_diamondsLabel->setColor(m_guiColor);
     m_diamondsLabel->setOpacity(guiOpacity);
     addChild(m_diamondsLabel.get());
+    fitInfoBacking(m_scoreLabel.get());
+    fitInfoBacking(m_globalRankLabel.get());
+    fitInfoBacking(m_diamondsLabel.get());
 
     m_leaderboardContainer = eng::Node::create();
     m_leaderboardContainer->setPosition(W - 2.0f, H - 1.0f);
@@ -315,12 +341,14 @@ void HudNodeBase::addScore(long long points) {
 
 void HudNodeBase::updateScoreLabel() {
     if (m_scoreLabel) m_scoreLabel->setString(scoreText());
+    fitInfoBacking(m_scoreLabel.get());
 }
 
 void HudNodeBase::updateGlobalRankLabel() {
     if (m_spectating || !m_globalRankLabel || !m_rankArrow) return;
     if (m_score == 0) {
         m_globalRankLabel->setString("Global Rank: -");
+        fitInfoBacking(m_globalRankLabel.get());
         m_rankArrow->setVisible(false);
         return;
     }
@@ -334,11 +362,23 @@ void HudNodeBase::updateGlobalRankLabel() {
         m_rankArrow->setColor(kRankBetter);
     }
     m_globalRankLabel->setString("Global Rank: " + std::to_string(rank));
+    fitInfoBacking(m_globalRankLabel.get());
+    fitGlobalRankLabel();
     m_lastGlobalRank = rank;
 
     float x = m_globalRankLabel->getContentSize().width * m_globalRankLabel->getScale() + kRankArrowGap;
     if (m_rotated) x += (m_displayHeight - m_visibleWidth) * -0.5f;
     m_rankArrow->setPositionX(x);
+}
+
+void HudNodeBase::fitGlobalRankLabel() {
+    if (!m_globalRankLabel) return;
+    const float natural = m_globalRankLabel->getContentSize().width;
+    if (natural <= 0.0f) return;
+    const float arrow = m_rankArrow ? m_rankArrow->getContentSize().width * kRankArrowScale / 2.0f : 0.0f;
+    const float room =
+        screenBox().size.width - 2.0f - kLeaderboardWidth - 4.0f - kRankArrowGap - arrow - 2.0f;
+    m_globalRankLabel->setScale(natural * kInfoScale > room && room > 0.0f ? room / natural : kInfoScale);
 }
 
 void HudNodeBase::updateTimerLabel() {
@@ -363,6 +403,7 @@ void HudNodeBase::updateTimerLabel() {
 
 void HudNodeBase::setDiamondCount(int count) {
     if (m_diamondsLabel) m_diamondsLabel->setString("Diamonds: " + std::to_string(count));
+    fitInfoBacking(m_diamondsLabel.get());
 }
 
 void HudNodeBase::increaseDiamondCount() {
@@ -576,6 +617,7 @@ void HudNodeBase::placeElements(float seconds) {
     const float W = m_visibleWidth;
     const float H = m_displayHeight;
     const float h = (H - W) / 2.0f;
+    fitGlobalRankLabel();
     const float rankWidth = m_globalRankLabel->getContentSize().width * m_globalRankLabel->getScale();
     const eng::Point2 settingsTarget = getSettingsButtonPosition();
 

@@ -53,6 +53,8 @@ public:
     static constexpr float kRotateSeconds = 0.25f;
     /// The action tag of an element's move to its place.
     static constexpr int kPlacementTag = 7302;
+    /// The room the kill feed's lines take each side of its centre, design units.
+    static constexpr float kFeedHalfWidth = 100.0f;
     /// The user's row on the leaderboard.
     static constexpr eng::RGB8 kUserRowColor{7, 52, 255};
     /// The open leaderboard's size, design units; the place numbers take its
@@ -267,6 +269,10 @@ private:
     /// The bottom-left corner of the visible display area and its top-right,
     /// in the display's units, for the orientation.
     [[nodiscard]] eng::Rect screenBox() const;
+    /// Shrinks the global rank below its usual scale when the line and its
+    /// arrow would reach under the open leaderboard: a narrow screen leaves
+    /// room for a short rank only.
+    void fitGlobalRankLabel();
 
     eng::RefPtr<HudPanel> m_leaderboardBacking;
     eng::RefPtr<HudPanel> m_userBar;

@@ -5,6 +5,7 @@
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/GameLayerBase.h"
+#include "framework/HudBoxes.h"
 #include "framework/HudNodeBase.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
@@ -117,6 +118,7 @@ void ShellStateReport::describeHud(eng::ValueMap& game, const HudNodeBase* hud) 
         for (const std::string& line : killFeed->getLines()) feed.emplace_back(line);
     }
     game["feed"] = std::move(feed);
+    game["hud_boxes"] = hud ? HudBoxes::describe(*hud) : eng::ValueMap();
 }
 
 void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds) {

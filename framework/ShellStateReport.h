@@ -26,7 +26,8 @@ public:
     /// Adds what the display shows beyond the leaderboard's names:
     /// "leaderboard_rows" (rank, name, score, self), "minimap" (visible and
     /// its box in design units of the screen, or null), "spectating_target"
-    /// (name and score, or null) and "feed" (the kill feed's lines now).
+    /// (name and score, or null), "feed" (the kill feed's lines now) and
+    /// "hud_boxes" (where the display's shown elements stand).
     static void describeHud(eng::ValueMap& game, const HudNodeBase* hud);
     /// Adds what both worlds show alike: "diamonds" (their positions) and
     /// "camera" (the world node's scale and position).

@@ -23,6 +23,8 @@ constexpr float kPadding = 10.0f;
 constexpr float kColumnGap = 12.0f;
 constexpr float kRadius = 10.0f;
 constexpr float kRimWidth = 1.0f;
+// The panel's centre, as a fraction of the frame's height from the bottom.
+constexpr float kPanelCentreHeight = 0.56f;
 // The widest figures the value column makes room for.
 constexpr const char* kWidestValues = "0000\n000.00 ms\n000.00 ms";
 constexpr const char* kNames = "fps\nstep\ndraw";
@@ -98,9 +100,11 @@ void StatsOverlay::draw(eng::Renderer& renderer) {
     const eng::Size2 panel = m_panel->getContentSize();
     // Units up from the bottom-left corner to frame pixels down from the top.
     const eng::AffineTransform toFrame{m_unit, 0.0f, 0.0f, -m_unit, 0.0f, frame.height};
-    // Bottom centre: the score, the leaderboard, settings and the action
-    // button hold the corners.
-    m_panel->setPosition((frame.width / m_unit - panel.width) * 0.5f, kMargin / m_unit);
+    // At the left edge, a little above halfway: the corners hold the score,
+    // the leaderboard, settings and the action button, the bottom centre the
+    // kill feed and the spectating hint, and the minimap rises from low on
+    // the left to just under halfway.
+    m_panel->setPosition(kMargin / m_unit, frame.height / m_unit * kPanelCentreHeight - panel.height * 0.5f);
     HostArt::drawOver(renderer, *m_root, toFrame);
 }
 

@@ -163,11 +163,12 @@ TEST(WindowRunTest, F3ShowsTheFrameStatisticsAndF12SavesTheFrameToThePicturesFol
         EXPECT_EQ(image->height, 960);
         images.push_back(std::move(*image));
     }
-    // The panel darkens the bottom centre of the second shot only; the third
-    // (F3 again) is clear once more. Between its names and its figures:
-    const double before = meanOf(images[0], 262, 900, 6, 2);
-    const double with = meanOf(images[1], 262, 900, 6, 2);
-    const double after = meanOf(images[2], 262, 900, 6, 2);
+    // The panel darkens the left edge a little above halfway of the second
+    // shot only; the third (F3 again) is clear once more. Between its names
+    // and its figures:
+    const double before = meanOf(images[0], 56, 422, 6, 2);
+    const double with = meanOf(images[1], 56, 422, 6, 2);
+    const double after = meanOf(images[2], 56, 422, 6, 2);
     EXPECT_LT(with, before - 6.0) << before << " " << with;
     EXPECT_NEAR(after, before, 2.0);
     // Away from the panel the frames agree.
