@@ -6,7 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "framework/HudNodeBase.h"
-#include "framework/HudPanel.h"
+#include "engine/scene/RoundedRect.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
 

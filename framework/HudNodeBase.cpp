@@ -21,7 +21,7 @@
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
 #include "framework/GameNodeBase.h"
-#include "framework/HudPanel.h"
+#include "engine/scene/RoundedRect.h"
 #include "framework/JoypadNode.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
@@ -110,7 +110,7 @@ void fitInfoBacking(eng::Label* label) {
     if (!label) return;
     eng::Node* backing = label->getChildByTag(kInfoBackingTag);
     if (!backing) {
-        backing = HudPanel::create(HudNodeBase::kBackingFill, {0, 0, 0, 0}, 4.0f / kInfoScale, 0.0f);
+        backing = eng::RoundedRect::create(HudNodeBase::kBackingFill, {0, 0, 0, 0}, 4.0f / kInfoScale, 0.0f);
         if (!backing) return;
         backing->setTag(kInfoBackingTag);
         label->addChild(backing, -1);
@@ -239,7 +239,7 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     m_leaderboardContainer->addChild(m_leaderboardCollapsed.get());
     // The folded band keeps its title readable too; beneath the band's art, shown with it.
     const eng::Size2 band = m_leaderboardCollapsed->getContentSize();
-    HudPanel* bandBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
+    eng::RoundedRect* bandBacking = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
     bandBacking->setContentSize(band);
     m_leaderboardCollapsed->addChild(bandBacking, -1);
 
@@ -249,7 +249,7 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
 
     // Under the glass art: keeps the rows readable over whatever the world
     // shows behind the panel.
-    m_leaderboardBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, kBackingRadius, 0.0f);
+    m_leaderboardBacking = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, kBackingRadius, 0.0f);
     m_leaderboardBacking->setContentSize({kLeaderboardWidth, kLeaderboardHeight});
     m_leaderboardBacking->setPosition(-kLeaderboardWidth, -kLeaderboardHeight);
     m_leaderboardExpanded->addChild(m_leaderboardBacking.get());
@@ -260,7 +260,7 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
 
     m_leaderboardExpanded->addChild(frameSprite("leaderboard_off_numbers.png", {1.0f, 1.0f}));
 
-    m_userBar = HudPanel::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
+    m_userBar = eng::RoundedRect::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
     m_userBar->setContentSize({kLeaderboardWidth - kLeaderboardInset - 4.0f, kUserBarHeight});
     m_userBar->setVisible(false);
     m_leaderboardExpanded->addChild(m_userBar.get());
@@ -708,10 +708,10 @@ void HudNodeBase::createGenreElements() {
     m_ownRow = eng::Node::create();
     m_ownRow->setVisible(false);
     m_leaderboardExpanded->addChild(m_ownRow.get());
-    HudPanel* ownBacking = HudPanel::create(kBackingFill, {0, 0, 0, 0}, kOwnRowHeight / 2.0f, 0.0f);
+    eng::RoundedRect* ownBacking = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, kOwnRowHeight / 2.0f, 0.0f);
     ownBacking->setContentSize({kLeaderboardWidth, kOwnRowHeight});
     m_ownRow->addChild(ownBacking);
-    HudPanel* ownBar = HudPanel::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
+    eng::RoundedRect* ownBar = eng::RoundedRect::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
     ownBar->setContentSize({kLeaderboardWidth - kLeaderboardInset - 4.0f, kUserBarHeight});
     ownBar->setPosition(kRowEdgeMargin, (kOwnRowHeight - kUserBarHeight) / 2.0f);
     m_ownRow->addChild(ownBar);
@@ -734,7 +734,7 @@ void HudNodeBase::createGenreElements() {
 
     // Whom spectating follows, under the "Spectate" title, and how to change it.
     m_spectateCard =
-        HudPanel::create(kBackingFill, {m_guiColor.r, m_guiColor.g, m_guiColor.b, 150}, 7.0f, 1.0f);
+        eng::RoundedRect::create(kBackingFill, {m_guiColor.r, m_guiColor.g, m_guiColor.b, 150}, 7.0f, 1.0f);
     m_spectateCard->setContentSize({kSpectateCardWidth, kSpectateCardHeight});
     m_spectateCard->setCascadeOpacityEnabled(true);
     m_spectateCard->setVisible(false);
@@ -756,7 +756,7 @@ void HudNodeBase::createGenreElements() {
     m_spectateHint->setColor(m_guiColor);
     m_spectateHint->setOpacity(guiOpacity);
     const eng::Size2 hint{m_spectateHint->getContentSize().width * kSpectateHintScale + 14.0f, 14.0f};
-    m_spectateHintPill = HudPanel::create(kBackingFill, {0, 0, 0, 0}, hint.height / 2.0f, 0.0f);
+    m_spectateHintPill = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, hint.height / 2.0f, 0.0f);
     m_spectateHintPill->setContentSize(hint);
     m_spectateHintPill->setCascadeOpacityEnabled(true);
     m_spectateHintPill->setVisible(false);

@@ -15,6 +15,7 @@
 
 namespace eng {
 class Label;
+class RoundedRect;
 class Sprite;
 namespace ui {
 class Button;
@@ -23,7 +24,6 @@ class Button;
 
 class GameLayerBase;
 class GameNodeBase;
-class HudPanel;
 class JoypadNode;
 class KillFeed;
 class Minimap;
@@ -132,11 +132,11 @@ public:
     [[nodiscard]] KillFeed* getKillFeed() const { return m_killFeed.get(); }
     [[nodiscard]] eng::Node* getOwnRankRow() const { return m_ownRow.get(); }
     /// The light bar behind the user's row among the ten.
-    [[nodiscard]] const HudPanel* getUserBar() const { return m_userBar.get(); }
-    [[nodiscard]] HudPanel* getSpectateCard() const { return m_spectateCard.get(); }
+    [[nodiscard]] const eng::RoundedRect* getUserBar() const { return m_userBar.get(); }
+    [[nodiscard]] eng::RoundedRect* getSpectateCard() const { return m_spectateCard.get(); }
     /// The line on how to change whom spectating follows, on its pill.
     [[nodiscard]] eng::Label* getSpectateHint() const { return m_spectateHint.get(); }
-    [[nodiscard]] HudPanel* getSpectateHintPill() const { return m_spectateHintPill.get(); }
+    [[nodiscard]] eng::RoundedRect* getSpectateHintPill() const { return m_spectateHintPill.get(); }
     [[nodiscard]] const eng::RefVector<eng::Label>& getRowScoreLabels() const { return m_rowScoreLabels; }
     /// A line in the kill feed when the user ends someone or someone ends the user.
     void playerEnded(const PlayerEnd& end);
@@ -274,8 +274,8 @@ private:
     /// room for a short rank only.
     void fitGlobalRankLabel();
 
-    eng::RefPtr<HudPanel> m_leaderboardBacking;
-    eng::RefPtr<HudPanel> m_userBar;
+    eng::RefPtr<eng::RoundedRect> m_leaderboardBacking;
+    eng::RefPtr<eng::RoundedRect> m_userBar;
     int m_userBarRow = -1;  // the row the bar lies behind, -1 for none
     eng::RefPtr<eng::Node> m_ownRow;
     eng::RefPtr<eng::Label> m_ownRankLabel;
@@ -283,12 +283,12 @@ private:
     eng::RefPtr<eng::Label> m_ownScoreLabel;
     eng::RefPtr<Minimap> m_minimap;
     eng::RefPtr<KillFeed> m_killFeed;
-    eng::RefPtr<HudPanel> m_spectateCard;
+    eng::RefPtr<eng::RoundedRect> m_spectateCard;
     eng::RefPtr<eng::Label> m_spectateCaption;
     eng::RefPtr<eng::Label> m_spectateName;
     eng::RefPtr<eng::Label> m_spectateScore;
     eng::RefPtr<eng::Label> m_spectateHint;
-    eng::RefPtr<HudPanel> m_spectateHintPill;
+    eng::RefPtr<eng::RoundedRect> m_spectateHintPill;
     std::vector<Standing> m_standings;
     std::vector<LeaderboardRow> m_rowsShown;
     /// Compared for identity only, like `Standing::player`.

@@ -9,8 +9,8 @@
 
 namespace eng {
 class Label;
+class RoundedRect;
 }  // namespace eng
-class HudPanel;
 
 /// A few short lines about who ended whom, newest at the bottom, each on a
 /// dark pill that keeps it readable over the world. A line stays for a few

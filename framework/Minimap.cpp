@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/HudPanel.h"
+#include "engine/scene/RoundedRect.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr float kUserMarkSize = 7.0f;
 
 eng::RGBA8 opaque(eng::RGB8 c, std::uint8_t alpha) { return {c.r, c.g, c.b, alpha}; }
 
-void centreOn(HudPanel* mark, eng::Point2 at) {
+void centreOn(eng::RoundedRect* mark, eng::Point2 at) {
     const eng::Size2 size = mark->getContentSize();
     mark->setPosition(at.x - size.width / 2.0f, at.y - size.height / 2.0f);
 }
@@ -39,24 +39,24 @@ bool Minimap::init(eng::Size2 worldSize, eng::RGB8 guiColor) {
     setAnchorPoint({0.0f, 0.0f});
     setCascadeOpacityEnabled(true);
 
-    m_card = HudPanel::create(kCardFill, opaque(guiColor, kCardRimAlpha), kCardRadius, 1.0f);
+    m_card = eng::RoundedRect::create(kCardFill, opaque(guiColor, kCardRimAlpha), kCardRadius, 1.0f);
     m_card->setContentSize(card);
     addChild(m_card.get());
 
-    m_outline = HudPanel::create(kMapFill, opaque(guiColor, kOutlineAlpha), kMapRadius, 1.2f);
+    m_outline = eng::RoundedRect::create(kMapFill, opaque(guiColor, kOutlineAlpha), kMapRadius, 1.2f);
     m_outline->setContentSize({kMapWidth, mapHeight});
     m_outline->setPosition(kPadding, kPadding);
     addChild(m_outline.get());
 
     for (int i = 0; i < kMarkedPlayers; ++i) {
-        HudPanel* mark = HudPanel::create(kUserFill, kMarkRim, kMarkSize / 2.0f, 0.8f);
+        eng::RoundedRect* mark = eng::RoundedRect::create(kUserFill, kMarkRim, kMarkSize / 2.0f, 0.8f);
         mark->setContentSize({kMarkSize, kMarkSize});
         mark->setVisible(false);
         addChild(mark);
         m_marks.pushBack(mark);
     }
     // Last, so that the user's dot stays on top where players crowd.
-    m_userMark = HudPanel::create(kUserFill, opaque(guiColor, 255), kUserMarkSize / 2.0f, 1.6f);
+    m_userMark = eng::RoundedRect::create(kUserFill, opaque(guiColor, 255), kUserMarkSize / 2.0f, 1.6f);
     m_userMark->setContentSize({kUserMarkSize, kUserMarkSize});
     m_userMark->setVisible(false);
     addChild(m_userMark.get());
@@ -86,7 +86,7 @@ void Minimap::setMarks(const std::vector<Standing>& standings, const void* follo
             continue;
         }
         if (next == m_marks.size()) continue;
-        HudPanel* mark = m_marks.at(next++);
+        eng::RoundedRect* mark = m_marks.at(next++);
         mark->setFill(opaque(standing.color, 255));
         centreOn(mark, mapPoint(standing.position));
         mark->setVisible(true);
@@ -103,5 +103,5 @@ void Minimap::setGuiColor(eng::RGB8 color) {
 
 int Minimap::countShownMarks() const {
     return static_cast<int>(std::count_if(m_marks.begin(), m_marks.end(),
-                                          [](const HudPanel* mark) { return mark->isVisible(); }));
+                                          [](const eng::RoundedRect* mark) { return mark->isVisible(); }));
 }

@@ -8,7 +8,9 @@
 #include "engine/scene/Node.h"
 #include "framework/Standing.h"
 
-class HudPanel;
+namespace eng {
+class RoundedRect;
+}  // namespace eng
 
 /// The world in a corner of the display: its outline to scale, a dot for each
 /// of the heaviest few players in their colours and a larger white dot with a
@@ -37,14 +39,14 @@ public:
     /// Where a world point lands inside the card; points off the world stay on its edge.
     [[nodiscard]] eng::Point2 mapPoint(eng::Point2 world) const;
     [[nodiscard]] int countShownMarks() const;
-    [[nodiscard]] const HudPanel* getUserMark() const { return m_userMark.get(); }
+    [[nodiscard]] const eng::RoundedRect* getUserMark() const { return m_userMark.get(); }
 
     bool init(eng::Size2 worldSize, eng::RGB8 guiColor);
 
 private:
     eng::Size2 m_worldSize;
-    eng::RefPtr<HudPanel> m_card;
-    eng::RefPtr<HudPanel> m_outline;
-    eng::RefVector<HudPanel> m_marks;
-    eng::RefPtr<HudPanel> m_userMark;
+    eng::RefPtr<eng::RoundedRect> m_card;
+    eng::RefPtr<eng::RoundedRect> m_outline;
+    eng::RefVector<eng::RoundedRect> m_marks;
+    eng::RefPtr<eng::RoundedRect> m_userMark;
 };

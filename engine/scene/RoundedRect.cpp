@@ -54,6 +54,7 @@ bool RoundedRect::init(RGBA8 fill, RGBA8 rim, float radius, float rimWidth) {
     m_rim = rim;
     m_radius = std::max(radius, 0.0f);
     m_rimWidth = std::max(rimWidth, 0.0f);
+    setAnchorPoint({0.0f, 0.0f});
     return true;
 }
 
@@ -63,28 +64,30 @@ void RoundedRect::draw(Renderer& renderer, const AffineTransform& transform) {
     const std::uint8_t opacity = getDisplayedOpacity();
     if (opacity == 0) return;
 
-    // One frame pixel in the node's units: the width of the soft edge.
+    // One frame pixel in the node's units: the width of each soft edge.
     const float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
     if (scale <= 0.0f) return;
     const float pixel = 1.0f / scale;
-    const float rim = std::max(m_rimWidth, pixel);
+    // A rim thinner than a pixel would only flicker: it is drawn a pixel wide.
+    const float rim = m_rimWidth > 0.0f ? std::max(m_rimWidth, pixel) : 0.0f;
     const float radius =
         std::clamp(m_radius, rim + pixel, std::max(rim + pixel, std::min(size.width, size.height) / 2.0f));
     const int segments = std::clamp(static_cast<int>(radius * scale / 2.0f), 4, 24);
     const std::vector<OutlinePoint> points = outline(size.width, size.height, radius, segments);
 
     const RGBA8 fill = withAlpha(m_fill, opacity);
-    const RGBA8 rimColor = withAlpha(m_rim, opacity);
-    RGBA8 clear = rimColor;
+    // Without a rim the fill itself fades out over the outer pixel.
+    const RGBA8 edge = rim > 0.0f ? withAlpha(m_rim, opacity) : fill;
+    RGBA8 clear = edge;
     clear.a = 0;
-    // Rings from the inside out: fill, the fill turning into the rim, the rim,
-    // and the rim fading out over the last pixel.
+    // Rings from the inside out: the fill, the fill turning into the rim, the
+    // rim, and the rim fading out over the last pixel.
     const struct {
         float inset;
         RGBA8 color;
     } rings[] = {{rim + pixel / 2.0f, fill},
-                 {rim - pixel / 2.0f, rimColor},
-                 {pixel / 2.0f, rimColor},
+                 {std::max(rim - pixel / 2.0f, pixel / 2.0f), edge},
+                 {pixel / 2.0f, edge},
                  {-pixel / 2.0f, clear}};
 
     std::vector<Vertex> vertices;
@@ -97,8 +100,11 @@ void RoundedRect::draw(Renderer& renderer, const AffineTransform& transform) {
             vertices.push_back({transform.apply(point.position - point.normal * ring.inset), ring.color, {}});
         }
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        indices.insert(indices.end(), {0u, 1 + i, 1 + (i + 1) % count});
+    // A clear face (a frame alone) needs no triangles inside.
+    if (fill.a > 0) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            indices.insert(indices.end(), {0u, 1 + i, 1 + (i + 1) % count});
+        }
     }
     for (std::uint32_t r = 0; r + 1 < std::size(rings); ++r) {
         const std::uint32_t inner = 1 + r * count;

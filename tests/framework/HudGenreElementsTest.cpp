@@ -25,7 +25,7 @@
 #include "framework/GameLayerBase.h"
 #include "framework/GameNodeBase.h"
 #include "framework/HudNodeBase.h"
-#include "framework/HudPanel.h"
+#include "engine/scene/RoundedRect.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
 #include "persistence/GameSaveData.h"

@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
-#include "framework/HudPanel.h"
+#include "engine/scene/RoundedRect.h"
 #include "framework/Minimap.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/HeadBallNode.h"
@@ -112,7 +112,7 @@ TEST(HudNodeTest, SpectatingFollowsTheNextOfTheHeaviestAndSaysWhom) {
         EXPECT_EQ(target->score, c.score);
         EXPECT_TRUE(s.hud()->getSpectateCard()->isVisible());
         // The minimap rings the followed snake, in its colour.
-        const HudPanel* ring = s.hud()->getMinimap()->getUserMark();
+        const eng::RoundedRect* ring = s.hud()->getMinimap()->getUserMark();
         EXPECT_TRUE(ring->isVisible());
         EXPECT_EQ(ring->getFill().r, c.followed->getColor().r) << c.name;
         EXPECT_EQ(ring->getFill().g, c.followed->getColor().g) << c.name;
