@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HudSceneFixture.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
@@ -91,32 +92,18 @@ public:
     void onTouchCancelled(eng::Touch*, eng::Event*) override {}
 };
 
-class HudGenreElementsTest : public ::testing::Test {
+class HudGenreElementsTest : public framework_test::HudSceneFixture {
 protected:
-    HudGenreElementsTest() {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        eng::Clock::useVirtual();
-        eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
-        director->setContentScaleFactor(2.5f);
-        GameSaveData::getInstance()->resetData();
-        scene = eng::Scene::create();
+    HudGenreElementsTest() : HudSceneFixture(kDesignWidth, kDesignHeight) {
         layer = StandInLayer::create();
         world = StandInWorld::create();
         scene->addChild(layer.get());
-        director->runWithScene(scene.get());
+        eng::Director::getInstance()->runWithScene(scene.get());
     }
     ~HudGenreElementsTest() override {
         GameSaveData::getInstance()->waitForPendingSaves();
         layer = nullptr;
         world = nullptr;
-        scene = nullptr;
-        eng::Director::getInstance()->reset();
-        eng::NotificationCenter::getInstance()->reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::Clock::useWall();
     }
 
     /// `count` players heaviest first, named "p1"..., the user at `userRank` (0: none).
@@ -134,8 +121,6 @@ protected:
         return list;
     }
 
-    test_support::ServicesEnvironment services;
-    eng::RefPtr<eng::Scene> scene;
     eng::RefPtr<StandInLayer> layer;
     eng::RefPtr<StandInWorld> world;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/GameData.h"
+#include "HudSceneFixture.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/BoxedValue.h"
 #include "engine/core/Clock.h"
@@ -102,32 +103,17 @@ public:
     bool snakeMode = true;
 };
 
-class HudNodeBaseLayoutTest : public ::testing::Test {
+class HudNodeBaseLayoutTest : public framework_test::HudSceneFixture {
 protected:
-    HudNodeBaseLayoutTest() {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        GameData::getInstance()->reloadCatalogues();
-        eng::Clock::useVirtual();
-        eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
-        director->setContentScaleFactor(2.5f);
-        GameSaveData::getInstance()->resetData();
-        scene = eng::Scene::create();
+    HudNodeBaseLayoutTest() : HudSceneFixture(kDesignWidth, kDesignHeight) {
         layer = StandInLayer::create();
         scene->addChild(layer.get());
-        director->runWithScene(scene.get());
+        eng::Director::getInstance()->runWithScene(scene.get());
     }
     ~HudNodeBaseLayoutTest() override {
         GameSaveData::getInstance()->waitForPendingSaves();
         hud = nullptr;
         layer = nullptr;
-        scene = nullptr;
-        eng::Director::getInstance()->reset();
-        eng::NotificationCenter::getInstance()->reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::Clock::useWall();
     }
 
     void layOut() { hud = layer->addHud(); }
@@ -147,8 +133,6 @@ protected:
         return eng::Value(eng::ValueMap{{"orientation", eng::Value(value)}});
     }
 
-    test_support::ServicesEnvironment services;
-    eng::RefPtr<eng::Scene> scene;
     eng::RefPtr<StandInLayer> layer;
     eng::RefPtr<StandInHud> hud;
 };
