@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "catalogue/GlobalLeaderboardManager.h"
@@ -447,6 +446,11 @@ BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeC
 }
 
 void GameNodeCells::reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCells* eater) const {
+    // What the game-over panel will say, told where the feed is told; the
+    // user's own merges end nobody.
+    if (eaten == m_localPlayer.get() && eater && eater != eaten && m_layer) {
+        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Eaten, eater->getName()));
+    }
     PlayerEnd end;
     end.victim = eaten->getName();
     end.victimIsUser = eaten == m_localPlayer.get();
@@ -471,18 +475,15 @@ void GameNodeCells::checkCollisions() {
     LocalPlayerNodeCells* user = m_localPlayer.get();
     HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
     eng::RefVector<BallNodeCells> eatenCells;
-    std::vector<const PlayerNodeCells*> eaters;  // who ate each of `eatenCells`
+    // Who ate each of `eatenCells`, kept: an eater may leave the world
+    // later in the pass, before its victim is told.
+    eng::RefVector<PlayerNodeCells> eaters;
     eng::RefVector<PinNodeCells> eatenPins;
     const auto eat = [&eatenCells, &eaters](BallNodeCells* cell, const BallNodeCells* eater) {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
-        eaters.push_back(eater->getPlayer());
+        eaters.pushBack(eater->getPlayer());
     };
-    // Who last ate a cell of the user's in this pass: the one that ends the
-    // game when that leaves the user without cells. The user's own merges
-    // name nobody. A copy of the name: the eater may leave the world later
-    // in the pass.
-    std::optional<std::string> userEatenBy;
 
     for (PlayerNodeCells* player : players) {
         for (BallNodeCells* cell : player->getCells().snapshot()) {
@@ -511,7 +512,6 @@ void GameNodeCells::checkCollisions() {
                         }
                     } else if (CellsMath::canEatOther(eater->getMass(), eaten->getMass()) &&
                                !(user && eaten->getPlayer() == user && user->isStartProtected())) {
-                        if (eaten->getPlayer() == user) userEatenBy = eater->getPlayer()->getName();
                         eat(checkBallCollision(eater, eaten), eater);
                     }
                 }
@@ -557,12 +557,9 @@ void GameNodeCells::checkCollisions() {
         PlayerNodeCells* owner = cell->getPlayer();
         if (!owner) continue;
         if (owner->getCells().size() <= 1) {
-            if (owner != user || isPlaying()) reportEnd(owner, eaters[i]);
+            if (owner != user || isPlaying()) reportEnd(owner, eaters.at(i));
             if (owner == user) {
                 if (!isPlaying()) continue;
-                if (m_layer && userEatenBy) {
-                    m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Eaten, *userEatenBy));
-                }
                 playEffect("enemy.wav", 1.0f);
                 cell->reset();
                 if (m_gameOverHandler) {

@@ -509,10 +509,6 @@ void GameNode::checkCollisions() {
         if (mayTouchNearBall(a, maxRadius)) {
             for (BodyBallNode* ball : head->getNearBalls()) {
                 if (checkBallCollision(head, r, ball)) {
-                    if (a == m_localPlayer.get() && m_layer) {
-                        m_layer->noteUserDeath(
-                            DeathCause(DeathCause::Kind::Crashed, ball->getPlayer()->getName()));
-                    }
                     dead.push_back(a);
                     killers.push_back(ball->getPlayer());
                     break;
@@ -550,10 +546,10 @@ void GameNode::checkCollisions() {
         }
     }
 
-    for (std::size_t i = 0; i < dead.size(); ++i) {
-        reportEnd(dead[i], killers[i]);
-        handleDeath(dead[i]);
-    }
+    // Every end is told before any dead snake is let go: a killer may be one
+    // of the dead.
+    for (std::size_t i = 0; i < dead.size(); ++i) reportEnd(dead[i], killers[i]);
+    for (PlayerNode* player : dead) handleDeath(player);
 
     eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
     for (PinNode* pin : eaten) keep.pushBack(pin);
@@ -563,6 +559,10 @@ void GameNode::checkCollisions() {
 }
 
 void GameNode::reportEnd(const PlayerNode* dead, const PlayerNode* killer) const {
+    // What the game-over panel will say, told where the feed is told.
+    if (dead == m_localPlayer.get() && killer && m_layer) {
+        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Crashed, killer->getName()));
+    }
     PlayerEnd end;
     end.victim = dead->getName();
     end.victimIsUser = dead == m_localPlayer.get();
