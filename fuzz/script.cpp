@@ -62,6 +62,12 @@ void checkCommand(const ScriptCommand& command) {
             fuzz::check(command.x >= -1.0f && command.x <= 1.0f && command.y >= -1.0f && command.y <= 1.0f,
                         "a stick direction beyond -1..1 was taken");
             break;
+        case ScriptCommand::Verb::Wheel:
+            fuzz::check(command.x >= 0.0f && command.x <= 1.0f && command.y >= 0.0f && command.y <= 1.0f,
+                        "a wheel outside the frame was taken");
+            fuzz::check(command.steps >= -100.0f && command.steps <= 100.0f,
+                        "a wheel turn beyond -100..100 notches was taken");
+            break;
         case ScriptCommand::Verb::Resize:
             fuzz::check(command.width >= 1 && command.width <= 16384 && command.height >= 1 &&
                             command.height <= 16384,
