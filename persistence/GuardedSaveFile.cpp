@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/AtomicFileWriter.h"
+#include "persistence/HashedEnvelope.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ Inspection inspect(const std::string& path, const std::string& key) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > GuardedSaveFile::kMaxFileBytes) return unreadable("is larger than 16 MB");
 
-    inspection.content = SaveHelper::openHashedEnvelope(text, key);
+    inspection.content = HashedEnvelope::open(text, key);
     if (inspection.content.isNull()) return unreadable("is damaged or was altered");
     inspection.found = Found::Good;
     inspection.text = std::move(text);
@@ -90,7 +91,7 @@ void say(const std::string& line) { std::fprintf(stderr, "arena: %s\n", line.c_s
 }  // namespace
 
 Json::Value GuardedSaveFile::load(const std::string& name, FileLocation location, const std::string& key) {
-    const std::string path = SaveHelper::getPathForFileInLocation(name, location);
+    const std::string path = FileStore::path(name, location);
     if (path.empty()) return Json::Value();
     Inspection file = inspect(path, key);
     if (file.found == Found::Good) return std::move(file.content);
@@ -120,10 +121,10 @@ Json::Value GuardedSaveFile::load(const std::string& name, FileLocation location
 bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, FileLocation location,
                            const std::string& key) {
     if (location == FileLocation::Resources) return false;
-    const std::string path = SaveHelper::getPathForFileInLocation(name, location);
+    const std::string path = FileStore::path(name, location);
     // No envelope (a null value, or content that could not be read back):
     // the file that is there is better than any we could write.
-    const std::string envelope = SaveHelper::makeHashedEnvelope(value, key);
+    const std::string envelope = HashedEnvelope::make(value, key);
     if (path.empty() || envelope.empty()) return false;
 
     const Inspection file = inspect(path, key);
@@ -132,8 +133,7 @@ bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, Fi
         // backup is a copy of the bytes that were just read and checked. If
         // neither works, the older backup stays: still a good one.
         if (!eng::AtomicFileWriter::linkOver(path, path + kBackupSuffix)) {
-            [[maybe_unused]] const bool copied =
-                SaveHelper::writeStringToFile(file.text, name + kBackupSuffix, location);
+            [[maybe_unused]] const bool copied = FileStore::write(file.text, name + kBackupSuffix, location);
         }
     } else if (file.found == Found::Unreadable) {
         // A file we can neither read nor move is not written over: the caller
@@ -144,10 +144,10 @@ bool GuardedSaveFile::save(const Json::Value& value, const std::string& name, Fi
     }
     // What the host's write leaves in errno is then the reason for the caller's message.
     errno = 0;
-    return SaveHelper::writeStringToFile(envelope, name, location);
+    return FileStore::write(envelope, name, location);
 }
 
 void GuardedSaveFile::remove(const std::string& name, FileLocation location) {
-    SaveHelper::deleteFile(name, location);
-    SaveHelper::deleteFile(name + kBackupSuffix, location);
+    FileStore::remove(name, location);
+    FileStore::remove(name + kBackupSuffix, location);
 }

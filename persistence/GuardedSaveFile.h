@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "persistence/SaveHelper.h"
+#include "persistence/FileStore.h"
 
-/// A hashed file (see `SaveHelper`) that a damaged copy cannot cost its
+/// A hashed file (see `HashedEnvelope`) that a damaged copy cannot cost its
 /// progress: one damaged byte, a byte-order mark, a wrong digest or a read
 /// error used to give the defaults, and the next save wrote them over the
 /// file.
@@ -44,8 +44,7 @@ public:
     /// backup step above. False when the file was not written (also when a
     /// file that does not read could not be moved aside first); errno then
     /// holds the reason, or 0 when the host gave none. Nothing is written, or
-    /// moved, when `SaveHelper::makeHashedEnvelope` gives no envelope (a null
-    /// value).
+    /// moved, when `HashedEnvelope::make` gives no envelope (a null value).
     static bool save(const Json::Value& value, const std::string& name, FileLocation location,
                      const std::string& key);
     /// Deletes the file and its backup, so that a reset does not come back

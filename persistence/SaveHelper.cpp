@@ -1,12 +1,10 @@
 #include "persistence/SaveHelper.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/core/FileUtils.h"
-#include "host/NativeUtils.h"
 #include "persistence/GuardedSaveFile.h"
-#include "persistence/SHA1.h"
+#include "persistence/HashedEnvelope.h"
 #include "persistence/ValueMapJsonHelper.h"
 
 #ifndef ARENA_SAVE_KEY
@@ -28,87 +26,48 @@ constexpr bool isValidIntegrityKey(const char* key) {
 static_assert(isValidIntegrityKey(kIntegrityKey),
               "ARENA_SAVE_KEY must be 43 lowercase ASCII letters and digits");
 
-constexpr const char* kDataMember = "data";
-constexpr const char* kHashMember = "hash";
-
 }  // namespace
 
 std::string SaveHelper::getPathForFileInLocation(const std::string& name, FileLocation location) {
-    switch (location) {
-        case FileLocation::Resources:
-            return eng::FileUtils::getInstance()->fullPathForFilename(name);
-        case FileLocation::Cache:
-            return NativeUtils::getInstance()->getCachePath() + name;
-        case FileLocation::NoBackup:
-            return NativeUtils::getInstance()->getWritablePathNotBackedUp() + name;
-        case FileLocation::Writable:
-        case FileLocation::WritableAlt:
-            break;
-    }
-    return eng::FileUtils::getInstance()->getWritablePath() + name;
+    return FileStore::path(name, location);
 }
 
 std::string SaveHelper::getStringFromFile(const std::string& name, FileLocation location) {
-    const std::string path = getPathForFileInLocation(name, location);
-    if (path.empty()) return {};
-    return eng::FileUtils::getInstance()->getStringFromFile(path);
+    return FileStore::read(name, location);
 }
 
 Json::Value SaveHelper::getJsonValueFromFile(const std::string& name, FileLocation location) {
-    const std::string text = getStringFromFile(name, location);
+    const std::string text = FileStore::read(name, location);
     if (text.empty()) return Json::Value();
     return ValueMapJsonHelper::getJsonValueFromJsonString(text);
 }
 
 bool SaveHelper::writeStringToFile(const std::string& text, const std::string& name, FileLocation location) {
-    if (location == FileLocation::Resources) return false;
-    return NativeUtils::getInstance()->safeWriteToFile(text, getPathForFileInLocation(name, location));
+    return FileStore::write(text, name, location);
 }
 
 void SaveHelper::deleteFile(const std::string& name, FileLocation location) {
-    if (location == FileLocation::Resources) return;
-    eng::FileUtils::getInstance()->removeFile(getPathForFileInLocation(name, location));
+    FileStore::remove(name, location);
 }
 
-std::string SaveHelper::getSHA1(const std::string& text) {
-    SHA1 sha;
-    // Fed in slices: `Input` takes an unsigned length.
-    const char* bytes = text.c_str();
-    std::size_t remaining = std::strlen(bytes);
-    constexpr std::size_t kSlice = 1u << 30;
-    while (remaining > 0) {
-        const std::size_t slice = remaining < kSlice ? remaining : kSlice;
-        sha.Input(bytes, static_cast<unsigned>(slice));
-        bytes += slice;
-        remaining -= slice;
-    }
-    unsigned words[5];
-    if (!sha.Result(words)) return {};
-    char hex[41];
-    std::snprintf(hex, sizeof hex, "%08X%08X%08X%08X%08X", words[0], words[1], words[2], words[3], words[4]);
-    return hex;
-}
+std::string SaveHelper::getSHA1(const std::string& text) { return HashedEnvelope::sha1Text(text); }
 
 std::string SaveHelper::getHashForKeyValue(const std::string& key, const std::string& value) {
-    // The whole joined text is hashed, however long the content.
-    return getSHA1(key + value);
+    return HashedEnvelope::digest(key, value);
 }
 
 std::string SaveHelper::getHashForIntWithKey(int number, const std::string& key) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", number);
-    return getSHA1(digits + key);
+    return HashedEnvelope::sha1Text(digits + key);
 }
 
 std::string SaveHelper::makeHashedEnvelope(const Json::Value& value, const std::string& key) {
-    if (value.isNull()) return {};
-    const std::string content = ValueMapJsonHelper::getJsonStringFromJsonValue(value);
-    // Too deep to be read back: better the file that is there than one that cannot load.
-    if (content.empty()) return {};
-    Json::Value envelope(Json::objectValue);
-    envelope[kDataMember] = content;
-    envelope[kHashMember] = getHashForKeyValue(key, content);
-    return ValueMapJsonHelper::getJsonStringFromJsonValue(envelope);
+    return HashedEnvelope::make(value, key);
+}
+
+Json::Value SaveHelper::openHashedEnvelope(const std::string& text, const std::string& key) {
+    return HashedEnvelope::open(text, key);
 }
 
 void SaveHelper::saveHashedJsonValueToFile(const Json::Value& value, const std::string& name,
@@ -122,28 +81,16 @@ Json::Value SaveHelper::getHashedJsonValueFromFile(const std::string& name, File
 
 void SaveHelper::saveHashedJsonValueToFileWithKey(const Json::Value& value, const std::string& name,
                                                   FileLocation location, const std::string& key) {
-    const std::string envelope = makeHashedEnvelope(value, key);
+    const std::string envelope = HashedEnvelope::make(value, key);
     if (envelope.empty()) return;
-    [[maybe_unused]] const bool written = writeStringToFile(envelope, name, location);
+    [[maybe_unused]] const bool written = FileStore::write(envelope, name, location);
 }
 
 Json::Value SaveHelper::getHashedJsonValueFromFileWithKey(const std::string& name, FileLocation location,
                                                           const std::string& key) {
-    const std::string path = getPathForFileInLocation(name, location);
+    const std::string path = FileStore::path(name, location);
     if (path.empty() || !eng::FileUtils::getInstance()->isFileExist(path)) return Json::Value();
-    return openHashedEnvelope(getStringFromFile(name, location), key);
-}
-
-Json::Value SaveHelper::openHashedEnvelope(const std::string& text, const std::string& key) {
-    if (text.empty()) return Json::Value();
-    const Json::Value envelope = ValueMapJsonHelper::getJsonValueFromJsonString(text);
-    if (!envelope.isObject()) return Json::Value();
-    const Json::Value* data = envelope.find(kDataMember, kDataMember + std::strlen(kDataMember));
-    const Json::Value* hash = envelope.find(kHashMember, kHashMember + std::strlen(kHashMember));
-    if (!data || !hash || !data->isString() || !hash->isString()) return Json::Value();
-    const std::string content = data->asString();
-    if (getHashForKeyValue(key, content) != hash->asString()) return Json::Value();
-    return ValueMapJsonHelper::getJsonValueFromJsonString(content);
+    return HashedEnvelope::open(FileStore::read(name, location), key);
 }
 
 Json::Value SaveHelper::getGuardedHashedJsonValueFromFile(const std::string& name, FileLocation location) {

@@ -4,19 +4,14 @@
 
 #include <string>
 
-/// Where `SaveHelper` keeps a file. Values outside 0-4 behave like `Writable`.
-enum class FileLocation : int {
-    Writable = 0,
-    Resources = 1,
-    WritableAlt = 2,
-    Cache = 3,
-    NoBackup = 4,
-};
+#include "persistence/FileStore.h"
 
-/// File names to paths, whole-file reads and writes, and the hashed envelope
-/// that protects the save file against editing: {"data": C, "hash": D} with C
-/// the compact JSON text of the content and D the SHA-1 text digest of the
-/// integrity key followed by C. A file whose digest does not match is ignored.
+/// What the game asks of its files: names in the five locations, whole-file
+/// reads and writes, plain JSON reads for the content files, and the hashed
+/// files that protect the save file against editing (see `HashedEnvelope`),
+/// under the integrity key compiled into the game or an explicit one. A file
+/// whose digest does not match is ignored. The files themselves are
+/// `FileStore`'s, and the save file's backups `GuardedSaveFile`'s.
 class SaveHelper {
 public:
     SaveHelper() = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "persistence/GuardedSaveFile.h"
+#include "persistence/HashedEnvelope.h"
 #include "persistence/ServicesTestSupport.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(GuardedSaveFileTest, BackupIsThePreviousVersionAsItWasOnDisk) {
     ASSERT_TRUE(save(50));
     EXPECT_EQ(read(path(".bak")), first);
     ASSERT_TRUE(save(51));
-    EXPECT_EQ(SaveHelper::openHashedEnvelope(read(path(".bak")), kKey), progress(50));
+    EXPECT_EQ(HashedEnvelope::open(read(path(".bak")), kKey), progress(50));
     EXPECT_EQ(loadedDiamonds(), 51);
 }
 
@@ -181,7 +182,7 @@ TEST_F(GuardedSaveFileTest, DirectoryInTheFilesPlaceStaysAndTheBackupLoads) {
     EXPECT_FALSE(save(51));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_directory(path() + "/inner"));
-    EXPECT_EQ(SaveHelper::openHashedEnvelope(read(path(".bak")), kKey), progress(49));
+    EXPECT_EQ(HashedEnvelope::open(read(path(".bak")), kKey), progress(49));
 }
 
 TEST_F(GuardedSaveFileTest, FileThatCannotBeMovedAsideIsNotWrittenOver) {
