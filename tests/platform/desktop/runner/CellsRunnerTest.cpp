@@ -1,7 +1,8 @@
-// The cells mode driven through the runner as a user would: play, steering
-// by pointing, a bumper, being eaten, the game-over panel and home again.
-// Steering is planned from state dumps: each step replays the script so far
-// (runs are deterministic), reads where things are and aims the finger anew.
+// What only the cells mode does, driven through the runner as a user would:
+// its arena, a double tap, a played game and playing again, being eaten, a
+// bumper (what both modes do alike is in GameRunnerTest). Steering is planned
+// from state dumps: each step replays the script so far (runs are
+// deterministic), reads where things are and aims the finger anew.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -19,12 +20,12 @@
 
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
+#include "platform/desktop/runner/CellsSession.h"
 #include "platform/desktop/support/ScriptSession.h"
 
 namespace {
 
 using platformtest::findNode;
-using platformtest::fractions;
 using platformtest::kDesignHeight;
 using platformtest::kDesignWidth;
 using platformtest::parse;
@@ -34,139 +35,27 @@ using platformtest::readFile;
 using platformtest::tap;
 using platformtest::TempDirectory;
 
-constexpr int kFirstSteeringFrame = 20;
-constexpr int kSteeringStep = 20;
-constexpr double kPointerReach = 80.0;
+using cells_runner::centreOf;
+using cells_runner::distance;
+using cells_runner::getEaten;
+using cells_runner::isOver;
+using cells_runner::kDeathBound;
+using cells_runner::kFirstSteeringFrame;
+using cells_runner::kPointerReach;
+using cells_runner::kPointing;
+using cells_runner::kSteeringStep;
+using cells_runner::lastProtectedFrame;
+using Session = cells_runner::CellsSession;
 
-Point centreOf(const Json::Value& player) { return {player["x"].asDouble(), player["y"].asDouble()}; }
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-bool isOver(const Json::Value& game) { return game["state"].asInt() == 1; }
-
-/// One scripted session of the cells mode with its own data folder, which
-/// every run starts afresh (only the preferences are put back).
-class Session : public platformtest::ScriptSession {
-public:
-    explicit Session(eng::ValueMap preferences = {}, int seed = 1)
-        : ScriptSession(std::move(preferences), seed, {"--mode", "cells"}) {}
-
-    /// Presses play, or types a nickname and plays by the Return that ends it.
-    void startGame(const std::string& nick = "") {
-        if (nick.empty()) {
-            script += tap(8, {kDesignWidth / 2.0, kDesignHeight / 2.0});
-            return;
-        }
-        const Json::Value home = run(1);
-        const Json::Value* field =
-            findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
-        ASSERT_NE(field, nullptr);
-        script += tap(3, positionOf(*field));
-        // The Return that ends the nickname plays.
-        script += "5 text " + nick + "\n6 key return\n";
-    }
-
-    /// Points the finger from the user's centre towards what `pick` chooses
-    /// in each dump, until `done` holds or `maxFrames` pass. The frame it
-    /// held, or none.
-    std::optional<int> steer(const std::function<std::optional<Point>(const Json::Value& game)>& pick,
-                             const std::function<bool(const Json::Value& game)>& done, int maxFrames,
-                             int firstFrame = kFirstSteeringFrame) {
-        for (int frame = firstFrame; frame <= maxFrames; frame += kSteeringStep) {
-            const Json::Value game = run(frame)["game"];
-            if (done(game)) return frame;
-            if (isOver(game)) return std::nullopt;
-            const std::optional<Point> target = pick(game);
-            if (!target) return std::nullopt;
-            point(frame, centreOf(game["player"]), *target);
-        }
-        return std::nullopt;
-    }
-
-    /// Puts the steering finger (touch 1) down or moves it so that the user
-    /// heads from `from` towards `to`.
-    void point(int frame, Point from, Point to) {
-        const double dx = to.x - from.x;
-        const double dy = to.y - from.y;
-        const double length = std::hypot(dx, dy);
-        if (length <= 0.0) return;
-        const Point finger{kDesignWidth / 2.0 + dx / length * kPointerReach,
-                           kDesignHeight / 2.0 + dy / length * kPointerReach};
-        script += std::to_string(frame) + (m_fingerDown ? " move 1 " : " down 1 ") + fractions(finger) + "\n";
-        m_fingerDown = true;
-    }
-
-    [[nodiscard]] std::string file(const std::string& name) const { return m_dir.file(name); }
-
-private:
-    bool m_fingerDown = false;
-};
-
-const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
-// A user who heads for a heavy cell is eaten this many frames after its
-// start protection at the latest.
-constexpr int kDeathBound = 400;
-
-struct Cell {
-    Point at;
-    double mass;
-    double radius;
-};
-
-/// The computer cell heavy enough to eat the user that lies nearest to it.
-std::optional<Cell> nearestEater(const Json::Value& game) {
-    const Point user = centreOf(game["player"]);
-    const double mass = game["player"]["total_mass"].asDouble();
-    std::optional<Cell> best;
-    for (const Json::Value& enemy : game["enemies"]) {
-        for (const Json::Value& cell : enemy["cells"]) {
-            const Cell c{{cell["x"].asDouble(), cell["y"].asDouble()}, cell["mass"].asDouble(),
-                         cell["radius"].asDouble()};
-            if (c.mass <= mass * 1.3) continue;
-            if (!best || distance(c.at, user) - c.radius < distance(best->at, user) - best->radius) best = c;
-        }
-    }
-    return best;
-}
-
-/// The frame a game started by `session` steers from when the user is to be
-/// eaten: nothing eats it under its start protection, so it holds still until
-/// that is nearly over.
-int lastProtectedFrame(Session& session) {
-    const Json::Value game = session.run(kFirstSteeringFrame)["game"];
-    EXPECT_EQ(game["state"].asInt(), 2);
-    return kFirstSteeringFrame + game["player"]["start_protection"].asInt() - kSteeringStep;
-}
-
-/// A session whose user has steered into a heavy cell, steering from
-/// `firstFrame` on; the frame it was over by.
-std::optional<int> getEaten(Session& session, int firstFrame) {
-    return session.steer(
-        [](const Json::Value& game) -> std::optional<Point> {
-            const std::optional<Cell> eater = nearestEater(game);
-            if (!eater) return std::nullopt;
-            return eater->at;
-        },
-        isOver, firstFrame + kDeathBound, firstFrame);
-}
-
-TEST(CellsRunnerTest, TheCellsModeOpensOnItsHomeScreenOverALiveArena) {
+TEST(CellsRunnerTest, BehindTheHomeScreenLieTheCellsArenasPelletsBumpersAndDiamonds) {
     Session session;
     const Json::Value game = session.run(10)["game"];
-    EXPECT_EQ(game["mode"].asString(), "cells");
-    EXPECT_EQ(game["state"].asInt(), 1);
-    EXPECT_TRUE(game["home_shown"].asBool());
-    EXPECT_FALSE(game["hud_shown"].asBool());
-    EXPECT_FALSE(game["player"]["visible"].asBool());
-    // Thirty computer players were made; heavy ones may have eaten a few.
-    EXPECT_GE(game["enemies"].size(), 20u);
     EXPECT_EQ(game["pellets"].asInt(), 1000);
     EXPECT_EQ(game["pellet_positions"].size(), 1000u);
     EXPECT_EQ(game["bumpers"].size(), 6u);
     // Four, and any picked up goes on being shown until it has flown off.
     EXPECT_GE(game["diamonds"].size(), 4u);
     EXPECT_FALSE(game["split_button"]["visible"].asBool());
-    ASSERT_EQ(game["leaderboard"].size(), 10u);
-    for (const Json::Value& row : game["leaderboard"]) EXPECT_FALSE(row.asString().empty());
     // The camera holds still behind the home screen.
     EXPECT_FLOAT_EQ(game["camera"]["scale"].asFloat(), 0.3f);
 }
@@ -226,13 +115,9 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     EXPECT_FALSE(game["split_button"]["lit"].asBool());
     EXPECT_LT(game["split_button"]["x"].asDouble(), kDesignWidth - 20.0);
 
-    // The end: the camera stands still under the dimmed panel, which counts the diamonds.
+    // The end: the camera stands still under the dimmed panel.
     game = dump["game"];
-    EXPECT_EQ(game["state"].asInt(), 1);
     EXPECT_TRUE(game["game_over_shown"].asBool());
-    EXPECT_FALSE(game["hud_shown"].asBool());
-    EXPECT_FALSE(game["home_shown"].asBool());
-    EXPECT_FALSE(game["player"]["visible"].asBool());
     EXPECT_FALSE(game["split_button"]["visible"].asBool());
     EXPECT_EQ(game["camera"], parse(readFile(ended))["game"]["camera"]);
     for (const Json::Value& row : game["leaderboard"]) EXPECT_NE(row.asString(), "Runner");
@@ -246,16 +131,6 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
         findNode(dump["scene"], [](const Json::Value& n) { return n["type"].asString() == "GameOverNode"; });
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ((*panel)["opacity"].asInt(), 255);
-    const Json::Value* count = findNode(*panel, [](const Json::Value& n) {
-        return n["type"].asString() == "Label" && n["text"].asString().rfind('+', 0) == 0;
-    });
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ((*count)["text"].asString(), "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
-    const std::vector<std::string> sent = session.sentMessages(true);
-    const auto started = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Started");
-    const auto finished = std::find(sent.begin(), sent.end(), "trackEvent:GAME CELLS:Game Over");
-    ASSERT_NE(finished, sent.end());
-    EXPECT_LT(started, finished);
 
     // Home: the panel's left button lifts the dim layer.
     const Json::Value* homeButton = findNode(*panel, [&](const Json::Value& n) {
@@ -270,8 +145,6 @@ TEST(CellsRunnerTest, AGameRunsFromPlayThroughItsEndBackToTheHomeScreen) {
     game = session.run(frame + 90)["game"];
     dump = parse(readFile(home));
     EXPECT_TRUE(dump["game"]["home_shown"].asBool());
-    EXPECT_FALSE(dump["game"]["game_over_shown"].asBool());
-    EXPECT_EQ(dump["game"]["state"].asInt(), 1);
     dim = findNode(dump["scene"], [](const Json::Value& n) {
         return n["type"].asString() == "LayerColor" && n["z"].asInt() == 999;
     });
@@ -338,8 +211,7 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
         }
     }
     EXPECT_GT(gained, userMass * 0.99);
-    // The panel names the player whose cell reached furthest over the user,
-    // and tells the game (absent from the dump while no panel shows).
+    // The panel names the player whose cell reached furthest over the user.
     const Point user = centreOf(alive["player"]);
     std::string eater;
     double deepest = 0.0;
@@ -353,12 +225,7 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
             }
         }
     }
-    EXPECT_FALSE(alive.isMember("game_over"));
-    const Json::Value& panel = game["game_over"];
-    EXPECT_EQ(panel["ended_by"].asString(), "Eaten by " + eater);
-    EXPECT_EQ(panel["score"], game["score"]);
-    EXPECT_EQ(panel["best"], game["score"]);
-    EXPECT_NEAR(panel["seconds"].asDouble(), (overFrame - 8) / 60.0, 1.0);
+    EXPECT_EQ(game["game_over"]["ended_by"].asString(), "Eaten by " + eater);
 }
 
 TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
@@ -445,32 +312,6 @@ TEST(CellsRunnerTest, HelpOffersTheModeOption) {
     const platformtest::ProcessResult result = platformtest::runProgram(ARENA_EXE, {"--help"}, dir);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("--mode snakes|cells"), std::string::npos) << result.out;
-}
-
-TEST(CellsRunnerTest, TheSameSeedAndScriptReplayACellsGameByteForByte) {
-    TempDirectory dir;
-    const std::string script =
-        dir.write("script.txt", tap(5, {kDesignWidth / 2.0, kDesignHeight / 2.0}) +
-                                    "30 down 1 0.8 0.3\n60 move 1 0.2 0.6\n90 move 1 0.5 0.9\n");
-    std::vector<std::string> dumps;
-    std::vector<std::string> shots;
-    for (const std::string name : {"a", "b"}) {
-        const platformtest::ProcessResult result = platformtest::runProgram(
-            ARENA_EXE,
-            {"--headless", "--mode", "cells", "--frames", "120", "--seed", "9", "--data-dir",
-             dir.file("data-" + name), "--script", script, "--shot", "119:" + dir.file(name + ".png"),
-             "--state-out", dir.file(name + ".json")},
-            dir);
-        ASSERT_EQ(result.status, 0) << result.err;
-        dumps.push_back(readFile(dir.file(name + ".json")));
-        shots.push_back(readFile(dir.file(name + ".png")));
-    }
-    const Json::Value game = parse(dumps[0])["game"];
-    EXPECT_EQ(game["mode"].asString(), "cells");
-    EXPECT_EQ(game["state"].asInt(), 2);
-    EXPECT_EQ(dumps[0], dumps[1]);
-    EXPECT_FALSE(shots[0].empty());
-    EXPECT_EQ(shots[0], shots[1]);
 }
 
 }  // namespace

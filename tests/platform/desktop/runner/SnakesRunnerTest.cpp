@@ -1,8 +1,9 @@
-// The snake mode driven through the runner as a user would: nickname, play,
-// steering by pointing, death, the game-over panel, home, spectating and the
-// settings. Steering is planned from state dumps: each step replays the
-// script so far (runs are deterministic), reads where things are and aims
-// the finger anew.
+// What only the snake mode does, driven through the runner as a user would:
+// the nickname, the start's messages, the game-over panel's keys, the kill
+// feed, spectating, the settings, the ads, the diamonds kept (what both modes
+// do alike is in GameRunnerTest). Steering is planned from state dumps: each
+// step replays the script so far (runs are deterministic), reads where things
+// are and aims the finger anew.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -21,6 +22,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 #include "persistence/GameSaveData.h"
+#include "platform/desktop/runner/SnakesSession.h"
 #include "platform/desktop/support/SaveDataAccess.h"
 #include "platform/desktop/support/ScriptSession.h"
 
@@ -28,7 +30,6 @@ namespace {
 
 using platformtest::withSaveData;
 using platformtest::findNode;
-using platformtest::fractions;
 using platformtest::kDesignHeight;
 using platformtest::kDesignWidth;
 using platformtest::middleOfNearestBody;
@@ -37,53 +38,12 @@ using platformtest::Point;
 using platformtest::positionOf;
 using platformtest::readFile;
 using platformtest::tap;
-using platformtest::TempDirectory;
 
-constexpr int kFirstSteeringFrame = 30;
-constexpr int kSteeringStep = 20;
-constexpr double kPointerReach = 80.0;
-
-
-/// One scripted session of the game with its own data folder, which every
-/// run starts afresh (only the preferences are put back).
-class Session : public platformtest::ScriptSession {
-public:
-    explicit Session(eng::ValueMap preferences = {}, int seed = 1)
-        : ScriptSession(std::move(preferences), seed) {}
-
-    /// Types a nickname; the Return that ends it plays.
-    void startGame(const std::string& nick) {
-        const Json::Value home = run(1);
-        const Json::Value* field =
-            findNode(home["scene"], [](const Json::Value& n) { return n["type"].asString() == "TextField"; });
-        ASSERT_NE(field, nullptr);
-        script += tap(5, positionOf(*field));
-        script += "8 text " + nick + "\n9 key return\n";
-    }
-
-    /// Points the finger from the user's head towards what `pick` chooses in
-    /// each dump, until `done` holds or `maxFrames` pass. The frame it held, or none.
-    std::optional<int> steer(const std::function<std::optional<Point>(const Json::Value& game)>& pick,
-                             const std::function<bool(const Json::Value& game)>& done, int maxFrames) {
-        bool down = false;
-        for (int frame = kFirstSteeringFrame; frame <= maxFrames; frame += kSteeringStep) {
-            const Json::Value game = run(frame)["game"];
-            if (done(game)) return frame;
-            const std::optional<Point> target = pick(game);
-            if (!target) return std::nullopt;
-            const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
-            const double dx = target->x - head.x;
-            const double dy = target->y - head.y;
-            const double length = std::hypot(dx, dy);
-            if (length <= 0.0) continue;
-            const Point finger{kDesignWidth / 2.0 + dx / length * kPointerReach,
-                               kDesignHeight / 2.0 + dy / length * kPointerReach};
-            script += std::to_string(frame) + (down ? " move 1 " : " down 1 ") + fractions(finger) + "\n";
-            down = true;
-        }
-        return std::nullopt;
-    }
-};
+using snakes_runner::dieSteeringIntoABody;
+using snakes_runner::isOver;
+using snakes_runner::kDeathBound;
+using snakes_runner::kPointing;
+using Session = snakes_runner::SnakesSession;
 
 std::optional<Point> nearest(const Json::Value& game, const std::vector<Point>& points) {
     const Point head{game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
@@ -105,56 +65,13 @@ std::optional<Point> nearestDiamond(const Json::Value& game) {
     return nearest(game, diamonds);
 }
 
-bool isOver(const Json::Value& game) { return game["state"].asInt() == 1; }
-
-const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
-// A game ends long before this when the user steers into a body.
-constexpr int kDeathBound = 600;
-
-/// A session whose user has steered into a body; the frame it died by.
-int dieSteeringIntoABody(Session& session) {
-    session.startGame("Runner");
-    const std::optional<int> died = session.steer(middleOfNearestBody, isOver, kDeathBound);
-    EXPECT_TRUE(died.has_value()) << "still alive after " << kDeathBound << " frames";
-    return died.value_or(kDeathBound);
-}
-
-TEST(SnakesRunnerTest, TheGameOverPanelTellsTheGameAndLeadsOnByKeys) {
+TEST(SnakesRunnerTest, TheGameOverPanelLeadsOnByKeys) {
     Session session(kPointing);
     const int died = dieSteeringIntoABody(session);
     // The Return that ended the nickname started the game.
     EXPECT_EQ(session.run(12)["game"]["state"].asInt(), 2);
-
-    // The collision pass runs every third frame: the dump of the frame before
-    // the death still has the body the user met, and no panel.
-    const std::string before = session.dataDir() + "-before.json";
-    for (int frame = died - kSteeringStep; frame < died; ++frame) {
-        session.script += std::to_string(frame) + " state " + before + "-" + std::to_string(frame) + "\n";
-    }
     Json::Value game = session.run(died + 40)["game"];
-    Json::Value alive;
-    int lastAlive = 0;
-    for (int frame = died - kSteeringStep; frame < died; ++frame) {
-        const Json::Value dump = parse(readFile(before + "-" + std::to_string(frame)))["game"];
-        std::filesystem::remove(before + "-" + std::to_string(frame));
-        if (dump["state"].asInt() == 2) {
-            alive = dump;
-            lastAlive = frame;
-        }
-    }
-    ASSERT_FALSE(alive.isNull());
-    EXPECT_FALSE(alive.isMember("game_over"));
-    const Json::Value& over = game["game_over"];
-    ASSERT_TRUE(over.isObject());
-    const std::string endedBy = over["ended_by"].asString();
-    ASSERT_EQ(endedBy.rfind("Crashed into ", 0), 0u) << endedBy;
-    const std::string name = endedBy.substr(std::string("Crashed into ").size());
-    EXPECT_TRUE(std::any_of(alive["enemies"].begin(), alive["enemies"].end(), [&](const Json::Value& enemy) {
-        return enemy["name"].asString() == name;
-    })) << name;
-    EXPECT_EQ(over["score"], game["score"]);
-    EXPECT_EQ(over["best"], game["score"]);
-    EXPECT_NEAR(over["seconds"].asDouble(), (lastAlive - 9) / 60.0, 1.0);
+    EXPECT_TRUE(game["game_over_shown"].asBool());
 
     // Tab and an arrow move the focus, R plays again at once with the same name.
     session.script += std::to_string(died + 40) + " up 1 0.5 0.3\n";
@@ -188,13 +105,8 @@ TEST(SnakesRunnerTest, TheNicknameIsRememberedAndCut) {
 TEST(SnakesRunnerTest, StartUpTellsTheHostItIsReadyRightAfterHidingTheBanner) {
     Session session;
     const Json::Value game = session.run(10)["game"];
-    EXPECT_EQ(game["mode"].asString(), "snakes");
-    EXPECT_EQ(game["state"].asInt(), 1);
-    EXPECT_TRUE(game["home_shown"].asBool());
-    EXPECT_GE(game["enemies"].size(), 20u);
     EXPECT_EQ(game["pellets"]["1"].asInt(), 1000);
     EXPECT_EQ(game["diamonds"].size(), 17u);
-    EXPECT_EQ(game["leaderboard"].size(), 10u);
 
     const std::vector<std::string> sent = session.sentMessages();
     const auto didInit = std::find(sent.begin(), sent.end(), "didInitReceiver");
@@ -214,10 +126,7 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
 
     Json::Value dump = session.run(died + 90);
     Json::Value game = dump["game"];
-    EXPECT_EQ(game["state"].asInt(), 1);
     EXPECT_TRUE(game["game_over_shown"].asBool());
-    EXPECT_FALSE(game["player"]["visible"].asBool());
-    EXPECT_EQ(game["player"]["name"].asString(), "Runner");
     // The kill feed names the snake whose body it was.
     ASSERT_EQ(game["feed"].size(), 1u);
     const std::string line = game["feed"][0].asString();
@@ -228,18 +137,6 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     EXPECT_TRUE(std::any_of(game["enemies"].begin(), game["enemies"].end(),
                             [&](const Json::Value& enemy) { return enemy["name"].asString() == killer; }))
         << killer;
-    const std::vector<std::string> sent = session.sentMessages();
-    const auto started = std::find(sent.begin(), sent.end(), "trackEvent:Game Started");
-    const auto over = std::find(sent.begin(), sent.end(), "trackEvent:Game Over");
-    EXPECT_LT(started, over);
-    EXPECT_NE(over, sent.end());
-    // The count-up has ended on the diamonds of the game.
-    const Json::Value* count = findNode(dump["scene"], [](const Json::Value& n) {
-        return n["type"].asString() == "Label" && n["text"].asString().rfind('+', 0) == 0;
-    });
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ((*count)["text"].asString(),
-              "+" + std::to_string(game["player"]["diamonds_this_game"].asInt()));
 
     // Home: the panel's left button.
     const Json::Value* panel =
@@ -255,7 +152,6 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     session.script += tap(frame + 5, positionOf(*homeButton));
     game = session.run(frame + 40)["game"];
     EXPECT_TRUE(game["home_shown"].asBool());
-    EXPECT_FALSE(game["game_over_shown"].asBool());
 
     // Spectate from the home screen's corner button: it follows the heaviest
     // and says whom; a click or Tab moves to the next of the top players, the
@@ -479,29 +375,6 @@ TEST(SnakesRunnerTest, InTheBackgroundTheGameStandsStillAndGoesOnWhereItStood) {
     EXPECT_EQ(resumed["enemies"], stopped["enemies"]);
     EXPECT_EQ(after["state"].asInt(), 2);
     EXPECT_NE(after["player"]["x"].asDouble(), stopped["player"]["x"].asDouble());
-}
-
-TEST(SnakesRunnerTest, TheSameSeedAndScriptReplayTheGameByteForByte) {
-    TempDirectory dir;
-    const std::string script = dir.write("script.txt", tap(5, {kDesignWidth / 2.0, kDesignHeight / 2.0}) +
-                                                           "30 down 1 0.8 0.3\n60 move 1 0.2 0.6\n");
-    std::vector<std::string> dumps;
-    std::vector<std::string> shots;
-    for (const std::string name : {"a", "b"}) {
-        const platformtest::ProcessResult result = platformtest::runProgram(
-            ARENA_EXE,
-            {"--headless", "--frames", "120", "--seed", "9", "--data-dir", dir.file("data-" + name),
-             "--script", script, "--shot", "119:" + dir.file(name + ".png"), "--state-out",
-             dir.file(name + ".json")},
-            dir);
-        ASSERT_EQ(result.status, 0) << result.err;
-        dumps.push_back(readFile(dir.file(name + ".json")));
-        shots.push_back(readFile(dir.file(name + ".png")));
-    }
-    EXPECT_EQ(parse(dumps[0])["game"]["state"].asInt(), 2);
-    EXPECT_EQ(dumps[0], dumps[1]);
-    EXPECT_FALSE(shots[0].empty());
-    EXPECT_EQ(shots[0], shots[1]);
 }
 
 }  // namespace
