@@ -10,7 +10,7 @@
 #include "engine/core/RandomSources.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Director.h"
-#include "platform/desktop/DemoApplication.h"
+#include "platform/desktop/demo/DemoApplication.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "persistence/CustomSaveData.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/SaveHelper.h"
-#include "platform/desktop/DesktopHostServices.h"
+#include "platform/desktop/host/DesktopHostServices.h"
 #include "support/TempDirectory.h"
 
 namespace fuzz {

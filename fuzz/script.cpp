@@ -21,8 +21,8 @@
 
 #include "fuzz/EdgeMutator.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/desktop/ReplayHeader.h"
-#include "platform/desktop/Script.h"
+#include "platform/desktop/replay/ReplayHeader.h"
+#include "platform/desktop/runner/Script.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/desktop/ReplayDataDirectory.h"
-#include "platform/desktop/ReplayPlayback.h"
-#include "platform/desktop/ResourceFolder.h"
-#include "platform/desktop/Runner.h"
-#include "platform/desktop/RunnerOptions.h"
-#include "platform/desktop/Script.h"
-#include "platform/desktop/ScriptFile.h"
+#include "platform/desktop/host/ResourceFolder.h"
+#include "platform/desktop/replay/ReplayDataDirectory.h"
+#include "platform/desktop/replay/ReplayPlayback.h"
+#include "platform/desktop/runner/Runner.h"
+#include "platform/desktop/runner/RunnerOptions.h"
+#include "platform/desktop/runner/Script.h"
+#include "platform/desktop/runner/ScriptFile.h"
 
 namespace desktop {
 

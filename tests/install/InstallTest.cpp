@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/render/Png.h"
-#include "platform/PlatformTestSupport.h"
+#include "platform/desktop/support/PlatformTestSupport.h"
 
 #if defined(ARENA_EXE) && defined(ARENA_CMAKE_COMMAND)
 

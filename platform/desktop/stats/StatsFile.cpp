@@ -1,0 +1,35 @@
+#include "platform/desktop/stats/StatsFile.h"
+
+namespace desktop {
+
+StatsFile::~StatsFile() { (void)close(); }
+
+bool StatsFile::open(const std::string& path) {
+    (void)close();
+    m_failed = false;
+    m_file = std::fopen(path.c_str(), "w");
+    if (m_file == nullptr) return false;
+    if (std::fputs(kHeader, m_file) < 0) m_failed = true;
+    return true;
+}
+
+std::string StatsFile::line(const FrameRecord& record) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6f %d %.3f %.3f\n", record.time, record.steps,
+                  record.stepSeconds * 1000.0, record.drawSeconds * 1000.0);
+    return text;
+}
+
+void StatsFile::write(const FrameRecord& record) {
+    if (m_file == nullptr) return;
+    if (std::fputs(line(record).c_str(), m_file) < 0) m_failed = true;
+}
+
+bool StatsFile::close() {
+    if (m_file == nullptr) return !m_failed;
+    if (std::fclose(m_file) != 0) m_failed = true;
+    m_file = nullptr;
+    return !m_failed;
+}
+
+}  // namespace desktop

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/desktop/stats/FrameStats.h"
+
+namespace desktop {
+
+/// `--stats-out FILE`: one line per displayed frame of a window run, after a
+/// header line that starts with '#':
+///
+///     # arena frame stats: time_s steps step_ms draw_ms
+///     0.000000 1 0.412 3.106
+///
+/// time_s: seconds since the first frame; steps: game steps taken for the
+/// frame; step_ms: the time those steps took; draw_ms: the time the frame
+/// took to draw, up to handing it to the display.
+class StatsFile {
+public:
+    static constexpr const char* kHeader = "# arena frame stats: time_s steps step_ms draw_ms\n";
+
+    StatsFile() = default;
+    ~StatsFile();
+    StatsFile(const StatsFile&) = delete;
+    StatsFile& operator=(const StatsFile&) = delete;
+
+    /// Truncates `path` and writes the header; false when it cannot be opened.
+    [[nodiscard]] bool open(const std::string& path);
+    void write(const FrameRecord& record);
+    /// False when any write failed.
+    [[nodiscard]] bool close();
+
+    [[nodiscard]] static std::string line(const FrameRecord& record);
+
+private:
+    std::FILE* m_file = nullptr;
+    bool m_failed = false;
+};
+
+}  // namespace desktop

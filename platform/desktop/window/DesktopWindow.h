@@ -1,0 +1,135 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/stats/FrameStats.h"
+#include "platform/desktop/stats/StatsFile.h"
+#include "platform/desktop/stats/StatsOverlay.h"
+#include "platform/desktop/window/FixedStepper.h"
+#include "platform/desktop/window/FramePacer.h"
+#include "platform/desktop/window/PicturesFolder.h"
+#include "platform/desktop/window/WindowSizing.h"
+#include "platform/desktop/window/WindowTitle.h"
+
+namespace eng {
+class Application;
+class Renderer;
+class SdlRenderer;
+}  // namespace eng
+
+namespace desktop {
+
+/// The window side of a window run: the window's size, title, icon and full
+/// screen, remembered in the preferences between runs; the fixed game steps
+/// of each displayed frame and the pacing of the frames; the frame
+/// statistics (panel and file) and screenshots.
+///
+/// Per displayed frame the host calls `stepsDue`, takes that many steps,
+/// calls `stepsDone`, draws (with `drawOverlay` last), then `frameDrawn`.
+class DesktopWindow {
+public:
+    /// The preferences that carry the window from one run to the next.
+    static constexpr const char* kWidthKey = "desktop_window_width";
+    static constexpr const char* kHeightKey = "desktop_window_height";
+    static constexpr const char* kFullScreenKey = "desktop_fullscreen";
+    /// The resource shown as the window's icon, when there is one.
+    static constexpr const char* kIconResource = "app_icon.png";
+    /// Where the display's refresh rate is unknown.
+    static constexpr double kFallbackRefreshRate = 60.0;
+
+    struct Settings {
+        /// --size: open at this size (shrunk to fit the display), windowed.
+        std::optional<WindowSizing::Pixels> size;
+        /// --pace: displayed frames a second, without vsync.
+        std::optional<int> pace;
+        /// --fps: the statistics panel from the start.
+        bool showStats = false;
+        /// --stats-out.
+        std::string statsOut;
+        /// Where screenshots go when no pictures folder is named.
+        std::string dataDirectory;
+        PicturesFolder::Environment environment;
+    };
+
+    explicit DesktopWindow(Settings settings);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Opens the window (the preferences must be readable by now); null, with
+    /// the reason on standard error, when it cannot be opened. The frame is
+    /// the renderer's size.
+    [[nodiscard]] std::unique_ptr<eng::SdlRenderer> open();
+    /// Starts --stats-out; false when the file cannot be opened.
+    [[nodiscard]] bool openStatsFile();
+
+    [[nodiscard]] int stepsDue();
+    void stepsDone();
+    /// The host's overlays of this window, over the frame drawn so far.
+    void drawOverlay(eng::Renderer& renderer);
+    /// After the frame was shown: the title follows the running mode, a
+    /// screenshot asked for is written, the frame is recorded, and the next
+    /// frame is waited for when the display does not pace the frames itself.
+    void frameDrawn(eng::SdlRenderer& renderer, const eng::Application& application);
+
+    /// Waits up to `milliseconds` for a window event; true when one is
+    /// waiting to be read (it stays in the queue).
+    [[nodiscard]] bool waitForEvent(int milliseconds);
+
+    void toggleFullScreen();
+    void toggleStats() { m_showStats = !m_showStats; }
+    /// Written after the next frame is drawn.
+    void requestScreenshot() { m_screenshotWanted = true; }
+
+    /// At the end of the run: the window's size and full-screen state go into
+    /// the preferences (flushed), the statistics file is closed. False when
+    /// the statistics could not all be written.
+    [[nodiscard]] bool close();
+
+    [[nodiscard]] std::uint32_t windowId() const { return m_windowId; }
+    [[nodiscard]] bool isFullScreen() const;
+    [[nodiscard]] bool isShowingStats() const { return m_showStats; }
+    [[nodiscard]] bool hasIcon() const { return m_hasIcon; }
+    [[nodiscard]] const std::string& title() const { return m_title.current(); }
+    /// Null while the display's refresh paces the frames.
+    [[nodiscard]] const FramePacer* pacer() const { return m_pacer.get(); }
+    [[nodiscard]] const FixedStepper& stepper() const { return m_stepper; }
+
+private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    void setIcon();
+    void saveScreenshot(eng::SdlRenderer& renderer);
+    /// The windowed size and the full-screen state into the preferences.
+    void remember();
+
+    Settings m_settings;
+    std::uint32_t m_windowId = 0;
+    bool m_vsync = false;
+    WindowSizing::Pixels m_windowed;
+    bool m_hasIcon = false;
+    WindowTitle m_title;
+
+    FixedStepper m_stepper;
+    std::unique_ptr<FramePacer> m_pacer;
+    /// While the window is minimised or hidden, where vsync may not wait.
+    std::unique_ptr<FramePacer> m_hiddenPacer;
+    FrameStats m_stats;
+    StatsFile m_statsFile;
+    bool m_statsFileOpen = false;
+    StatsOverlay m_overlay;
+    bool m_showStats = false;
+    bool m_screenshotWanted = false;
+
+    bool m_started = false;
+    TimePoint m_firstFrame{};
+    TimePoint m_frameStart{};
+    TimePoint m_stepsEnd{};
+    int m_steps = 0;
+};
+
+}  // namespace desktop
