@@ -12,9 +12,9 @@ class GameNodeCells;
 
 /// The root of the cells scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
-/// turns touches into a steering vector (directly or through the joystick),
-/// splits the user's cells on a double tap while the split button is off,
-/// steps the world once per frame and runs the game-over sequence.
+/// gives the shared touch gesture its cells (steering, a split on a double
+/// tap while the split button is off), steps the world once per frame and
+/// runs the game-over sequence.
 class GameLayerCells : public GameLayerBase {
 public:
     static constexpr int kStartingEnemies = 30;
@@ -36,17 +36,10 @@ public:
     void hideUserPlayer() override;
     /// Builds the world's population: the only place that does.
     void createGame();
-    /// Steers the user's player from `touch`; true when it split the player.
-    bool calcDistance(eng::Touch* touch, bool touchBegan);
-
 
     [[nodiscard]] bool isSnakeMode() const override { return false; }
     [[nodiscard]] int getDiamondsThisGame() const override;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
     void update(float dt) override;
 
     [[nodiscard]] eng::Value describeState() const override;
@@ -66,11 +59,14 @@ public:
     ~GameLayerCells() override;
 
 protected:
+    [[nodiscard]] bool hasUserPlayer() const override;
     void setUserTargetPoint(eng::Point2 target) override;
+    /// A double tap splits the user's cells.
+    void fireUserAction() override;
+    [[nodiscard]] const char* actionTutorialKey() const override { return "splitTutorialShown"; }
+    void retireActionTutorial() override;
 
 private:
-    void touchFinished(eng::Touch* touch);
-
     GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
     PlayerGroupPool m_playerGroups;
 };

@@ -9,6 +9,7 @@
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
 #include "engine/automation/StateReport.h"
+#include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/UserDefault.h"
@@ -97,7 +98,7 @@ bool GameLayerBase::init() {
     // The modes see fingers only: a pointer's touch is settled here, the same
     // way for both.
     m_touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        if (touch->getKind() == eng::TouchKind::Pointer) return pointerTouchBegan(touch, event);
+        if (touch->getKind() == eng::TouchKind::Pointer) return pointerTouchBegan(touch);
         return onTouchBegan(touch, event);
     };
     m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) {
@@ -303,7 +304,7 @@ void GameLayerBase::visibleAreaChanged() {
     }
 }
 
-bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
+bool GameLayerBase::filterTouchBegan(eng::Touch* touch) {
     if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStateHome) return true;
     const bool settingsOpen = m_settings && m_settings->isShown();
@@ -320,8 +321,54 @@ void GameLayerBase::stopSpectating() {
     if (m_home) m_home->showUp(true);
 }
 
-bool GameLayerBase::pointerTouchBegan(eng::Touch* touch, eng::Event* event) {
-    if (!GameLayerBase::onTouchBegan(touch, event)) return false;
+bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
+    if (!filterTouchBegan(touch)) return false;
+    if (!isSteerable()) return true;
+    activateJoypadWithTouch(touch);
+    // A tap that fired is no first tap of the next double tap.
+    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
+    return true;
+}
+
+void GameLayerBase::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
+    if (isSteerable()) calcDistance(touch, false);
+}
+
+void GameLayerBase::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerBase::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerBase::touchFinished(eng::Touch* touch) {
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    const bool wasJoypadTouch = joypad && touch->getId() == joypad->getTag();
+    if (wasJoypadTouch) joypad->deactivate();
+    userTouchLifted(wasJoypadTouch);
+}
+
+bool GameLayerBase::calcDistance(eng::Touch* touch, bool withDoubleTap) {
+    if (!hasUserPlayer()) return false;
+    if (const auto target = steeringTargetForTouch(touch)) setUserTargetPoint(*target);
+
+    if (!withDoubleTap) return false;
+    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds) return false;
+    // With the action button on, the action is the button's alone.
+    if (isActionButtonEnabled()) return false;
+
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    const char* tutorialKey = actionTutorialKey();
+    if (!preferences->getBoolForKey(tutorialKey, false)) {
+        preferences->setBoolForKey(tutorialKey, true);
+        PreferencesWriter::flush();
+        retireActionTutorial();
+        if (m_hudNode) m_hudNode->hideActionTutorial();
+    }
+    fireUserAction();
+    if (m_hudNode) m_hudNode->updateActionButtonColor();
+    return true;
+}
+
+bool GameLayerBase::pointerTouchBegan(eng::Touch* touch) {
+    if (!filterTouchBegan(touch)) return false;
     if (isSteerable()) pressAction(kActionByPointer);
     return true;
 }

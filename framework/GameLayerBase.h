@@ -27,9 +27,11 @@ class SettingsNode;
 /// game state every object consults, the dead touch strip at the bottom, the
 /// back and return keys, showing and hiding the display, the home screen and
 /// the settings panel, play and spectate, interstitial pacing, whether sound
-/// is on, and the player controls that come without a touch (a direction, a
-/// target point, the action button; a desktop pointer's touch counts as the
-/// action button in a game).
+/// is on, a finger's whole gesture (steering directly or by the joystick, the
+/// double tap) and the player controls that come without a touch (a
+/// direction, a target point, the action button; a desktop pointer's touch
+/// counts as the action button in a game). A mode supplies its user's player
+/// and its action through a few hooks.
 ///
 /// States: 1 home (home screen, spectating, game over), 2 playing, 4 leaving
 /// (the mode switch is about to replace the scene).
@@ -151,11 +153,22 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
+    /// A finger's gesture, the same in both modes: a touch that begins in a
+    /// game of the user's takes the idle joystick and steers (by the
+    /// joystick's knob, or by its offset from the screen centre without the
+    /// joystick); two that begin within `kDoubleTapSeconds` fire the mode's
+    /// action while the action button is off. Moving steers on; lifting lets
+    /// the joystick go. Outside a game a touch is taken but steers nothing.
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event);
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
+
+    /// Steers the user's player from `touch`; with `withDoubleTap` (the touch
+    /// just began) a second tap soon after the last fires the mode's action.
+    /// True when it fired.
+    bool calcDistance(eng::Touch* touch, bool withDoubleTap);
 
     /// The player controls, as the dispatcher delivers them; each acts only
     /// during a game of the user's. A direction (each component -1..1, y up)
@@ -189,22 +202,29 @@ protected:
 
     /// After every change of state; `previous` is the state left.
     virtual void didChangeState(int previous);
-    /// A new touch takes the idle joystick; a thumb well to one side of the
-    /// screen puts the action button under the other hand.
-    void activateJoypadWithTouch(eng::Touch* touch);
     /// Where the joystick's `direction` steers the user's player; none for a
     /// centred knob.
     [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
     /// Where a touch or pointer at `location` steers without the joystick:
     /// its offset from the screen centre.
     [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
+    // What a mode supplies to the shared gesture and controls: its user's
+    // player and its action.
+
+    /// Whether there is a user's player to steer (none without a world).
+    [[nodiscard]] virtual bool hasUserPlayer() const { return false; }
     /// Gives the user's player `target` to steer by (relative to the player).
     virtual void setUserTargetPoint(eng::Point2 /*target*/) {}
-    /// Where `touch` steers the user's player: the joystick's direction for
-    /// the joystick's own touch, or the touch's offset from the screen centre
-    /// (where the camera keeps the player) without a joystick. None when the
-    /// touch does not steer.
-    [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
+    /// The mode's action on a double tap: hyperspeed or a split.
+    virtual void fireUserAction() {}
+    /// The preference that says the action's tutorial was seen, and the
+    /// world's word that it is no longer due; both change on the first
+    /// double tap that fires.
+    [[nodiscard]] virtual const char* actionTutorialKey() const { return ""; }
+    virtual void retireActionTutorial() {}
+    /// A finger was lifted (or cancelled); `wasJoypadTouch` says it held the
+    /// joystick, which is let go already.
+    virtual void userTouchLifted(bool /*wasJoypadTouch*/) {}
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
@@ -242,7 +262,21 @@ private:
     [[nodiscard]] bool isSteerable() const;
     /// A desktop pointer's touch: on the home screen it is any touch; in a
     /// game it is the action button, never the joystick's.
-    bool pointerTouchBegan(eng::Touch* touch, eng::Event* event);
+    bool pointerTouchBegan(eng::Touch* touch);
+    /// What every touch that begins goes through, finger or pointer: one in
+    /// the dead strip is refused; on the home state it closes the settings
+    /// and, while spectating, follows the next player. True when taken.
+    bool filterTouchBegan(eng::Touch* touch);
+    /// A new touch takes the idle joystick; a thumb well to one side of the
+    /// screen puts the action button under the other hand.
+    void activateJoypadWithTouch(eng::Touch* touch);
+    /// Where `touch` steers the user's player: the joystick's direction for
+    /// the joystick's own touch, or the touch's offset from the screen centre
+    /// (where the camera keeps the player) without a joystick. None when the
+    /// touch does not steer.
+    [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
+    /// The end of a finger's touch, lifted or cancelled alike.
+    void touchFinished(eng::Touch* touch);
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
