@@ -11,14 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
-#include "host/ZentrikFWHelper.h"
-
-namespace {
-
-constexpr const char* kAnalyticsCategory = "GAME CELLS";
-
-}  // namespace
 
 eng::Scene* GameLayerCells::createScene() {
     eng::Scene* scene = eng::Scene::createWithPhysics();
@@ -57,11 +49,7 @@ bool GameLayerCells::init() {
 
     m_hudNode = HudNodeCells::createWithNodeGameLayer(this, this);
 
-    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
-    if (m_settings) {
-        addChild(m_settings.get(), 100);
-        m_settings->hide(false);
-    }
+    createSettingsNode();
 
     if (m_home) m_home->setCurrentPlayMode(false);
     hideHudNode();
@@ -89,13 +77,7 @@ int GameLayerCells::getDiamondsThisGame() const {
 }
 
 void GameLayerCells::startGame() {
-    if (m_hudNode) {
-        m_hudNode->resetScore();
-        m_hudNode->stopSpectateMode();
-    }
-    setStaticMode(false);
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
-    loadInterstitialIfNeeded();
+    beginNewGame();
 
     LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (user) {
@@ -126,8 +108,6 @@ void GameLayerCells::visibleAreaChanged() {
     m_gameNode->updatePinsVisibility();
 }
 
-void GameLayerCells::gameIsOver() { endGame(kAnalyticsCategory); }
-
 void GameLayerCells::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
 }
@@ -147,10 +127,8 @@ void GameLayerCells::setUserTargetPoint(eng::Point2 target) {
     if (user) user->setTargetPoint(target);
 }
 
-void GameLayerCells::update(float dt) {
-    if (m_state == kStateLeaving) return;
+void GameLayerCells::stepWorld(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
-    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 eng::Value GameLayerCells::describeState() const { return CellsStateReport::describe(*this); }

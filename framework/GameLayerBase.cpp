@@ -45,6 +45,7 @@ constexpr std::uint8_t kGridOpacity = 50;
 constexpr std::uint8_t kSettingsVeilOpacity = 228;
 constexpr float kSettingsVeilSeconds = 0.4f;
 constexpr float kGameOverFadeSeconds = 1.0f;
+constexpr int kSettingsZ = 100;
 constexpr int kGameOverLayerZ = 999;
 constexpr int kGameOverNodeZ = 1000;
 constexpr float kGameOverDim = 102.0f;
@@ -144,6 +145,12 @@ bool GameLayerBase::init() {
     // save data): the music follows them on the next frame.
     schedule([this](float) { ModeMusic::follow(isSnakeMode()); }, "modeMusic");
     return true;
+}
+
+void GameLayerBase::update(float dt) {
+    if (m_state == kStateLeaving) return;
+    stepWorld(dt);
+    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 void GameLayerBase::setState(int state) {
@@ -539,6 +546,23 @@ void GameLayerBase::createGameOverNode() {
     center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
 }
 
+void GameLayerBase::createSettingsNode() {
+    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
+    if (!m_settings) return;
+    addChild(m_settings.get(), kSettingsZ);
+    m_settings->hide(false);
+}
+
+void GameLayerBase::beginNewGame() {
+    if (m_hudNode) {
+        m_hudNode->resetScore();
+        m_hudNode->stopSpectateMode();
+    }
+    setStaticMode(false);
+    ZentrikFWHelper::current()->trackEvent(analyticsCategory(), "Game Started");
+    loadInterstitialIfNeeded();
+}
+
 void GameLayerBase::showDisplayForNewGame() {
     if (m_hudNode) {
         m_hudNode->updateActionButtonVisibility();
@@ -558,8 +582,8 @@ void GameLayerBase::showDisplayForNewGame() {
     if (m_pointerAim && isSteerable()) aimAt(*m_pointerAim);
 }
 
-void GameLayerBase::endGame(const char* category) {
-    ZentrikFWHelper::current()->trackEvent(category, "Game Over");
+void GameLayerBase::gameIsOver() {
+    ZentrikFWHelper::current()->trackEvent(analyticsCategory(), "Game Over");
     setStaticMode(true);
     displayInterstitialIfNeeded();
 

@@ -81,6 +81,11 @@ public:
     virtual void play();
     virtual void spectate();
     virtual void startGame() = 0;
+    /// The world's word that the user's player is out: the analytics event,
+    /// the camera frozen, the interstitial when it is due, the user's player
+    /// hidden, back on the home state with the joystick let go, the display
+    /// and settings away, the panel fading in over the dimmed scene.
+    void gameIsOver();
 
     void showSettings(bool animated);
     void hideSettings(bool animated);
@@ -151,6 +156,9 @@ public:
     /// entered the running scene last reports.
     [[nodiscard]] virtual eng::Value describeState() const { return eng::Value(eng::ValueMap{}); }
     void onEnter() override;
+    /// The frame step: unless the scene is leaving, the world and then the
+    /// display's timer label.
+    void update(float dt) override;
     void onExit() override;
 
     /// A finger's gesture, the same in both modes: a touch that begins in a
@@ -228,17 +236,22 @@ protected:
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
+    /// The settings panel, added above the home screen and hidden.
+    void createSettingsNode();
     /// The game-over panel, hidden in the middle of the layer above all else,
     /// and the observer that lifts the dark layer when it sends the user home.
     void createGameOverNode();
+    /// The beginning of a game's start, before the mode places its user: the
+    /// score reset, spectating stopped, the camera let go, the start told to
+    /// the analytics and the interstitial loaded when it is due.
+    void beginNewGame();
     /// The end of a game's start: the action button shown, lit and placed for
     /// its real image, the display up and the game-over panel reset.
     void showDisplayForNewGame();
-    /// The end of a game: the analytics event under `category`, the camera
-    /// frozen, the interstitial when it is due, the user's player hidden, back
-    /// on the home state with the joystick let go, the display and settings
-    /// away, the panel fading in over the dimmed scene.
-    void endGame(const char* category);
+    /// The category of the mode's analytics events.
+    [[nodiscard]] virtual const char* analyticsCategory() const { return ""; }
+    /// Steps the mode's world by one frame.
+    virtual void stepWorld(float /*dt*/) {}
     /// Hides the user's player when a game ends.
     virtual void hideUserPlayer() {}
     /// Steers towards `designPoint` as the pointer does; right on the player

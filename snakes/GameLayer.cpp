@@ -6,19 +6,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
 #include "host/RemoteParams.h"
-#include "host/ZentrikFWHelper.h"
 #include "snakes/GameNode.h"
 #include "snakes/HudNode.h"
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/SnakesStateReport.h"
-
-namespace {
-
-constexpr const char* kAnalyticsCategory = "GAME SINUOR";
-
-}  // namespace
 
 eng::Scene* GameLayer::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -48,11 +40,7 @@ bool GameLayer::init() {
     addChild(createAndGetNoClickAreaNode());
     m_hudNode = HudNode::createWithNodeGameLayer(this, this);
 
-    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
-    if (m_settings) {
-        addChild(m_settings.get(), 100);
-        m_settings->hide(false);
-    }
+    createSettingsNode();
 
     hideHudNode();
     if (m_home) m_home->setCurrentPlayMode(true);
@@ -82,13 +70,7 @@ void GameLayer::setStaticMode(bool isStatic) {
 }
 
 void GameLayer::startGame() {
-    if (m_hudNode) {
-        m_hudNode->resetScore();
-        m_hudNode->stopSpectateMode();
-    }
-    setStaticMode(false);
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
-    loadInterstitialIfNeeded();
+    beginNewGame();
 
     LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (user && m_home) user->setName(m_home->getNickname());
@@ -114,8 +96,6 @@ void GameLayer::visibleAreaChanged() {
     m_gameNode->updatePosition();
     m_gameNode->updatePinsVisibility();
 }
-
-void GameLayer::gameIsOver() { endGame(kAnalyticsCategory); }
 
 void GameLayer::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
@@ -165,10 +145,8 @@ void GameLayer::setUserTargetPoint(eng::Point2 target) {
     if (user) user->setTargetPoint(target);
 }
 
-void GameLayer::update(float dt) {
-    if (m_state == kStateLeaving) return;
+void GameLayer::stepWorld(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
-    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 eng::Value GameLayer::describeState() const { return SnakesStateReport::describe(*this); }

@@ -11,9 +11,10 @@ class GameNode;
 
 /// The root of the snake scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
-/// gives the shared touch gesture its snake (steering, hyperspeed on a double
-/// tap, the boost ended as fingers lift), steps the world once per frame and
-/// runs the game-over sequence.
+/// starts a game of the user's snake and holds back the computer snakes while
+/// the remote restriction is on. The shared layer steps the world, ends the
+/// game and runs the touch gesture; this one gives them its snake
+/// (hyperspeed on a double tap, the boost ended as fingers lift).
 class GameLayer : public GameLayerBase {
 public:
     static constexpr int kStartingEnemies = 20;
@@ -27,21 +28,16 @@ public:
     [[nodiscard]] int getDiamondsThisGame() const override;
 
     void startGame() override;
-    /// The world calls it when the user's snake died.
-    void gameIsOver();
     void setStaticMode(bool isStatic) override;
     /// The camera keeps the player in the middle of the new area, and what
     /// it shows is sorted out again at once.
     void visibleAreaChanged() override;
-    void hideUserPlayer() override;
     /// Resets and refills the world.
     void createGame();
 
     void registerToDisableRestrictionNotification();
     void unregisterToDisableRestrictionNotification();
     void disableAppleRestriction(eng::Ref* sender);
-
-    void update(float dt) override;
 
     [[nodiscard]] eng::Value describeState() const override;
 
@@ -56,6 +52,9 @@ public:
     ~GameLayer() override;
 
 protected:
+    [[nodiscard]] const char* analyticsCategory() const override { return "GAME SINUOR"; }
+    void stepWorld(float dt) override;
+    void hideUserPlayer() override;
     [[nodiscard]] bool hasUserPlayer() const override;
     void setUserTargetPoint(eng::Point2 target) override;
     /// A double tap fires hyperspeed.

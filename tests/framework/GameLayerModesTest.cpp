@@ -446,8 +446,9 @@ TYPED_TEST(GameLayerModesTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePa
     s.layer->showSettings(false);
     s.hud()->getSettingsButton()->setVisible(false);
     s.hud()->showActionTutorial();
-    s.user()->setDiamondsThisGame(3);
     s.step(5);
+    // After the steps, in which the user may come upon a diamond.
+    s.user()->setDiamondsThisGame(3);
     s.layer->gameIsOver();
 
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
