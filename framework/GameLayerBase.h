@@ -203,26 +203,22 @@ public:
     ~GameLayerBase() override;
 
 protected:
-    /// Two touches that begin closer together than this are a double tap.
-    static constexpr double kDoubleTapSeconds = 0.2;
-    /// The joystick's direction is scaled to a target this far out.
-    static constexpr float kJoypadTargetDistance = 200.0f;
-
     /// After every change of state; `previous` is the state left.
     virtual void didChangeState(int previous);
-    /// Where the joystick's `direction` steers the user's player; none for a
-    /// centred knob.
-    [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
-    /// Where a touch or pointer at `location` steers without the joystick:
-    /// its offset from the screen centre.
-    [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
-    // What a mode supplies to the shared gesture and controls: its user's
-    // player and its action.
 
+    // What a mode gives the shared half: its world's step, its user's player,
+    // its action and how it is told.
+
+    /// Steps the mode's world by one frame.
+    virtual void stepWorld(float /*dt*/) {}
+    /// The category of the mode's analytics events.
+    [[nodiscard]] virtual const char* analyticsCategory() const { return ""; }
     /// Whether there is a user's player to steer (none without a world).
     [[nodiscard]] virtual bool hasUserPlayer() const { return false; }
     /// Gives the user's player `target` to steer by (relative to the player).
     virtual void setUserTargetPoint(eng::Point2 /*target*/) {}
+    /// Hides the user's player when a game ends.
+    virtual void hideUserPlayer() {}
     /// The mode's action on a double tap: hyperspeed or a split.
     virtual void fireUserAction() {}
     /// The preference that says the action's tutorial was seen, and the
@@ -233,6 +229,7 @@ protected:
     /// A finger was lifted (or cancelled); `wasJoypadTouch` says it held the
     /// joystick, which is let go already.
     virtual void userTouchLifted(bool /*wasJoypadTouch*/) {}
+
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
@@ -248,15 +245,6 @@ protected:
     /// The end of a game's start: the action button shown, lit and placed for
     /// its real image, the display up and the game-over panel reset.
     void showDisplayForNewGame();
-    /// The category of the mode's analytics events.
-    [[nodiscard]] virtual const char* analyticsCategory() const { return ""; }
-    /// Steps the mode's world by one frame.
-    virtual void stepWorld(float /*dt*/) {}
-    /// Hides the user's player when a game ends.
-    virtual void hideUserPlayer() {}
-    /// Steers towards `designPoint` as the pointer does; right on the player
-    /// says nowhere to go.
-    void aimAt(eng::Point2 designPoint);
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -271,6 +259,11 @@ protected:
     eng::Size2 m_builtDesignSize;
 
 private:
+    /// Two touches that begin closer together than this are a double tap.
+    static constexpr double kDoubleTapSeconds = 0.2;
+    /// The joystick's direction is scaled to a target this far out.
+    static constexpr float kJoypadTargetDistance = 200.0f;
+
     /// The game as the controls see it: a game of the user's, not spectated.
     [[nodiscard]] bool isSteerable() const;
     /// A desktop pointer's touch: on the home screen it is any touch; in a
@@ -290,6 +283,15 @@ private:
     [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
     /// The end of a finger's touch, lifted or cancelled alike.
     void touchFinished(eng::Touch* touch);
+    /// Where the joystick's `direction` steers the user's player; none for a
+    /// centred knob.
+    [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
+    /// Where a touch or pointer at `location` steers without the joystick:
+    /// its offset from the screen centre.
+    [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
+    /// Steers towards `designPoint` as the pointer does; right on the player
+    /// says nowhere to go.
+    void aimAt(eng::Point2 designPoint);
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;
