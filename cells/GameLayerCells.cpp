@@ -6,24 +6,11 @@
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
-#include "engine/core/Clock.h"
-#include "engine/core/UserDefault.h"
-#include "engine/input/Touch.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "framework/JoypadNode.h"
-#include "framework/PreferencesWriter.h"
 #include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
-#include "host/ZentrikFWHelper.h"
-
-namespace {
-
-constexpr const char* kAnalyticsCategory = "GAME CELLS";
-
-}  // namespace
 
 eng::Scene* GameLayerCells::createScene() {
     eng::Scene* scene = eng::Scene::createWithPhysics();
@@ -62,11 +49,7 @@ bool GameLayerCells::init() {
 
     m_hudNode = HudNodeCells::createWithNodeGameLayer(this, this);
 
-    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
-    if (m_settings) {
-        addChild(m_settings.get(), 100);
-        m_settings->hide(false);
-    }
+    createSettingsNode();
 
     if (m_home) m_home->setCurrentPlayMode(false);
     hideHudNode();
@@ -94,13 +77,7 @@ int GameLayerCells::getDiamondsThisGame() const {
 }
 
 void GameLayerCells::startGame() {
-    if (m_hudNode) {
-        m_hudNode->resetScore();
-        m_hudNode->stopSpectateMode();
-    }
-    setStaticMode(false);
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
-    loadInterstitialIfNeeded();
+    beginNewGame();
 
     LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (user) {
@@ -131,56 +108,18 @@ void GameLayerCells::visibleAreaChanged() {
     m_gameNode->updatePinsVisibility();
 }
 
-void GameLayerCells::gameIsOver() { endGame(kAnalyticsCategory); }
-
 void GameLayerCells::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
 }
 
-bool GameLayerCells::calcDistance(eng::Touch* touch, bool touchBegan) {
-    LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
-    if (!user) return false;
-    if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
+bool GameLayerCells::hasUserPlayer() const { return m_gameNode && m_gameNode->getLocalPlayer(); }
 
-    if (!touchBegan) return false;
-    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds || isActionButtonEnabled()) {
-        return false;
-    }
-
-    eng::UserDefault* preferences = eng::UserDefault::getInstance();
-    if (!preferences->getBoolForKey("splitTutorialShown", false)) {
-        preferences->setBoolForKey("splitTutorialShown", true);
-        PreferencesWriter::flush();
-        if (m_gameNode) m_gameNode->setSplitTutorialPending(false);
-        if (m_hudNode) m_hudNode->hideActionTutorial();
-    }
-    user->split();
-    if (m_hudNode) m_hudNode->updateActionButtonColor();
-    return true;
+void GameLayerCells::fireUserAction() {
+    if (LocalPlayerNodeCells* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr) user->split();
 }
 
-bool GameLayerCells::onTouchBegan(eng::Touch* touch, eng::Event* event) {
-    GameLayerBase::onTouchBegan(touch, event);
-    if (isInNoTouchStrip(touch->getLocation())) return false;
-    if (m_state != kStatePlaying) return true;
-    if (m_hudNode && m_hudNode->isSpectating()) return true;
-
-    activateJoypadWithTouch(touch);
-    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
-    return true;
-}
-
-void GameLayerCells::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
-    if (m_state == kStatePlaying) calcDistance(touch, false);
-}
-
-void GameLayerCells::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
-
-void GameLayerCells::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
-
-void GameLayerCells::touchFinished(eng::Touch* touch) {
-    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-    if (joypad && touch->getId() == joypad->getTag()) joypad->deactivate();
+void GameLayerCells::retireActionTutorial() {
+    if (m_gameNode) m_gameNode->setSplitTutorialPending(false);
 }
 
 void GameLayerCells::setUserTargetPoint(eng::Point2 target) {
@@ -188,10 +127,8 @@ void GameLayerCells::setUserTargetPoint(eng::Point2 target) {
     if (user) user->setTargetPoint(target);
 }
 
-void GameLayerCells::update(float dt) {
-    if (m_state == kStateLeaving) return;
+void GameLayerCells::stepWorld(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
-    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 eng::Value GameLayerCells::describeState() const { return CellsStateReport::describe(*this); }

@@ -10,11 +10,12 @@ class Scene;
 
 class GameNodeCells;
 
-/// The root of the cells scene: builds the world, the display, the settings
-/// and game-over panels, keeps a live arena running behind the home screen,
-/// turns touches into a steering vector (directly or through the joystick),
-/// splits the user's cells on a double tap while the split button is off,
-/// steps the world once per frame and runs the game-over sequence.
+/// The root of the cells scene: a physics scene without gravity with the
+/// world, the display, the settings and game-over panels, a live arena
+/// running behind the home screen, a game of the user's cells and the
+/// physics groups of the players. The shared layer steps the world, ends the
+/// game and runs the touch gesture; this one gives them its cells (a split
+/// on a double tap while the split button is off).
 class GameLayerCells : public GameLayerBase {
 public:
     static constexpr int kStartingEnemies = 30;
@@ -27,27 +28,15 @@ public:
     static GameLayerCells* create();
 
     void startGame() override;
-    /// The world calls it when the user's last cell was eaten.
-    void gameIsOver();
     void setStaticMode(bool isStatic) override;
     /// The camera keeps the player in the middle of the new area, and what
     /// it shows is sorted out again at once.
     void visibleAreaChanged() override;
-    void hideUserPlayer() override;
     /// Builds the world's population: the only place that does.
     void createGame();
-    /// Steers the user's player from `touch`; true when it split the player.
-    bool calcDistance(eng::Touch* touch, bool touchBegan);
-
 
     [[nodiscard]] bool isSnakeMode() const override { return false; }
     [[nodiscard]] int getDiamondsThisGame() const override;
-
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    void update(float dt) override;
 
     [[nodiscard]] eng::Value describeState() const override;
 
@@ -66,11 +55,17 @@ public:
     ~GameLayerCells() override;
 
 protected:
+    [[nodiscard]] const char* analyticsCategory() const override { return "GAME CELLS"; }
+    void stepWorld(float dt) override;
+    void hideUserPlayer() override;
+    [[nodiscard]] bool hasUserPlayer() const override;
     void setUserTargetPoint(eng::Point2 target) override;
+    /// A double tap splits the user's cells.
+    void fireUserAction() override;
+    [[nodiscard]] const char* actionTutorialKey() const override { return "splitTutorialShown"; }
+    void retireActionTutorial() override;
 
 private:
-    void touchFinished(eng::Touch* touch);
-
     GameNodeCells* m_gameNode = nullptr;  // not retained: a child of this layer
     PlayerGroupPool m_playerGroups;
 };

@@ -9,6 +9,7 @@
 #include "engine/actions/Hide.h"
 #include "engine/actions/Sequence.h"
 #include "engine/automation/StateReport.h"
+#include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/UserDefault.h"
@@ -44,6 +45,7 @@ constexpr std::uint8_t kGridOpacity = 50;
 constexpr std::uint8_t kSettingsVeilOpacity = 228;
 constexpr float kSettingsVeilSeconds = 0.4f;
 constexpr float kGameOverFadeSeconds = 1.0f;
+constexpr int kSettingsZ = 100;
 constexpr int kGameOverLayerZ = 999;
 constexpr int kGameOverNodeZ = 1000;
 constexpr float kGameOverDim = 102.0f;
@@ -97,7 +99,7 @@ bool GameLayerBase::init() {
     // The modes see fingers only: a pointer's touch is settled here, the same
     // way for both.
     m_touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        if (touch->getKind() == eng::TouchKind::Pointer) return pointerTouchBegan(touch, event);
+        if (touch->getKind() == eng::TouchKind::Pointer) return pointerTouchBegan(touch);
         return onTouchBegan(touch, event);
     };
     m_touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) {
@@ -143,6 +145,12 @@ bool GameLayerBase::init() {
     // save data): the music follows them on the next frame.
     schedule([this](float) { ModeMusic::follow(isSnakeMode()); }, "modeMusic");
     return true;
+}
+
+void GameLayerBase::update(float dt) {
+    if (m_state == kStateLeaving) return;
+    stepWorld(dt);
+    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 void GameLayerBase::setState(int state) {
@@ -303,7 +311,7 @@ void GameLayerBase::visibleAreaChanged() {
     }
 }
 
-bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
+bool GameLayerBase::filterTouchBegan(eng::Touch* touch) {
     if (isInNoTouchStrip(touch->getLocation())) return false;
     if (m_state != kStateHome) return true;
     const bool settingsOpen = m_settings && m_settings->isShown();
@@ -320,8 +328,54 @@ void GameLayerBase::stopSpectating() {
     if (m_home) m_home->showUp(true);
 }
 
-bool GameLayerBase::pointerTouchBegan(eng::Touch* touch, eng::Event* event) {
-    if (!GameLayerBase::onTouchBegan(touch, event)) return false;
+bool GameLayerBase::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
+    if (!filterTouchBegan(touch)) return false;
+    if (!isSteerable()) return true;
+    activateJoypadWithTouch(touch);
+    // A tap that fired is no first tap of the next double tap.
+    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
+    return true;
+}
+
+void GameLayerBase::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
+    if (isSteerable()) calcDistance(touch, false);
+}
+
+void GameLayerBase::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerBase::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
+
+void GameLayerBase::touchFinished(eng::Touch* touch) {
+    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
+    const bool wasJoypadTouch = joypad && touch->getId() == joypad->getTag();
+    if (wasJoypadTouch) joypad->deactivate();
+    userTouchLifted(wasJoypadTouch);
+}
+
+bool GameLayerBase::calcDistance(eng::Touch* touch, bool withDoubleTap) {
+    if (!hasUserPlayer()) return false;
+    if (const auto target = steeringTargetForTouch(touch)) setUserTargetPoint(*target);
+
+    if (!withDoubleTap) return false;
+    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds) return false;
+    // With the action button on, the action is the button's alone.
+    if (isActionButtonEnabled()) return false;
+
+    eng::UserDefault* preferences = eng::UserDefault::getInstance();
+    const char* tutorialKey = actionTutorialKey();
+    if (!preferences->getBoolForKey(tutorialKey, false)) {
+        preferences->setBoolForKey(tutorialKey, true);
+        PreferencesWriter::flush();
+        retireActionTutorial();
+        if (m_hudNode) m_hudNode->hideActionTutorial();
+    }
+    fireUserAction();
+    if (m_hudNode) m_hudNode->updateActionButtonColor();
+    return true;
+}
+
+bool GameLayerBase::pointerTouchBegan(eng::Touch* touch) {
+    if (!filterTouchBegan(touch)) return false;
     if (isSteerable()) pressAction(kActionByPointer);
     return true;
 }
@@ -492,6 +546,23 @@ void GameLayerBase::createGameOverNode() {
     center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
 }
 
+void GameLayerBase::createSettingsNode() {
+    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
+    if (!m_settings) return;
+    addChild(m_settings.get(), kSettingsZ);
+    m_settings->hide(false);
+}
+
+void GameLayerBase::beginNewGame() {
+    if (m_hudNode) {
+        m_hudNode->resetScore();
+        m_hudNode->stopSpectateMode();
+    }
+    setStaticMode(false);
+    ZentrikFWHelper::current()->trackEvent(analyticsCategory(), "Game Started");
+    loadInterstitialIfNeeded();
+}
+
 void GameLayerBase::showDisplayForNewGame() {
     if (m_hudNode) {
         m_hudNode->updateActionButtonVisibility();
@@ -511,8 +582,8 @@ void GameLayerBase::showDisplayForNewGame() {
     if (m_pointerAim && isSteerable()) aimAt(*m_pointerAim);
 }
 
-void GameLayerBase::endGame(const char* category) {
-    ZentrikFWHelper::current()->trackEvent(category, "Game Over");
+void GameLayerBase::gameIsOver() {
+    ZentrikFWHelper::current()->trackEvent(analyticsCategory(), "Game Over");
     setStaticMode(true);
     displayInterstitialIfNeeded();
 

@@ -27,9 +27,11 @@ class SettingsNode;
 /// game state every object consults, the dead touch strip at the bottom, the
 /// back and return keys, showing and hiding the display, the home screen and
 /// the settings panel, play and spectate, interstitial pacing, whether sound
-/// is on, and the player controls that come without a touch (a direction, a
-/// target point, the action button; a desktop pointer's touch counts as the
-/// action button in a game).
+/// is on, a finger's whole gesture (steering directly or by the joystick, the
+/// double tap) and the player controls that come without a touch (a
+/// direction, a target point, the action button; a desktop pointer's touch
+/// counts as the action button in a game). A mode supplies its user's player
+/// and its action through a few hooks.
 ///
 /// States: 1 home (home screen, spectating, game over), 2 playing, 4 leaving
 /// (the mode switch is about to replace the scene).
@@ -79,6 +81,11 @@ public:
     virtual void play();
     virtual void spectate();
     virtual void startGame() = 0;
+    /// The world's word that the user's player is out: the analytics event,
+    /// the camera frozen, the interstitial when it is due, the user's player
+    /// hidden, back on the home state with the joystick let go, the display
+    /// and settings away, the panel fading in over the dimmed scene.
+    void gameIsOver();
 
     void showSettings(bool animated);
     void hideSettings(bool animated);
@@ -149,13 +156,27 @@ public:
     /// entered the running scene last reports.
     [[nodiscard]] virtual eng::Value describeState() const { return eng::Value(eng::ValueMap{}); }
     void onEnter() override;
+    /// The frame step: unless the scene is leaving, the world and then the
+    /// display's timer label.
+    void update(float dt) override;
     void onExit() override;
 
-    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
+    /// A finger's gesture, the same in both modes: a touch that begins in a
+    /// game of the user's takes the idle joystick and steers (by the
+    /// joystick's knob, or by its offset from the screen centre without the
+    /// joystick); two that begin within `kDoubleTapSeconds` fire the mode's
+    /// action while the action button is off. Moving steers on; lifting lets
+    /// the joystick go. Outside a game a touch is taken but steers nothing.
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event);
     virtual void onKeyReleased(eng::KeyCode key, eng::Event* event);
+
+    /// Steers the user's player from `touch`; with `withDoubleTap` (the touch
+    /// just began) a second tap soon after the last fires the mode's action.
+    /// True when it fired.
+    bool calcDistance(eng::Touch* touch, bool withDoubleTap);
 
     /// The player controls, as the dispatcher delivers them; each acts only
     /// during a game of the user's. A direction (each component -1..1, y up)
@@ -182,48 +203,48 @@ public:
     ~GameLayerBase() override;
 
 protected:
-    /// Two touches that begin closer together than this are a double tap.
-    static constexpr double kDoubleTapSeconds = 0.2;
-    /// The joystick's direction is scaled to a target this far out.
-    static constexpr float kJoypadTargetDistance = 200.0f;
-
     /// After every change of state; `previous` is the state left.
     virtual void didChangeState(int previous);
-    /// A new touch takes the idle joystick; a thumb well to one side of the
-    /// screen puts the action button under the other hand.
-    void activateJoypadWithTouch(eng::Touch* touch);
-    /// Where the joystick's `direction` steers the user's player; none for a
-    /// centred knob.
-    [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
-    /// Where a touch or pointer at `location` steers without the joystick:
-    /// its offset from the screen centre.
-    [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
+
+    // What a mode gives the shared half: its world's step, its user's player,
+    // its action and how it is told.
+
+    /// Steps the mode's world by one frame.
+    virtual void stepWorld(float /*dt*/) {}
+    /// The category of the mode's analytics events.
+    [[nodiscard]] virtual const char* analyticsCategory() const { return ""; }
+    /// Whether there is a user's player to steer (none without a world).
+    [[nodiscard]] virtual bool hasUserPlayer() const { return false; }
     /// Gives the user's player `target` to steer by (relative to the player).
     virtual void setUserTargetPoint(eng::Point2 /*target*/) {}
-    /// Where `touch` steers the user's player: the joystick's direction for
-    /// the joystick's own touch, or the touch's offset from the screen centre
-    /// (where the camera keeps the player) without a joystick. None when the
-    /// touch does not steer.
-    [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
+    /// Hides the user's player when a game ends.
+    virtual void hideUserPlayer() {}
+    /// The mode's action on a double tap: hyperspeed or a split.
+    virtual void fireUserAction() {}
+    /// The preference that says the action's tutorial was seen, and the
+    /// world's word that it is no longer due; both change on the first
+    /// double tap that fires.
+    [[nodiscard]] virtual const char* actionTutorialKey() const { return ""; }
+    virtual void retireActionTutorial() {}
+    /// A finger was lifted (or cancelled); `wasJoypadTouch` says it held the
+    /// joystick, which is let go already.
+    virtual void userTouchLifted(bool /*wasJoypadTouch*/) {}
+
     /// The preference "action_button_enabled": with the button off, a double
     /// tap fires the action.
     [[nodiscard]] static bool isActionButtonEnabled();
+    /// The settings panel, added above the home screen and hidden.
+    void createSettingsNode();
     /// The game-over panel, hidden in the middle of the layer above all else,
     /// and the observer that lifts the dark layer when it sends the user home.
     void createGameOverNode();
+    /// The beginning of a game's start, before the mode places its user: the
+    /// score reset, spectating stopped, the camera let go, the start told to
+    /// the analytics and the interstitial loaded when it is due.
+    void beginNewGame();
     /// The end of a game's start: the action button shown, lit and placed for
     /// its real image, the display up and the game-over panel reset.
     void showDisplayForNewGame();
-    /// The end of a game: the analytics event under `category`, the camera
-    /// frozen, the interstitial when it is due, the user's player hidden, back
-    /// on the home state with the joystick let go, the display and settings
-    /// away, the panel fading in over the dimmed scene.
-    void endGame(const char* category);
-    /// Hides the user's player when a game ends.
-    virtual void hideUserPlayer() {}
-    /// Steers towards `designPoint` as the pointer does; right on the player
-    /// says nowhere to go.
-    void aimAt(eng::Point2 designPoint);
 
     int m_nextObjectId = 1;
     eng::RefPtr<HudNodeBase> m_hudNode;
@@ -238,11 +259,39 @@ protected:
     eng::Size2 m_builtDesignSize;
 
 private:
+    /// Two touches that begin closer together than this are a double tap.
+    static constexpr double kDoubleTapSeconds = 0.2;
+    /// The joystick's direction is scaled to a target this far out.
+    static constexpr float kJoypadTargetDistance = 200.0f;
+
     /// The game as the controls see it: a game of the user's, not spectated.
     [[nodiscard]] bool isSteerable() const;
     /// A desktop pointer's touch: on the home screen it is any touch; in a
     /// game it is the action button, never the joystick's.
-    bool pointerTouchBegan(eng::Touch* touch, eng::Event* event);
+    bool pointerTouchBegan(eng::Touch* touch);
+    /// What every touch that begins goes through, finger or pointer: one in
+    /// the dead strip is refused; on the home state it closes the settings
+    /// and, while spectating, follows the next player. True when taken.
+    bool filterTouchBegan(eng::Touch* touch);
+    /// A new touch takes the idle joystick; a thumb well to one side of the
+    /// screen puts the action button under the other hand.
+    void activateJoypadWithTouch(eng::Touch* touch);
+    /// Where `touch` steers the user's player: the joystick's direction for
+    /// the joystick's own touch, or the touch's offset from the screen centre
+    /// (where the camera keeps the player) without a joystick. None when the
+    /// touch does not steer.
+    [[nodiscard]] std::optional<eng::Point2> steeringTargetForTouch(eng::Touch* touch);
+    /// The end of a finger's touch, lifted or cancelled alike.
+    void touchFinished(eng::Touch* touch);
+    /// Where the joystick's `direction` steers the user's player; none for a
+    /// centred knob.
+    [[nodiscard]] static std::optional<eng::Point2> steeringTargetForDirection(eng::Point2 direction);
+    /// Where a touch or pointer at `location` steers without the joystick:
+    /// its offset from the screen centre.
+    [[nodiscard]] static eng::Point2 steeringTargetForPoint(eng::Point2 location);
+    /// Steers towards `designPoint` as the pointer does; right on the player
+    /// says nowhere to go.
+    void aimAt(eng::Point2 designPoint);
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> m_touchListener;
     eng::RefPtr<eng::EventListenerKeyboard> m_keyListener;

@@ -1,28 +1,16 @@
 #include "snakes/GameLayer.h"
 
-#include "engine/core/Clock.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
-#include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "framework/JoypadNode.h"
-#include "framework/PreferencesWriter.h"
 #include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
 #include "host/RemoteParams.h"
-#include "host/ZentrikFWHelper.h"
 #include "snakes/GameNode.h"
 #include "snakes/HudNode.h"
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/SnakesStateReport.h"
-
-namespace {
-
-constexpr const char* kAnalyticsCategory = "GAME SINUOR";
-
-}  // namespace
 
 eng::Scene* GameLayer::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -52,11 +40,7 @@ bool GameLayer::init() {
     addChild(createAndGetNoClickAreaNode());
     m_hudNode = HudNode::createWithNodeGameLayer(this, this);
 
-    m_settings = SettingsNode::createWithNodeGameLayer(this, this);
-    if (m_settings) {
-        addChild(m_settings.get(), 100);
-        m_settings->hide(false);
-    }
+    createSettingsNode();
 
     hideHudNode();
     if (m_home) m_home->setCurrentPlayMode(true);
@@ -86,13 +70,7 @@ void GameLayer::setStaticMode(bool isStatic) {
 }
 
 void GameLayer::startGame() {
-    if (m_hudNode) {
-        m_hudNode->resetScore();
-        m_hudNode->stopSpectateMode();
-    }
-    setStaticMode(false);
-    ZentrikFWHelper::current()->trackEvent(kAnalyticsCategory, "Game Started");
-    loadInterstitialIfNeeded();
+    beginNewGame();
 
     LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
     if (user && m_home) user->setName(m_home->getNickname());
@@ -119,8 +97,6 @@ void GameLayer::visibleAreaChanged() {
     m_gameNode->updatePinsVisibility();
 }
 
-void GameLayer::gameIsOver() { endGame(kAnalyticsCategory); }
-
 void GameLayer::hideUserPlayer() {
     if (m_gameNode) m_gameNode->getLocalPlayer()->hide();
 }
@@ -143,59 +119,25 @@ void GameLayer::disableAppleRestriction(eng::Ref* /*sender*/) {
     unregisterToDisableRestrictionNotification();
 }
 
-bool GameLayer::calcDistance(eng::Touch* touch, bool withDoubleTap) {
+bool GameLayer::hasUserPlayer() const { return m_gameNode && m_gameNode->getLocalPlayer(); }
+
+void GameLayer::fireUserAction() {
+    if (LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr) user->hyperspeed();
+}
+
+void GameLayer::retireActionTutorial() {
+    if (m_gameNode) m_gameNode->setHyperspeedTutorialPending(false);
+}
+
+void GameLayer::userTouchLifted(bool wasJoypadTouch) {
     LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
-    if (!user) return false;
-    if (const auto target = steeringTargetForTouch(touch)) user->setTargetPoint(*target);
-
-    if (!withDoubleTap) return false;
-    if (eng::Clock::secondsSince(m_lastTouchTime) >= kDoubleTapSeconds) return false;
-    if (isActionButtonEnabled()) return false;
-
-    eng::UserDefault* preferences = eng::UserDefault::getInstance();
-    if (!preferences->getBoolForKey("hyperspeedTutorialShown", false)) {
-        preferences->setBoolForKey("hyperspeedTutorialShown", true);
-        PreferencesWriter::flush();
-        m_gameNode->setHyperspeedTutorialPending(false);
-        if (m_hudNode) m_hudNode->hideActionTutorial();
-    }
-    user->hyperspeed();
-    if (m_hudNode) m_hudNode->updateActionButtonColor();
-    return true;
-}
-
-bool GameLayer::onTouchBegan(eng::Touch* touch, eng::Event* event) {
-    GameLayerBase::onTouchBegan(touch, event);
-    if (isInNoTouchStrip(touch->getLocation())) return false;
-    if (m_hudNode && m_hudNode->isSpectating()) return true;
-    if (m_state != kStatePlaying) return true;
-
-    activateJoypadWithTouch(touch);
-    m_lastTouchTime = calcDistance(touch, true) ? 0.0 : eng::Clock::now();
-    return true;
-}
-
-void GameLayer::onTouchMoved(eng::Touch* touch, eng::Event* /*event*/) {
-    if (m_state != kStatePlaying || (m_hudNode && m_hudNode->isSpectating())) return;
-    calcDistance(touch, false);
-}
-
-void GameLayer::onTouchEnded(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
-
-void GameLayer::onTouchCancelled(eng::Touch* touch, eng::Event* /*event*/) { touchFinished(touch); }
-
-void GameLayer::touchFinished(eng::Touch* touch) {
-    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
-    if (!user) return;
-    JoypadNode* joypad = m_hudNode ? m_hudNode->getJoypad() : nullptr;
-    if (joypad && touch->getId() == joypad->getTag()) {
-        joypad->deactivate();
-        if (user->isHyperspeed() && !isActionButtonEnabled()) user->stopHyperSpeed();
+    if (!user || !user->isHyperspeed()) return;
+    if (wasJoypadTouch) {
+        if (!isActionButtonEnabled()) user->stopHyperSpeed();
         return;
     }
-    if (user->isHyperspeed() && eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true)) {
-        user->stopHyperSpeed();
-    }
+    // The stored preference, not the layer's copy of it.
+    if (eng::UserDefault::getInstance()->getBoolForKey("joypad_enabled", true)) user->stopHyperSpeed();
 }
 
 void GameLayer::setUserTargetPoint(eng::Point2 target) {
@@ -203,10 +145,8 @@ void GameLayer::setUserTargetPoint(eng::Point2 target) {
     if (user) user->setTargetPoint(target);
 }
 
-void GameLayer::update(float dt) {
-    if (m_state == kStateLeaving) return;
+void GameLayer::stepWorld(float dt) {
     if (m_gameNode) m_gameNode->update(dt);
-    if (m_hudNode) m_hudNode->updateTimerLabel();
 }
 
 eng::Value GameLayer::describeState() const { return SnakesStateReport::describe(*this); }

@@ -11,9 +11,10 @@ class GameNode;
 
 /// The root of the snake scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
-/// turns touches into a steering target (directly or through the joystick),
-/// fires hyperspeed on a double tap, steps the world once per frame and runs
-/// the game-over sequence.
+/// starts a game of the user's snake and holds back the computer snakes while
+/// the remote restriction is on. The shared layer steps the world, ends the
+/// game and runs the touch gesture; this one gives them its snake
+/// (hyperspeed on a double tap, the boost ended as fingers lift).
 class GameLayer : public GameLayerBase {
 public:
     static constexpr int kStartingEnemies = 20;
@@ -27,28 +28,16 @@ public:
     [[nodiscard]] int getDiamondsThisGame() const override;
 
     void startGame() override;
-    /// The world calls it when the user's snake died.
-    void gameIsOver();
     void setStaticMode(bool isStatic) override;
     /// The camera keeps the player in the middle of the new area, and what
     /// it shows is sorted out again at once.
     void visibleAreaChanged() override;
-    void hideUserPlayer() override;
     /// Resets and refills the world.
     void createGame();
-    /// Steers the user's snake from `touch`; true when it fired hyperspeed.
-    bool calcDistance(eng::Touch* touch, bool withDoubleTap);
-
 
     void registerToDisableRestrictionNotification();
     void unregisterToDisableRestrictionNotification();
     void disableAppleRestriction(eng::Ref* sender);
-
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
-    void update(float dt) override;
 
     [[nodiscard]] eng::Value describeState() const override;
 
@@ -63,10 +52,20 @@ public:
     ~GameLayer() override;
 
 protected:
+    [[nodiscard]] const char* analyticsCategory() const override { return "GAME SINUOR"; }
+    void stepWorld(float dt) override;
+    void hideUserPlayer() override;
+    [[nodiscard]] bool hasUserPlayer() const override;
     void setUserTargetPoint(eng::Point2 target) override;
+    /// A double tap fires hyperspeed.
+    void fireUserAction() override;
+    [[nodiscard]] const char* actionTutorialKey() const override { return "hyperspeedTutorialShown"; }
+    void retireActionTutorial() override;
+    /// Lifting the joystick's finger ends a boost the double tap started
+    /// (with the action button off); lifting the other finger ends the boost
+    /// whenever the joystick is on.
+    void userTouchLifted(bool wasJoypadTouch) override;
 
 private:
-    void touchFinished(eng::Touch* touch);
-
     GameNode* m_gameNode = nullptr;  // not retained: a child of this layer
 };

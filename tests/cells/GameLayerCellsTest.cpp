@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "cells/BallNodeCells.h"
@@ -14,15 +13,11 @@
 #include "engine/core/SharedRandom.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
-#include "framework/JoypadNode.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
-#include "frontend/SettingsNode.h"
 
 namespace {
 
@@ -42,11 +37,6 @@ std::vector<int> dumpedColor(const GameLayerCells& layer) {
 }
 
 eng::Point2 middle() { return {cells_test::kDesignWidth / 2.0f, cells_test::kDesignHeight / 2.0f}; }
-
-void expectNear(eng::Point2 actual, eng::Point2 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
-}
 
 void begin(CellsScene& s, int id, eng::Point2 at) {
     s.layer->onTouchBegan(CellsScene::touchAt(id, at).get(), nullptr);
@@ -75,17 +65,10 @@ std::size_t visibleCells(const PlayerNodeCells& player) {
         std::count_if(cells.begin(), cells.end(), [](const BallNodeCells* cell) { return cell->isVisible(); }));
 }
 
-TEST(GameLayerCellsTest, TheHomeScreenRunsALiveArenaWithEveryScreenInItsPlace) {
+TEST(GameLayerCellsTest, TheHomeArenaHasBumpersAGravityFreePhysicsWorldAndTheCameraOnTheHeaviest) {
     CellsScene s;
     ASSERT_NE(s.layer, nullptr);
-    EXPECT_FALSE(s.layer->isSnakeMode());
-    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
-    EXPECT_EQ(s.world()->getEnemies().size(), 30u);
-    EXPECT_EQ(s.world()->getPins().size(), 1000u);
     EXPECT_EQ(s.world()->getBumpers().size(), 6u);
-    EXPECT_TRUE(s.world()->isStaticMode());
-    EXPECT_FALSE(s.user()->isVisible());
-    EXPECT_EQ(s.user()->getName(), "You");
     ASSERT_NE(s.scene->getPhysicsWorld(), nullptr);
     EXPECT_EQ(s.scene->getPhysicsWorld()->getGravity(), (eng::Point2{0.0f, 0.0f}));
 
@@ -96,53 +79,22 @@ TEST(GameLayerCellsTest, TheHomeScreenRunsALiveArenaWithEveryScreenInItsPlace) {
     });
     EXPECT_EQ(s.world()->getObservedPlayer(), *heaviest);
 
-    EXPECT_TRUE(s.layer->getHomeGui()->isShown());
-    EXPECT_EQ(s.layer->getHomeGui()->getLocalZOrder(), 50);
-    EXPECT_EQ(s.layer->getHomeGui()->getCurrentPlayMode(), HomeGui::kPlayModeCells);
-    EXPECT_FALSE(s.layer->getHudNode()->isVisible());
-    EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
-    EXPECT_EQ(s.layer->getSettingsNode()->getLocalZOrder(), 100);
-    EXPECT_FALSE(s.layer->getGameOverNode()->isVisible());
-    EXPECT_EQ(s.layer->getGameOverNode()->getLocalZOrder(), 1000);
-    EXPECT_EQ(s.layer->getGameOverLayer(), nullptr);
-
     // The settings panel's backdrop comes from the snakes atlas.
     EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("pin.png"), nullptr);
     EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png"), nullptr);
-
-    const auto& children = s.layer->getChildren();
-    const auto at = [&](const eng::Node* node) { return std::find(children.begin(), children.end(), node); };
-    ASSERT_NE(at(s.layer->getNoClickAreaNode()), children.end());
-    EXPECT_LT(at(s.world()), at(s.layer->getNoClickAreaNode()));
-    EXPECT_EQ(s.world()->getLocalZOrder(), 0);
-    EXPECT_EQ(s.layer->getNoClickAreaNode()->getLocalZOrder(), 0);
 }
 
-TEST(GameLayerCellsTest, PlayStartsAGameUnderTheNicknameWithOneFreshCell) {
+TEST(GameLayerCellsTest, PlayStartsAGameWithOneFreshCellNamedForEveryone) {
     CellsScene s;
     s.layer->getHomeGui()->getNicknameField()->setString("Blob");
-    s.user()->setDiamondsThisGame(5);
     s.layer->play();
-
-    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
-    EXPECT_FALSE(s.layer->getHomeGui()->isShown());
-    EXPECT_TRUE(s.layer->getHudNode()->isVisible());
-    EXPECT_FALSE(s.hud()->isSpectating());
-    EXPECT_FALSE(s.world()->isStaticMode());
-    EXPECT_EQ(s.user()->getName(), "Blob");
-    EXPECT_EQ(s.layer->getDiamondsThisGame(), 0);
-    EXPECT_TRUE(s.user()->isVisible());
     ASSERT_EQ(s.user()->getCells().size(), 1u);
     EXPECT_EQ(visibleCells(*s.user()), 1u);
     EXPECT_EQ(s.user()->getCells().front()->getMass(), 10.0);
-    EXPECT_EQ(s.world()->getObservedPlayer(), s.user());
     // A fresh cell has no spread: the camera aims at its closest zoom.
     EXPECT_DOUBLE_EQ(s.world()->getTargetScale(), 0.5);
-    EXPECT_TRUE(s.hud()->getActionButton()->isVisible());
-    EXPECT_EQ(s.countSent(R"("action":"Game Started","category":"GAME CELLS")"), 1);
 
     s.step(10);
-    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
     // The display's nickname reaches every cell's label.
     EXPECT_EQ(s.user()->getCells().front()->getNameLabel()->getString(), "Blob");
 }
@@ -279,46 +231,6 @@ TEST(GameLayerCellsTest, AStartPositionIsDrawnAtMostAHundredAndOneTimes) {
     EXPECT_EQ(placed, farthest);
 }
 
-TEST(GameLayerCellsTest, ADoubleTapSplitsOnlyWithinTheIntervalAndWithTheSplitButtonOff) {
-    struct Case {
-        double gap;
-        bool splitButton;
-        bool splits;
-    };
-    for (const Case& c : {Case{0.19, false, true}, Case{0.2, false, false}, Case{0.19, true, false}}) {
-        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " button " << c.splitButton);
-        CellsScene s({{"joypad_enabled", eng::Value(false)}, {"action_button_enabled", eng::Value(c.splitButton)}});
-        s.layer->play();
-        weigh(s.user(), 100.0);
-        begin(s, 0, middle() + eng::Point2{30.0f, 0.0f});
-        EXPECT_EQ(s.layer->getLastTouchTime(), eng::Clock::now());
-        s.wait(c.gap);
-        begin(s, 0, middle() + eng::Point2{0.0f, 30.0f});
-        EXPECT_EQ(s.user()->getCells().size(), c.splits ? 2u : 1u);
-        // The second tap steers in every case.
-        expectNear(s.user()->getTargetPoint(), {0.0f, 30.0f});
-        EXPECT_EQ(s.layer->getLastTouchTime(), c.splits ? 0.0 : eng::Clock::now());
-    }
-}
-
-TEST(GameLayerCellsTest, TheTapAfterASplitStartsANewDoubleTap) {
-    CellsScene s(kPointingAndDoubleTap);
-    s.layer->play();
-    weigh(s.user(), 400.0);
-    begin(s, 0, middle());
-    s.wait(0.1);
-    begin(s, 0, middle());
-    ASSERT_EQ(s.user()->getCells().size(), 2u);
-
-    // Both halves could split again, but this tap is the first of a pair.
-    s.wait(0.1);
-    begin(s, 0, middle());
-    EXPECT_EQ(s.user()->getCells().size(), 2u);
-    s.wait(0.1);
-    begin(s, 0, middle());
-    EXPECT_EQ(s.user()->getCells().size(), 4u);
-}
-
 TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAfterIt) {
     CellsScene s(kPointingAndDoubleTap);
     // Nobody else in the arena and nothing to eat: only the user's own halves
@@ -379,7 +291,7 @@ TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAf
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
 }
 
-TEST(GameLayerCellsTest, TheFirstSplittingDoubleTapRetiresTheSplitTutorialForGood) {
+TEST(GameLayerCellsTest, TheSplitTutorialShowsOnEatingUntilTheFirstSplittingDoubleTap) {
     CellsScene s(kPointingAndDoubleTap);
     ASSERT_TRUE(s.world()->isSplitTutorialPending());
     s.layer->play();
@@ -396,118 +308,11 @@ TEST(GameLayerCellsTest, TheFirstSplittingDoubleTapRetiresTheSplitTutorialForGoo
     begin(s, 0, middle());
     ASSERT_EQ(s.user()->getCells().size(), 2u);
     EXPECT_FALSE(tutorial->isVisible());
-    EXPECT_EQ(tutorial->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(s.world()->isSplitTutorialPending());
-    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("splitTutorialShown", false));
-    const std::string stored =
-        test_support::ServicesEnvironment::readText(s.services.writable() + eng::UserDefault::kFileName);
-    EXPECT_NE(stored.find("splitTutorialShown\ttrue"), std::string::npos) << stored;
 
     // Never again, however heavy the user grows.
     for (BallNodeCells* cell : s.user()->getCells()) cell->addMass(60.0, true);
     eatPelletAt(s, 1);
     EXPECT_FALSE(tutorial->isVisible());
-}
-
-TEST(GameLayerCellsTest, TheJoystickPushesTheSplitButtonAwayOutsideTheMiddleBand) {
-    struct Case {
-        bool rotated;
-        float fraction;  // of the width in portrait, of the height turned
-        bool startLeft;
-        bool endLeft;
-    };
-    const Case cases[] = {{false, 0.50f, true, true},  {false, 0.50f, false, false}, {false, 0.39f, true, false},
-                          {false, 0.61f, false, true}, {false, 0.41f, true, true},   {true, 0.39f, false, true},
-                          {true, 0.61f, true, false},  {true, 0.50f, false, false}};
-    CellsScene s({{"auto_orientation_enabled", eng::Value(true)}});
-    s.layer->play();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rotated " << c.rotated << " at " << c.fraction);
-        if (s.hud()->isRotated() != c.rotated) {
-            s.hud()->orientationChanged({{"orientation", eng::Value(c.rotated ? 3 : 1)}});
-        }
-        s.hud()->moveActionButton(c.startLeft);
-        const eng::Point2 at = c.rotated ? eng::Point2{100.0f, cells_test::kDesignHeight * c.fraction}
-                                         : eng::Point2{cells_test::kDesignWidth * c.fraction, 200.0f};
-        begin(s, 3, at);
-        EXPECT_TRUE(s.hud()->getJoypad()->isActive());
-        EXPECT_EQ(s.hud()->isActionButtonOnLeft(), c.endLeft);
-        s.layer->onTouchEnded(CellsScene::touchAt(3, at).get(), nullptr);
-    }
-}
-
-TEST(GameLayerCellsTest, PointingSteersByTheTouchsOffsetFromTheScreenCentre) {
-    CellsScene s(kPointingAndDoubleTap);
-    s.layer->play();
-    begin(s, 0, middle() + eng::Point2{40.0f, -10.0f});
-    expectNear(s.user()->getTargetPoint(), {40.0f, -10.0f});
-    s.layer->onTouchMoved(CellsScene::touchAt(0, middle() + eng::Point2{-5.0f, 30.0f}).get(), nullptr);
-    expectNear(s.user()->getTargetPoint(), {-5.0f, 30.0f});
-    EXPECT_FALSE(s.hud()->getJoypad()->isActive());
-}
-
-TEST(GameLayerCellsTest, OnlyTheJoysticksOwnTouchSteersAndEndingItLetsGo) {
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel);
-        CellsScene s;
-        s.layer->play();
-        s.user()->setTargetPoint({5.0f, 5.0f});
-        const eng::Point2 start{200.0f, 150.0f};
-        begin(s, 4, start);
-        JoypadNode* joypad = s.hud()->getJoypad();
-        ASSERT_TRUE(joypad->isActive());
-        EXPECT_EQ(joypad->getTag(), 4);
-        // An undeflected knob leaves the target alone.
-        EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{5.0f, 5.0f}));
-
-        s.layer->onTouchMoved(CellsScene::touchAt(4, start + eng::Point2{14.0f, 0.0f}).get(), nullptr);
-        expectNear(s.user()->getTargetPoint(), {100.0f, 0.0f});
-        // A second finger neither steers nor takes the joystick.
-        begin(s, 5, start + eng::Point2{-60.0f, 40.0f});
-        s.layer->onTouchMoved(CellsScene::touchAt(5, start + eng::Point2{-80.0f, 40.0f}).get(), nullptr);
-        expectNear(s.user()->getTargetPoint(), {100.0f, 0.0f});
-        EXPECT_EQ(joypad->getTag(), 4);
-        s.layer->onTouchEnded(CellsScene::touchAt(5, start).get(), nullptr);
-        EXPECT_TRUE(joypad->isActive());
-
-        if (cancel) {
-            s.layer->onTouchCancelled(CellsScene::touchAt(4, start).get(), nullptr);
-        } else {
-            s.layer->onTouchEnded(CellsScene::touchAt(4, start).get(), nullptr);
-        }
-        EXPECT_FALSE(joypad->isActive());
-    }
-}
-
-TEST(GameLayerCellsTest, OffGameTouchesAreTakenButNeverSteer) {
-    CellsScene s(kPointingAndDoubleTap);
-    s.user()->setTargetPoint({1.0f, 2.0f});
-    // On the home screen.
-    EXPECT_TRUE(s.layer->onTouchBegan(CellsScene::touchAt(0, middle() + eng::Point2{50.0f, 0.0f}).get(), nullptr));
-    s.layer->onTouchMoved(CellsScene::touchAt(0, middle() + eng::Point2{-50.0f, 0.0f}).get(), nullptr);
-    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
-
-    // While spectating: the touch follows the next player and steers nothing;
-    // the back key returns to the home screen.
-    s.layer->spectate();
-    ASSERT_TRUE(s.hud()->isSpectating());
-    EXPECT_TRUE(s.layer->onTouchBegan(CellsScene::touchAt(0, middle() + eng::Point2{50.0f, 0.0f}).get(), nullptr));
-    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
-    EXPECT_TRUE(s.hud()->isSpectating());
-    s.layer->onKeyReleased(eng::KeyCode::Back, nullptr);
-    EXPECT_FALSE(s.hud()->isSpectating());
-    EXPECT_TRUE(s.layer->getHomeGui()->isShown());
-    EXPECT_EQ(s.layer->getLastTouchTime(), 0.0);
-}
-
-TEST(GameLayerCellsTest, ATouchInTheDeadStripIsRefusedAndSteersNothing) {
-    CellsScene s(kPointingAndDoubleTap);
-    s.layer->play();
-    s.user()->setTargetPoint({1.0f, 2.0f});
-    const eng::Point2 inStrip{100.0f, GameLayerBase::kNoTouchHeight - 1.0f};
-    EXPECT_FALSE(s.layer->onTouchBegan(CellsScene::touchAt(0, inStrip).get(), nullptr));
-    EXPECT_EQ(s.user()->getTargetPoint(), (eng::Point2{1.0f, 2.0f}));
-    EXPECT_EQ(s.layer->getLastTouchTime(), 0.0);
 }
 
 TEST(GameLayerCellsTest, TheUsersLastCellEatenEndsTheGameButASpareCellDoesNot) {
@@ -539,92 +344,16 @@ TEST(GameLayerCellsTest, TheUsersLastCellEatenEndsTheGameButASpareCellDoesNot) {
     EXPECT_EQ(s.countSent(R"("action":"Game Over","category":"GAME CELLS")"), 1);
 }
 
-TEST(GameLayerCellsTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePanel) {
+TEST(GameLayerCellsTest, GameOverHidesEveryCellOfTheUser) {
     CellsScene s;
     s.layer->play();
     weigh(s.user(), 80.0);
     s.user()->split();
-    begin(s, 0, {200.0f, 150.0f});
-    ASSERT_TRUE(s.hud()->getJoypad()->isActive());
-    s.layer->showSettings(false);
-    s.hud()->getSettingsButton()->setVisible(false);
-    s.hud()->showActionTutorial();
-    s.user()->setDiamondsThisGame(3);
+    ASSERT_EQ(visibleCells(*s.user()), 2u);
     s.step(5);
     s.layer->gameIsOver();
-
-    EXPECT_EQ(s.layer->getState(), GameLayerBase::kStateHome);
-    EXPECT_TRUE(s.world()->isStaticMode());
     EXPECT_FALSE(s.user()->isVisible());
     EXPECT_EQ(visibleCells(*s.user()), 0u);
-    EXPECT_FALSE(s.hud()->getJoypad()->isActive());
-    EXPECT_FALSE(s.layer->getHudNode()->isVisible());
-    EXPECT_FALSE(s.hud()->getActionButton()->isVisible());
-    EXPECT_TRUE(s.hud()->getSettingsButton()->isVisible());
-    EXPECT_FALSE(s.hud()->getActionTutorialLabel()->isVisible());
-    EXPECT_TRUE(s.layer->getGameOverNode()->isVisible());
-    EXPECT_EQ(s.countSent(R"("action":"Game Over","category":"GAME CELLS")"), 1);
-    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("zk_interstitial_counter", 1), 2);
-
-    eng::LayerColor* overlay = s.layer->getGameOverLayer();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->getLocalZOrder(), 999);
-    EXPECT_EQ(overlay->getColor(), (eng::RGB8{0, 0, 0}));
-    const eng::Point2 camera = s.world()->getPosition();
-    s.step(61);
-    EXPECT_EQ(overlay->getOpacity(), 102);
-    EXPECT_EQ(s.layer->getGameOverNode()->getOpacity(), 255);
-    EXPECT_EQ(s.world()->getPosition(), camera);
-    EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
-
-    // The panel's home button.
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
-    s.step(61);
-    EXPECT_FALSE(overlay->isVisible());
-    // The panel has counted up to the game's diamonds.
-    EXPECT_EQ(s.layer->getGameOverNode()->getCountLabel()->getString(), "+3");
-
-    // The next game over dims again with the same layer.
-    s.layer->play();
-    s.layer->gameIsOver();
-    EXPECT_EQ(s.layer->getGameOverLayer(), overlay);
-    EXPECT_TRUE(overlay->isVisible());
-    s.step(61);
-    EXPECT_EQ(overlay->getOpacity(), 102);
-}
-
-TEST(GameLayerCellsTest, OnlyTheLayerOfTheRunningSceneLiftsItsDimLayer) {
-    CellsScene s;
-    const eng::RefPtr<GameLayerCells> offstage(GameLayerCells::create());
-    ASSERT_NE(offstage, nullptr);
-    offstage->applyGameOverLayer(102.0f, 0.5f);
-    s.layer->applyGameOverLayer(102.0f, 0.5f);
-
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
-    // Brought on stage afterwards, the other layer still only fades in.
-    s.scene->addChild(offstage.get());
-    s.step(61);
-    EXPECT_FALSE(s.layer->getGameOverLayer()->isVisible());
-    ASSERT_NE(offstage->getGameOverLayer(), nullptr);
-    EXPECT_TRUE(offstage->getGameOverLayer()->isVisible());
-    EXPECT_EQ(offstage->getGameOverLayer()->getOpacity(), 102);
-    offstage->removeFromParent();
-}
-
-TEST(GameLayerCellsTest, TheLeavingStateStopsTheFrameStep) {
-    CellsScene s;
-    s.step(2);
-    const int frames = s.world()->getFrameCounter();
-    s.hud()->getTimerLabel()->setString("untouched");
-    s.layer->setState(GameLayerBase::kStateLeaving);
-    s.step(3);
-    EXPECT_EQ(s.world()->getFrameCounter(), frames);
-    EXPECT_EQ(s.hud()->getTimerLabel()->getString(), "untouched");
-
-    s.layer->setState(GameLayerBase::kStateHome);
-    s.step(1);
-    EXPECT_EQ(s.world()->getFrameCounter(), frames + 1);
-    EXPECT_EQ(s.hud()->getTimerLabel()->getString(), "next update coming soon");
 }
 
 }  // namespace

@@ -96,9 +96,6 @@ public:
     [[nodiscard]] int getDiamondsThisGame() const override { return 0; }
     void setStaticMode(bool) override {}
     void startGame() override { setState(kStatePlaying); }
-    void onTouchMoved(eng::Touch*, eng::Event*) override {}
-    void onTouchEnded(eng::Touch*, eng::Event*) override {}
-    void onTouchCancelled(eng::Touch*, eng::Event*) override {}
 
     bool snakeMode = true;
 };

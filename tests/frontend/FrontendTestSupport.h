@@ -94,9 +94,6 @@ public:
         GameLayerBase::spectate();
     }
     void startGame() override { setState(kStatePlaying); }
-    void onTouchMoved(eng::Touch*, eng::Event*) override {}
-    void onTouchEnded(eng::Touch*, eng::Event*) override {}
-    void onTouchCancelled(eng::Touch*, eng::Event*) override {}
 
     void setHud(HudNodeBase* hud) { m_hudNode = hud; }
     void makeGameOverNode() { createGameOverNode(); }
