@@ -32,6 +32,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/NativeUtils.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -47,7 +48,6 @@ constexpr float kGameOverFadeSeconds = 1.0f;
 constexpr int kGameOverLayerZ = 999;
 constexpr int kGameOverNodeZ = 1000;
 constexpr float kGameOverDim = 102.0f;
-constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
@@ -488,8 +488,9 @@ void GameLayerBase::createGameOverNode() {
     addChild(m_gameOverNode.get(), kGameOverNodeZ);
 
     auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kGameOverBackToHome);
-    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
+    center->removeObserver(this, NotificationNames::kGameOverBackToHome);
+    center->addObserver(this, NotificationNames::kGameOverBackToHome,
+                        [this](eng::Ref* sender) { restoreGameOpacity(sender); });
 }
 
 void GameLayerBase::showDisplayForNewGame() {

@@ -17,16 +17,13 @@
 #include "engine/ui/TextField.h"
 #include "framework/GameLayerBase.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
 
 constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
-constexpr const char* kRewardNotification = "unityAdsRewardCallback";
-constexpr const char* kVideoReadyNotification = "incentVideoReady";
-constexpr const char* kVideoNotReadyNotification = "incentVideoNotReady";
-constexpr const char* kBackToHomeNotification = "GAME_OVER_BACK_TO_HOME";
 constexpr float kIconRotation = -30.0f;
 constexpr float kTitleScale = 0.8f;
 constexpr float kOfferScale = 0.5f;
@@ -213,13 +210,14 @@ bool GameOverNode::init(HomeGui* home) {
     m_panel->setCascadeOpacityEnabled(true);
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kRewardNotification);
-    center->addObserver(this, kRewardNotification, [this](eng::Ref* sender) { rewardCallback(sender); });
-    center->removeObserver(this, kVideoReadyNotification);
-    center->addObserver(this, kVideoReadyNotification,
+    center->removeObserver(this, NotificationNames::kUnityAdsReward);
+    center->addObserver(this, NotificationNames::kUnityAdsReward,
+                        [this](eng::Ref* sender) { rewardCallback(sender); });
+    center->removeObserver(this, NotificationNames::kIncentVideoReady);
+    center->addObserver(this, NotificationNames::kIncentVideoReady,
                         [this](eng::Ref* sender) { onIncentVideoReady(sender); });
-    center->removeObserver(this, kVideoNotReadyNotification);
-    center->addObserver(this, kVideoNotReadyNotification,
+    center->removeObserver(this, NotificationNames::kIncentVideoNotReady);
+    center->addObserver(this, NotificationNames::kIncentVideoNotReady,
                         [this](eng::Ref* sender) { onIncentVideoNotReady(sender); });
 
     reset();
@@ -332,7 +330,7 @@ void GameOverNode::homeButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventTy
     if (type != eng::ui::TouchEventType::Ended) return;
     if (m_home) m_home->showUp(true);
     setVisible(false);
-    eng::NotificationCenter::getInstance()->postNotification(kBackToHomeNotification);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     if (m_home) {
         m_home->setPlayRequested(false);
         if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);

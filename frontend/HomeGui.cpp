@@ -29,6 +29,7 @@
 #include "frontend/ColorStoreTableView.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/WorldStoreTableView.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -65,11 +66,6 @@ constexpr float kVeilCover = 3.0f;
 constexpr float kCellsSkinScale = 0.55f;
 constexpr float kCellsSkinRingScale = 1.81f;
 constexpr float kCellsSkinRingOffset = -10.5f;
-
-constexpr const char* kWorldSkinChanged = "didChangeWorldSkin";
-constexpr const char* kSkinColorChanged = "didChangeSkinColor";
-constexpr const char* kSnakeSkinChanged = "didChangeSnakeSkin";
-constexpr const char* kDiamondsChanged = "updateDiamondsCount";
 
 eng::Sprite* transparentSprite(const std::string& image) {
     eng::Sprite* sprite = eng::Sprite::create(image);
@@ -239,12 +235,14 @@ bool HomeGui::init(GameLayerBase* owner) {
     refreshColorsAndImages();
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    for (const char* name : {kWorldSkinChanged, kSkinColorChanged, kSnakeSkinChanged}) {
+    for (const char* name : {NotificationNames::kWorldSkinChanged, NotificationNames::kSkinColorChanged,
+                             NotificationNames::kSnakeSkinChanged}) {
         center->removeObserver(this, name);
         center->addObserver(this, name, [this](eng::Ref* sender) { handleSkinChange(sender); });
     }
-    center->removeObserver(this, kDiamondsChanged);
-    center->addObserver(this, kDiamondsChanged, [this](eng::Ref* sender) { updateDiamondsCounter(sender); });
+    center->removeObserver(this, NotificationNames::kDiamondsCountChanged);
+    center->addObserver(this, NotificationNames::kDiamondsCountChanged,
+                        [this](eng::Ref* sender) { updateDiamondsCounter(sender); });
     return true;
 }
 

@@ -18,11 +18,11 @@
 #include "framework/HudNodeBase.h"
 #include "framework/PreferencesWriter.h"
 #include "frontend/DesktopSettingsRows.h"
+#include "host/NotificationNames.h"
 
 namespace {
 
 constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
-constexpr const char* kWorldSkinChanged = "didChangeWorldSkin";
 constexpr float kBackdropScreensPerFrame = 35.0f;
 constexpr float kTitleY = 183.0f;
 constexpr float kFirstRowX = 26.3f;
@@ -184,8 +184,9 @@ bool SettingsNode::init(GameLayerBase* owner) {
     updateSettingsColor();
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kWorldSkinChanged);
-    center->addObserver(this, kWorldSkinChanged, [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     return true;
 }
 

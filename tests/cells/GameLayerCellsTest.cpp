@@ -23,6 +23,7 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "host/NotificationNames.h"
 
 namespace {
 
@@ -578,7 +579,7 @@ TEST(GameLayerCellsTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePanel) {
     EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
 
     // The panel's home button.
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     s.step(61);
     EXPECT_FALSE(overlay->isVisible());
     // The panel has counted up to the game's diamonds.
@@ -600,7 +601,7 @@ TEST(GameLayerCellsTest, OnlyTheLayerOfTheRunningSceneLiftsItsDimLayer) {
     offstage->applyGameOverLayer(102.0f, 0.5f);
     s.layer->applyGameOverLayer(102.0f, 0.5f);
 
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     // Brought on stage afterwards, the other layer still only fades in.
     s.scene->addChild(offstage.get());
     s.step(61);

@@ -16,6 +16,7 @@
 #include "framework/GameResult.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -66,11 +67,15 @@ protected:
         return panel->getVideoButton()->isEnabled() && panel->getVideoButton()->getOpacity() == 255;
     }
 
-    void videoReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoReady"); }
-    void videoNotReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoNotReady"); }
+    void videoReady() {
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncentVideoReady);
+    }
+    void videoNotReady() {
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncentVideoNotReady);
+    }
     void reward() {
         eng::BoxedValue* amount = eng::BoxedValue::create(eng::Value(1.0f));
-        eng::NotificationCenter::getInstance()->postNotification("unityAdsRewardCallback", amount);
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kUnityAdsReward, amount);
     }
 
     std::unique_ptr<SnakeOwner> owner;
@@ -255,7 +260,7 @@ TEST_F(GameOverNodeTest, ResetAsksTheHostAndTintsWithTheModesGuiColour) {
 }
 
 TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
-    observe("GAME_OVER_BACK_TO_HOME");
+    observe(NotificationNames::kGameOverBackToHome);
     // As the play button leaves it.
     home->setPlayRequested(true);
     home->getNicknameField()->setTouchEnabled(false);
@@ -269,7 +274,7 @@ TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
     EXPECT_TRUE(home->isShown());
     EXPECT_FALSE(home->isPlayRequested());
     EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
-    EXPECT_EQ(posted(), (std::vector<std::string>{"GAME_OVER_BACK_TO_HOME"}));
+    EXPECT_EQ(posted(), (std::vector<std::string>{NotificationNames::kGameOverBackToHome}));
     // The home screen fades in rather than appearing at once.
     EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
     step(60);

@@ -15,6 +15,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/WorldStoreTableView.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -205,9 +206,9 @@ TEST_F(HomeGuiStoreDrawerTest, PickingAnItemClosesTheStoreAndRetintsTheScreen) {
     const struct {
         const char* notification;
         eng::ui::Button* (HomeGui::*button)() const;
-    } cases[] = {{"didChangeWorldSkin", &HomeGui::getWorldsButton},
-                 {"didChangeSkinColor", &HomeGui::getColorsButton},
-                 {"didChangeSnakeSkin", &HomeGui::getSkinsButton}};
+    } cases[] = {{NotificationNames::kWorldSkinChanged, &HomeGui::getWorldsButton},
+                 {NotificationNames::kSkinColorChanged, &HomeGui::getColorsButton},
+                 {NotificationNames::kSnakeSkinChanged, &HomeGui::getSkinsButton}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notification);
         GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", false);

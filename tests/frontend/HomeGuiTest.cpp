@@ -13,6 +13,7 @@
 #include "engine/ui/ControlSwitch.h"
 #include "engine/ui/TextField.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -301,7 +302,7 @@ TEST_F(HomeGuiTest, ColoursButtonFollowsTheActiveSkinsColourList) {
         } else {
             save->setActiveSkinColor(red, true);
         }
-        eng::NotificationCenter::getInstance()->postNotification("didChangeSnakeSkin");
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSnakeSkinChanged);
         eng::Sprite* picture = home->getColorsButton()->getRendererNormal();
         ASSERT_NE(picture, nullptr) << c.skin;
         EXPECT_EQ(picture->getSpriteFrame(), frames->getSpriteFrameByName(c.picture)) << c.skin;
@@ -344,7 +345,7 @@ TEST_F(HomeGuiTest, WorldChangeRetintsTheScreenAndBalanceChangeTheCounter) {
     EXPECT_EQ(home->getPlayButton()->getColor(), kGuiColor1);
 
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     for (eng::Node* node :
          {static_cast<eng::Node*>(home->getPlayButton()), static_cast<eng::Node*>(home->getSettingsButton()),
           static_cast<eng::Node*>(home->getTopBar()), static_cast<eng::Node*>(home->getBottomBar()),
@@ -357,14 +358,14 @@ TEST_F(HomeGuiTest, WorldChangeRetintsTheScreenAndBalanceChangeTheCounter) {
               eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("icon_bg002.png"));
 
     GameSaveData::getInstance()->setDiamonds(42);
-    eng::NotificationCenter::getInstance()->postNotification("updateDiamondsCount");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kDiamondsCountChanged);
     EXPECT_EQ(home->getDiamondCounter()->getTitleText(), "42");
 
     // Gone with its screen: later posts reach nobody.
     home = nullptr;
     eng::AutoreleasePool::instance().drain();
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
-    eng::NotificationCenter::getInstance()->postNotification("updateDiamondsCount");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kDiamondsCountChanged);
 }
 
 TEST_F(HomeGuiTest, StoreAreaFillsTheScreenAboveTheBottomBar) {

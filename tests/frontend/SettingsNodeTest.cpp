@@ -19,6 +19,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "frontend/VolumeSlider.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -286,7 +287,7 @@ TEST_F(SettingsNodeTest, WorldSkinChangeRetintsCardAndCheckMarksOnly) {
     EXPECT_EQ(card->getColor(), kGuiColor1);
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
     settings->showUp(false);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     EXPECT_EQ(card->getColor(), kGuiColor2);
     for (int k = 0; k < SettingsNode::kRowCount; ++k) {
         EXPECT_EQ(settings->getCheckMark(static_cast<Row>(k))->getColor(), kGuiColor2);

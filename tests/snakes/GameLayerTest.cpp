@@ -13,6 +13,7 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "host/NotificationNames.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/PinNode.h"
@@ -295,7 +296,7 @@ TEST(GameLayerTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePanel) {
     EXPECT_EQ(s.layer->getGameOverNode()->getOpacity(), 255);
 
     // The panel's home button.
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     s.step(61);
     EXPECT_FALSE(overlay->isVisible());
 }
