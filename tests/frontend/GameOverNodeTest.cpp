@@ -17,6 +17,7 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
@@ -276,9 +277,9 @@ TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
     EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
     EXPECT_EQ(posted(), (std::vector<std::string>{NotificationNames::kGameOverBackToHome}));
     // The home screen fades in rather than appearing at once.
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
+    EXPECT_EQ(testsupport::findNode(home, "playButton")->getOpacity(), 0);
     step(60);
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 255);
+    EXPECT_EQ(testsupport::findNode(home, "playButton")->getOpacity(), 255);
 }
 
 TEST_F(GameOverNodeTest, ShowsWhatEndedTheGameItsScoreTheBestAndTheTime) {

@@ -20,6 +20,7 @@
 #include "frontend/SettingsNode.h"
 #include "frontend/VolumeSlider.h"
 #include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
@@ -232,7 +233,8 @@ TEST_F(SettingsNodeTest, HidingBringsTheHudBackOnlyOverAGameOrSpectating) {
 
 TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
     HomeGui* home = layer->getHomeGui();
-    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                eng::ui::TouchEventType::Ended);
     ASSERT_TRUE(settings->isShown());
     step(30);
 
@@ -258,7 +260,8 @@ TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
 
 TEST_F(SettingsNodeTest, EachRowTakesTapsOnlyWithinItsOwnBand) {
     HomeGui* home = layer->getHomeGui();
-    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                eng::ui::TouchEventType::Ended);
     ASSERT_TRUE(settings->isShown());
     step(30);
 
@@ -331,7 +334,8 @@ protected:
     }
     void open() {
         HomeGui* home = layer->getHomeGui();
-        home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+        home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                    eng::ui::TouchEventType::Ended);
         ASSERT_TRUE(settings->isShown());
         step(30);
     }
