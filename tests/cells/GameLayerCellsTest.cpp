@@ -24,6 +24,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace {
 
@@ -583,7 +584,8 @@ TEST(GameLayerCellsTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePanel) {
     s.step(61);
     EXPECT_FALSE(overlay->isVisible());
     // The panel has counted up to the game's diamonds.
-    EXPECT_EQ(s.layer->getGameOverNode()->getCountLabel()->getString(), "+3");
+    EXPECT_EQ(testsupport::findNode<eng::Label>(s.layer->getGameOverNode(), "diamondCountLabel")->getString(),
+              "+3");
 
     // The next game over dims again with the same layer.
     s.layer->play();
