@@ -164,11 +164,11 @@ TEST_F(HomeGuiStoreDrawerTest, EachStoreSitsOnACardUnderItsTitleWithACloseMark) 
         const float rows = list.height / StoreListBase::kRowHeight;
         EXPECT_FLOAT_EQ(rows, std::round(rows));
         EXPECT_EQ(list.width, card.size.width);
-        EXPECT_GT(store->getTitleLabel()->getPositionY(),
+        EXPECT_GT(findNode<eng::Label>(store, "storeTitle")->getPositionY(),
                   store->getTableView()->getPositionY() + list.height);
-        EXPECT_EQ(store->getTitleLabel()->getString(), store->getTitle());
-        ASSERT_NE(store->getCloseButton(), nullptr);
-        EXPECT_TRUE(card.containsPoint(store->getCloseButton()->getPosition()));
+        EXPECT_EQ(findNode<eng::Label>(store, "storeTitle")->getString(), store->getTitle());
+        ASSERT_NE(findNode<eng::ui::Button>(store, "storeCloseButton"), nullptr);
+        EXPECT_TRUE(card.containsPoint(findNode<eng::ui::Button>(store, "storeCloseButton")->getPosition()));
     }
     m_layer->removeFromParent();
 }

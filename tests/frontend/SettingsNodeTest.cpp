@@ -374,25 +374,25 @@ TEST_F(DesktopSettingsNodeTest, AWindowDropsAutoRotationButKeepsItsPreferenceAnd
     EXPECT_LE(card.height, 406.6f);
     EXPECT_FLOAT_EQ(rowPart<eng::Label>(SettingsNode::kJoypadRow, "Caption")->getPositionY(),
                     DesktopSettingsRows::rowY(DesktopSettingsRows::kJoypadSlot));
-    EXPECT_EQ(rows->getMouseValue()->getString(), "Desktop");
-    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
-    EXPECT_FLOAT_EQ(rows->getSoundSlider()->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(rows->getMusicSlider()->getValue(), 1.0f);
+    EXPECT_EQ(testsupport::findNode<eng::Label>(rows, "mouseModeValue")->getString(), "Desktop");
+    EXPECT_FALSE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
+    EXPECT_FLOAT_EQ(testsupport::findNode<VolumeSlider>(rows, "soundVolumeSlider")->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(testsupport::findNode<VolumeSlider>(rows, "musicVolumeSlider")->getValue(), 1.0f);
 }
 
 TEST_F(DesktopSettingsNodeTest, TheMouseModeAndFullScreenRowsAskTheHost) {
     open();
     DesktopSettingsRows* rows = testsupport::findNode<DesktopSettingsRows>(settings, "desktopRows");
-    tap(centreOf(rows->getMouseButton()));
+    tap(centreOf(testsupport::findNode<eng::ui::Button>(rows, "mouseModeButton")));
     EXPECT_TRUE(host.mouseTouch);
-    EXPECT_EQ(rows->getMouseValue()->getString(), "Touch");
-    tap(centreOf(rows->getFullScreenButton()));
+    EXPECT_EQ(testsupport::findNode<eng::Label>(rows, "mouseModeValue")->getString(), "Touch");
+    tap(centreOf(testsupport::findNode<eng::ui::Button>(rows, "fullScreenButton")));
     EXPECT_TRUE(host.fullScreen);
-    EXPECT_TRUE(rows->getFullScreenMark()->isVisible());
+    EXPECT_TRUE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
     // F11 changes it behind the panel's back: the next look shows the truth.
     host.fullScreen = false;
     settings->updateSwitches();
-    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
+    EXPECT_FALSE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
     // The phone's switches still toggle from anywhere on their row.
     const eng::Point2 joypad = centreOf(rowPart<eng::Label>(SettingsNode::kJoypadRow, "Caption"));
     tap({joypad.x + 40.0f, joypad.y});
@@ -402,8 +402,7 @@ TEST_F(DesktopSettingsNodeTest, TheMouseModeAndFullScreenRowsAskTheHost) {
 
 TEST_F(DesktopSettingsNodeTest, DraggingAVolumeStoresItAsAFractionFlushedWhenLetGo) {
     open();
-    VolumeSlider* sound =
-        testsupport::findNode<DesktopSettingsRows>(settings, "desktopRows")->getSoundSlider();
+    VolumeSlider* sound = testsupport::findNode<VolumeSlider>(settings, "soundVolumeSlider");
     const eng::Point2 left = sound->convertToWorldSpace({0.0f, sound->getContentSize().height / 2.0f});
     const float length = sound->getContentSize().width;
     touch(eng::TouchPhase::Began, {left.x + length * 0.75f, left.y});
