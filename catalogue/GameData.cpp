@@ -5,6 +5,7 @@
 #include "engine/core/SharedRandom.h"
 #include "engine/core/SystemRandom.h"
 #include "framework/Utils.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/JsonRead.h"
@@ -172,6 +173,6 @@ void GameData::canShowAdsCallback(eng::Node* /*sender*/, const eng::Value& answe
     const eng::ValueMap& members = answer.asValueMap();
     const auto found = members.find("canShowAds");
     m_canShowAds = found != members.end() && found->second.asBool();
-    eng::NotificationCenter::getInstance()->postNotification(m_canShowAds ? "incentVideoReady"
-                                                                          : "incentVideoNotReady");
+    eng::NotificationCenter::getInstance()->postNotification(
+        m_canShowAds ? NotificationNames::kIncentVideoReady : NotificationNames::kIncentVideoNotReady);
 }

@@ -20,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
@@ -134,8 +135,9 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
     setScale(kInitialScale);
 
     auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, "didChangeWorldSkin");
-    center->addObserver(this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     return true;
 }
 
@@ -463,7 +465,7 @@ void GameNodeCells::reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCell
 
 void GameNodeCells::userCollectedDiamond() {
     playEffect("point.wav", 0.3f);
-    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
     GameSaveData* save = GameSaveData::getInstance();
     save->addDiamonds(1);
     save->save(true);

@@ -33,6 +33,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/NativeUtils.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -49,7 +50,6 @@ constexpr int kSettingsZ = 100;
 constexpr int kGameOverLayerZ = 999;
 constexpr int kGameOverNodeZ = 1000;
 constexpr float kGameOverDim = 102.0f;
-constexpr const char* kGameOverBackToHome = "GAME_OVER_BACK_TO_HOME";
 
 // The layer whose report the runner's dump shows: the one that entered the
 // running scene last. Cleared when it leaves.
@@ -542,8 +542,9 @@ void GameLayerBase::createGameOverNode() {
     addChild(m_gameOverNode.get(), kGameOverNodeZ);
 
     auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kGameOverBackToHome);
-    center->addObserver(this, kGameOverBackToHome, [this](eng::Ref* sender) { restoreGameOpacity(sender); });
+    center->removeObserver(this, NotificationNames::kGameOverBackToHome);
+    center->addObserver(this, NotificationNames::kGameOverBackToHome,
+                        [this](eng::Ref* sender) { restoreGameOpacity(sender); });
 }
 
 void GameLayerBase::createSettingsNode() {

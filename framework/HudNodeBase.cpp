@@ -26,6 +26,7 @@
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
 #include "host/NativeUtils.h"
+#include "host/NotificationNames.h"
 #include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
@@ -162,8 +163,8 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     setPosition(W / 2.0f, visible.height / 2.0f + banner / 2.0f);
 
     auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, "orientationChanged");
-    center->addObserver(this, "orientationChanged", [this](eng::Ref* object) {
+    center->removeObserver(this, NotificationNames::kOrientationChanged);
+    center->addObserver(this, NotificationNames::kOrientationChanged, [this](eng::Ref* object) {
         const auto* boxed = dynamic_cast<const eng::BoxedValue*>(object);
         if (boxed && boxed->value().getType() == eng::Value::Type::Map) {
             orientationChanged(boxed->value().asValueMap());
@@ -319,11 +320,12 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     if (parent) parent->addChild(this);
     setVisible(false);
 
-    center->removeObserver(this, "didChangeWorldSkin");
-    center->addObserver(this, "didChangeWorldSkin",
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
                         [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
-    center->removeObserver(this, "increaseDiamonds");
-    center->addObserver(this, "increaseDiamonds", [this](eng::Ref* sender) { increaseDiamondCount(sender); });
+    center->removeObserver(this, NotificationNames::kIncreaseDiamonds);
+    center->addObserver(this, NotificationNames::kIncreaseDiamonds,
+                        [this](eng::Ref* sender) { increaseDiamondCount(sender); });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TableViewCell.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool ColorStoreTableView::init(eng::Size2 size, HomeGui* home) {
     if (!initList(size, home)) return false;
     reloadMenuData(nullptr);
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    for (const char* name : {kWorldChanged, kSkinChanged}) {
+    for (const char* name : {NotificationNames::kWorldSkinChanged, NotificationNames::kSnakeSkinChanged}) {
         center->removeObserver(this, name);
         center->addObserver(this, name, [this](eng::Ref* sender) { reloadMenuData(sender); });
     }
@@ -139,5 +140,5 @@ void ColorStoreTableView::tableCellTouched(eng::ui::TableView* /*table*/, eng::u
         save->setActiveSkinColor(row.colour, mode);
     }
     reloadMenuData(nullptr);
-    eng::NotificationCenter::getInstance()->postNotification(kColorChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSkinColorChanged);
 }

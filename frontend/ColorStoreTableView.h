@@ -14,9 +14,6 @@
 /// is sold here: every row can be picked, and picking posts "didChangeSkinColor".
 class ColorStoreTableView : public StoreListBase {
 public:
-    static constexpr const char* kColorChanged = "didChangeSkinColor";
-    static constexpr const char* kSkinChanged = "didChangeSnakeSkin";
-    static constexpr const char* kWorldChanged = "didChangeWorldSkin";
     static constexpr const char* kRandomPicture = "shop_color_random.png";
     static constexpr const char* kColorPicture = "shop_color.png";
     static constexpr const char* kRandomName = "RANDOM";

@@ -102,11 +102,14 @@ bool DesktopSettingsRows::init(eng::RGB8 gui) {
         Slot slot;
         const char* caption;
         const char* key;
-    } volumes[] = {{kSoundSlot, "Sound", kSoundVolumeKey}, {kMusicSlot, "Music", kMusicVolumeKey}};
+        const char* name;
+    } volumes[] = {{kSoundSlot, "Sound", kSoundVolumeKey, "soundVolumeSlider"},
+                   {kMusicSlot, "Music", kMusicVolumeKey, "musicVolumeSlider"}};
     for (std::size_t i = 0; i < m_sliders.size(); ++i) {
         caption(volumes[i].slot, volumes[i].caption);
         VolumeSlider* slider = VolumeSlider::create(kSliderEnd - kSliderX, gui);
         if (!slider) return false;
+        slider->setName(volumes[i].name);
         slider->setAnchorPoint({0.0f, 0.5f});
         slider->setPosition(kSliderX, rowY(volumes[i].slot));
         const char* key = volumes[i].key;
@@ -123,6 +126,7 @@ bool DesktopSettingsRows::init(eng::RGB8 gui) {
     caption(kMouseSlot, "Mouse");
     m_mouseValue = eng::Label::createWithBMFont(kFontFile, "Desktop", eng::TextHAlignment::Right);
     if (m_mouseValue) {
+        m_mouseValue->setName("mouseModeValue");
         m_mouseValue->setAnchorPoint({1.0f, 0.5f});
         m_mouseValue->setScale(kCaptionScale);
         m_mouseValue->setPosition(kValueRight, rowY(kMouseSlot));
@@ -133,6 +137,7 @@ bool DesktopSettingsRows::init(eng::RGB8 gui) {
 
     m_fullScreenMark = eng::Sprite::createWithSpriteFrameName(kMarkFrame);
     if (m_fullScreenMark) {
+        m_fullScreenMark->setName("fullScreenMark");
         m_fullScreenMark->setPosition(kBoxX, rowY(kFullScreenSlot));
         addChild(m_fullScreenMark.get());
     }

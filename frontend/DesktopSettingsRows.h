@@ -24,6 +24,10 @@ class VolumeSlider;
 /// screen. The phone's switches keep their own nodes; the panel moves them
 /// onto the slots given here. The mouse mode and full screen belong to the
 /// host and are asked of it each time; the volumes are preferences.
+///
+/// The rows' widgets are named for the state dump, scripts and tests:
+/// "soundVolumeSlider", "musicVolumeSlider", "mouseModeValue",
+/// "mouseModeButton", "fullScreenMark" and "fullScreenButton".
 class DesktopSettingsRows : public eng::Node {
 public:
     /// Floats from 0 to 1, 1 by default. The music player reads its key.
@@ -69,13 +73,6 @@ public:
 
     void toggleMouse();
     void toggleFullScreen();
-
-    [[nodiscard]] VolumeSlider* getSoundSlider() const { return m_sliders[0].get(); }
-    [[nodiscard]] VolumeSlider* getMusicSlider() const { return m_sliders[1].get(); }
-    [[nodiscard]] eng::Label* getMouseValue() const { return m_mouseValue.get(); }
-    [[nodiscard]] eng::Sprite* getFullScreenMark() const { return m_fullScreenMark.get(); }
-    [[nodiscard]] eng::ui::Button* getMouseButton() const { return m_mouseButton.get(); }
-    [[nodiscard]] eng::ui::Button* getFullScreenButton() const { return m_fullScreenButton.get(); }
 
     bool init(eng::RGB8 gui);
 

@@ -17,16 +17,13 @@
 #include "engine/ui/TextField.h"
 #include "framework/GameLayerBase.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
 
 constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
-constexpr const char* kRewardNotification = "unityAdsRewardCallback";
-constexpr const char* kVideoReadyNotification = "incentVideoReady";
-constexpr const char* kVideoNotReadyNotification = "incentVideoNotReady";
-constexpr const char* kBackToHomeNotification = "GAME_OVER_BACK_TO_HOME";
 constexpr float kIconRotation = -30.0f;
 constexpr float kTitleScale = 0.8f;
 constexpr float kOfferScale = 0.5f;
@@ -127,6 +124,7 @@ bool GameOverNode::init(HomeGui* home) {
     m_home = home;
     m_panel = eng::Sprite::create("panel_base.png");
     if (!m_panel) return false;
+    m_panel->setName("gameOverPanel");
     const eng::Size2 panel = m_panel->getContentSize();
     const float pw = panel.width;
     const float ph = panel.height;
@@ -140,6 +138,7 @@ bool GameOverNode::init(HomeGui* home) {
 
     m_countLabel = eng::Label::createWithBMFont(kFontFile, countText(0), eng::TextHAlignment::Left);
     if (!m_countLabel) return false;
+    m_countLabel->setName("diamondCountLabel");
     m_countLabel->setAnchorPoint({0.0f, 0.5f});
     m_countLabel->setPosition(0.6f * pw, top - kDiamondFromTop);
 
@@ -151,19 +150,29 @@ bool GameOverNode::init(HomeGui* home) {
     m_scoreLabel = makeLabel("0", {0.5f * pw, top - kScoreFromTop}, kScoreScale);
     m_bestLabel = makeLabel("Best 0", {kBestPillX, top - kStatsFromTop}, kStatScale);
     m_timeLabel = makeLabel("Time 0:00", {kTimePillX, top - kStatsFromTop}, kStatScale);
+    if (m_causeLabel) m_causeLabel->setName("causeLabel");
+    if (m_scoreLabel) m_scoreLabel->setName("scoreLabel");
+    if (m_bestLabel) m_bestLabel->setName("bestLabel");
+    if (m_timeLabel) m_timeLabel->setName("timeLabel");
 
     m_homeButton = makeButton("button_home_base.png");
     m_videoButton = makeButton("button_video_base.png");
     if (!m_homeButton || !m_videoButton) return false;
+    m_homeButton->setName("homeButton");
+    m_videoButton->setName("videoButton");
     m_homeButton->setPosition(kHomeKeyX, kKeysFromBottom);
     m_homeButton->addTouchEventListener(
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { homeButtonPressed(sender, type); });
     m_homeOutline = makeOutline("button_home_stroke.png");
-    if (m_homeOutline) m_homeButton->addChild(m_homeOutline.get());
+    if (m_homeOutline) {
+        m_homeOutline->setName("homeButtonOutline");
+        m_homeButton->addChild(m_homeOutline.get());
+    }
     addFocusRing(m_homeButton.get(), "button_home_focus.png");
 
     m_playAgainButton = makeButton("button_play_base.png");
     if (m_playAgainButton) {
+        m_playAgainButton->setName("playAgainButton");
         m_playAgainButton->setPosition(kPlayAgainKeyX, kKeysFromBottom);
         m_playAgainButton->addTouchEventListener(
             [this](eng::Ref* sender, eng::ui::TouchEventType type) { playAgainButtonPressed(sender, type); });
@@ -183,7 +192,10 @@ bool GameOverNode::init(HomeGui* home) {
         [this](eng::Ref* sender, eng::ui::TouchEventType type) { incentButtonPressed(sender, type); });
     const eng::Size2 video = m_videoButton->getContentSize();
     m_videoOutline = makeOutline("button_video_stroke.png");
-    if (m_videoOutline) m_videoButton->addChild(m_videoOutline.get());
+    if (m_videoOutline) {
+        m_videoOutline->setName("videoButtonOutline");
+        m_videoButton->addChild(m_videoOutline.get());
+    }
     if (eng::Label* times = eng::Label::createWithBMFont(kFontFile, "x2", eng::TextHAlignment::Center)) {
         times->setName("x2");
         times->setPosition(0.35f * video.width, 0.5f * video.height);
@@ -213,13 +225,14 @@ bool GameOverNode::init(HomeGui* home) {
     m_panel->setCascadeOpacityEnabled(true);
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kRewardNotification);
-    center->addObserver(this, kRewardNotification, [this](eng::Ref* sender) { rewardCallback(sender); });
-    center->removeObserver(this, kVideoReadyNotification);
-    center->addObserver(this, kVideoReadyNotification,
+    center->removeObserver(this, NotificationNames::kUnityAdsReward);
+    center->addObserver(this, NotificationNames::kUnityAdsReward,
+                        [this](eng::Ref* sender) { rewardCallback(sender); });
+    center->removeObserver(this, NotificationNames::kIncentVideoReady);
+    center->addObserver(this, NotificationNames::kIncentVideoReady,
                         [this](eng::Ref* sender) { onIncentVideoReady(sender); });
-    center->removeObserver(this, kVideoNotReadyNotification);
-    center->addObserver(this, kVideoNotReadyNotification,
+    center->removeObserver(this, NotificationNames::kIncentVideoNotReady);
+    center->addObserver(this, NotificationNames::kIncentVideoNotReady,
                         [this](eng::Ref* sender) { onIncentVideoNotReady(sender); });
 
     reset();
@@ -332,7 +345,7 @@ void GameOverNode::homeButtonPressed(eng::Ref* /*sender*/, eng::ui::TouchEventTy
     if (type != eng::ui::TouchEventType::Ended) return;
     if (m_home) m_home->showUp(true);
     setVisible(false);
-    eng::NotificationCenter::getInstance()->postNotification(kBackToHomeNotification);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     if (m_home) {
         m_home->setPlayRequested(false);
         if (eng::ui::TextField* field = m_home->getNicknameField()) field->setTouchEnabled(true);

@@ -26,6 +26,11 @@ class HomeGui;
 /// opens) or back to the home screen. Return and Space press the focused
 /// button, Tab and the arrows move the focus, R plays again. It polls the host
 /// for a video for as long as it lives.
+///
+/// Its widgets are named for the state dump, scripts and tests: "gameOverPanel"
+/// holds "diamondCountLabel", "causeLabel", "scoreLabel", "bestLabel",
+/// "timeLabel", "homeButton" (with "homeButtonOutline"), "playAgainButton" and
+/// "videoButton" (with "videoButtonOutline"); each button has its "focus" ring.
 class GameOverNode : public eng::Node {
 public:
     /// The panel's buttons in the order Tab visits them (reading order).
@@ -76,20 +81,9 @@ public:
     /// The diamonds the user's player collected in the game that ended.
     [[nodiscard]] int getEarnedDiamonds() const;
 
-    [[nodiscard]] eng::Sprite* getPanel() const { return m_panel.get(); }
-    [[nodiscard]] eng::Label* getCountLabel() const { return m_countLabel.get(); }
-    [[nodiscard]] eng::Label* getCauseLabel() const { return m_causeLabel.get(); }
-    [[nodiscard]] eng::Label* getScoreLabel() const { return m_scoreLabel.get(); }
-    [[nodiscard]] eng::Label* getBestLabel() const { return m_bestLabel.get(); }
-    [[nodiscard]] eng::Label* getTimeLabel() const { return m_timeLabel.get(); }
-    [[nodiscard]] eng::ui::Button* getPlayAgainButton() const { return m_playAgainButton.get(); }
     [[nodiscard]] Focus getFocus() const { return m_focus; }
     /// The button that has the focus.
     [[nodiscard]] eng::ui::Button* getFocusedButton() const;
-    [[nodiscard]] eng::ui::Button* getHomeButton() const { return m_homeButton.get(); }
-    [[nodiscard]] eng::ui::Button* getVideoButton() const { return m_videoButton.get(); }
-    [[nodiscard]] eng::Sprite* getHomeOutline() const { return m_homeOutline.get(); }
-    [[nodiscard]] eng::Sprite* getVideoOutline() const { return m_videoOutline.get(); }
     [[nodiscard]] bool isVideoRequested() const { return m_videoRequested; }
     [[nodiscard]] bool isVideoReady() const { return m_videoReady; }
     [[nodiscard]] int getShownCount() const { return m_shownCount; }

@@ -29,6 +29,7 @@
 #include "frontend/ColorStoreTableView.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/WorldStoreTableView.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
 
@@ -65,11 +66,6 @@ constexpr float kVeilCover = 3.0f;
 constexpr float kCellsSkinScale = 0.55f;
 constexpr float kCellsSkinRingScale = 1.81f;
 constexpr float kCellsSkinRingOffset = -10.5f;
-
-constexpr const char* kWorldSkinChanged = "didChangeWorldSkin";
-constexpr const char* kSkinColorChanged = "didChangeSkinColor";
-constexpr const char* kSnakeSkinChanged = "didChangeSnakeSkin";
-constexpr const char* kDiamondsChanged = "updateDiamondsCount";
 
 eng::Sprite* transparentSprite(const std::string& image) {
     eng::Sprite* sprite = eng::Sprite::create(image);
@@ -135,11 +131,13 @@ bool HomeGui::init(GameLayerBase* owner) {
 
     m_background = transparentSprite("home_bg.png");
     if (!m_background) return false;
+    m_background->setName("homeBackground");
     m_background->setPosition(W / 2.0f, H / 2.0f);
     addChild(m_background.get());
 
     m_playButton = makeButton("home_button_play.png");
     if (!m_playButton) return false;
+    m_playButton->setName("playButton");
     const eng::Size2 backgroundSize = m_background->getContentSize();
     m_playButton->setPosition(backgroundSize.width / 2.0f, backgroundSize.height / 2.0f);
     m_playButton->setColor(gui);
@@ -149,6 +147,7 @@ bool HomeGui::init(GameLayerBase* owner) {
 
     m_diamondCounter = makeButton("button_diamond_base.png");
     if (!m_diamondCounter) return false;
+    m_diamondCounter->setName("diamondCounter");
     m_diamondCounter->setScale(kCounterScale);
     m_diamondCounter->setPosition(0.5f * W, 0.75f * H);
     addChild(m_diamondCounter.get());
@@ -172,6 +171,8 @@ bool HomeGui::init(GameLayerBase* owner) {
     m_settingsButton = makeButton("options.png");
     m_spectateButton = makeButton("eye.png");
     if (!m_settingsButton || !m_spectateButton) return false;
+    m_settingsButton->setName("settingsButton");
+    m_spectateButton->setName("spectateButton");
     m_settingsButton->setPosition(m, m);
     m_settingsButton->setColor(gui);
     m_settingsButton->addTouchEventListener(
@@ -185,12 +186,14 @@ bool HomeGui::init(GameLayerBase* owner) {
 
     buildTopBar(gui);
     if (!m_topBar || !m_modeSwitch) return false;
+    m_topBar->setName("topBar");
     m_topBar->setPosition(W / 2.0f, H - 2.0f * m);
     addChild(m_topBar.get());
 
     buildBottomBar(gui);
     if (!m_bottomBar || !m_worldsButton || !m_colorsButton || !m_skinsButton) return false;
     const float bottomBarHeight = m_bottomBar->getContentSize().height;
+    m_bottomBar->setName("bottomBar");
     m_bottomBar->setPosition(W / 2.0f, 2.0f * m + bottomBarHeight / 2.0f);
     addChild(m_bottomBar.get());
 
@@ -202,6 +205,7 @@ bool HomeGui::init(GameLayerBase* owner) {
     eng::Sprite* stencil = eng::Sprite::create("1px.png", eng::Rect(0.0f, 0.0f, W, storeHeight));
     m_storeClip = eng::ClippingNode::create(stencil);
     if (!m_storeClip) return false;
+    m_storeClip->setName("storeClip");
     m_storeClip->setAlphaThreshold(kStencilAlphaThreshold);
     m_storeClip->setPosition(W / 2.0f, H - storeHeight / 2.0f);
     addChild(m_storeClip.get(), kStoreClipZ);
@@ -210,6 +214,7 @@ bool HomeGui::init(GameLayerBase* owner) {
     const eng::Point2 nicknamePosition{W / 2.0f, H / 2.0f - m_playButton->getContentSize().height / 2.0f};
     m_nicknameFrame = transparentSprite("nick.png");
     if (m_nicknameFrame) {
+        m_nicknameFrame->setName("nicknameFrame");
         m_nicknameFrame->setPosition(nicknamePosition);
         m_nicknameFrame->setColor(gui);
         addChild(m_nicknameFrame.get());
@@ -239,12 +244,14 @@ bool HomeGui::init(GameLayerBase* owner) {
     refreshColorsAndImages();
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    for (const char* name : {kWorldSkinChanged, kSkinColorChanged, kSnakeSkinChanged}) {
+    for (const char* name : {NotificationNames::kWorldSkinChanged, NotificationNames::kSkinColorChanged,
+                             NotificationNames::kSnakeSkinChanged}) {
         center->removeObserver(this, name);
         center->addObserver(this, name, [this](eng::Ref* sender) { handleSkinChange(sender); });
     }
-    center->removeObserver(this, kDiamondsChanged);
-    center->addObserver(this, kDiamondsChanged, [this](eng::Ref* sender) { updateDiamondsCounter(sender); });
+    center->removeObserver(this, NotificationNames::kDiamondsCountChanged);
+    center->addObserver(this, NotificationNames::kDiamondsCountChanged,
+                        [this](eng::Ref* sender) { updateDiamondsCounter(sender); });
     return true;
 }
 
@@ -253,8 +260,14 @@ bool HomeGui::buildStores(eng::Size2 size) {
     m_colorStore = ColorStoreTableView::createWithSize(size, this);
     m_skinsStore = SkinsStoreTableView::createWithSize(size, this);
     if (!m_worldStore || !m_colorStore || !m_skinsStore) return false;
-    for (StoreListBase* store : std::initializer_list<StoreListBase*>{m_worldStore.get(), m_colorStore.get(),
-                                                                      m_skinsStore.get()}) {
+    const struct {
+        StoreListBase* store;
+        const char* name;
+    } stores[] = {{m_worldStore.get(), "worldsStore"},
+                  {m_colorStore.get(), "colorsStore"},
+                  {m_skinsStore.get(), "skinsStore"}};
+    for (const auto& [store, name] : stores) {
+        store->setName(name);
         store->setVisible(false);
         store->setPosition(m_storeHiddenPosition);
         store->frameOnCard();
@@ -381,12 +394,16 @@ void HomeGui::buildBottomBar(eng::RGB8 gui) {
         eng::RefPtr<eng::Label>* caption;
         const char* text;
         const char* name;
+        const char* circleName;
         float dx;
     };
     const StoreButton storeButtons[] = {
-        {&m_worldsButton, &m_worldsCircle, &m_worldsCaption, "Worlds", "worldsStoreButton", -kBarButtonSpread},
-        {&m_colorsButton, &m_colorsCircle, &m_colorsCaption, "Colors", "colorsStoreButton", 0.0f},
-        {&m_skinsButton, &m_skinsCircle, &m_skinsCaption, "Skins", "skinsStoreButton", kBarButtonSpread},
+        {&m_worldsButton, &m_worldsCircle, &m_worldsCaption, "Worlds", "worldsStoreButton",
+         "worldsStoreCircle", -kBarButtonSpread},
+        {&m_colorsButton, &m_colorsCircle, &m_colorsCaption, "Colors", "colorsStoreButton",
+         "colorsStoreCircle", 0.0f},
+        {&m_skinsButton, &m_skinsCircle, &m_skinsCaption, "Skins", "skinsStoreButton", "skinsStoreCircle",
+         kBarButtonSpread},
     };
     for (const StoreButton& spec : storeButtons) {
         eng::ui::Button* button = makeButton("");
@@ -400,6 +417,7 @@ void HomeGui::buildBottomBar(eng::RGB8 gui) {
         *spec.button = button;
         m_bottomBar->addChild(button);
         if (eng::Sprite* circle = eng::Sprite::create("button_circle.png")) {
+            circle->setName(spec.circleName);
             circle->setAnchorPoint({0.0f, 0.0f});
             circle->setPosition(0.0f, 0.0f);
             circle->setColor(gui);
@@ -547,6 +565,7 @@ void HomeGui::applyWhiteLayerAnimating(float opacity, float duration) {
         const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
         m_whiteLayer = eng::Sprite::create("pixel.png");
         if (!m_whiteLayer) return;
+        m_whiteLayer->setName("whiteLayer");
         m_whiteLayer->setScale(kVeilCover * visible.width, kVeilCover * visible.height);
         m_whiteLayer->setPosition(visible.width / 2.0f, visible.height / 2.0f);
         m_whiteLayer->setOpacity(0);

@@ -33,6 +33,14 @@ class WorldStoreTableView;
 /// Play, spectate and settings each leave a request flag set that another
 /// screen clears when it is done; while one of them (or the keyboard) is up,
 /// the other buttons ignore their touches.
+///
+/// The widgets carry names, which the state dump shows and by which scripts
+/// and tests find them: "homeBackground", "playButton", "nicknameFrame",
+/// "diamondCounter", "settingsButton", "spectateButton", "topBar" (with
+/// "switchToCellsButton" and "switchToSnakeButton"), "bottomBar" (with
+/// "worldsStoreButton", "colorsStoreButton", "skinsStoreButton" and their
+/// "...StoreCircle" rings), "storeClip" (with "worldsStore", "colorsStore" and
+/// "skinsStore") and, once first shown, "whiteLayer".
 class HomeGui : public eng::Node {
 public:
     /// Seconds the show and hide fades take.
@@ -119,27 +127,9 @@ public:
     /// Not owned: the game layer owns this screen.
     [[nodiscard]] GameLayerBase* getOwner() const { return m_owner; }
     [[nodiscard]] eng::ui::TextField* getNicknameField() const { return m_nicknameField.get(); }
-    [[nodiscard]] eng::Sprite* getNicknameFrame() const { return m_nicknameFrame.get(); }
-    [[nodiscard]] eng::ui::Button* getPlayButton() const { return m_playButton.get(); }
-    [[nodiscard]] eng::ui::Button* getSettingsButton() const { return m_settingsButton.get(); }
-    [[nodiscard]] eng::ui::Button* getSpectateButton() const { return m_spectateButton.get(); }
     [[nodiscard]] eng::ui::Button* getWorldsButton() const { return m_worldsButton.get(); }
-    [[nodiscard]] eng::ui::Button* getColorsButton() const { return m_colorsButton.get(); }
     [[nodiscard]] eng::ui::Button* getSkinsButton() const { return m_skinsButton.get(); }
-    [[nodiscard]] eng::ui::Button* getDiamondCounter() const { return m_diamondCounter.get(); }
     [[nodiscard]] eng::ui::ControlSwitch* getModeSwitch() const { return m_modeSwitch.get(); }
-    [[nodiscard]] eng::Sprite* getWhiteLayer() const { return m_whiteLayer.get(); }
-    [[nodiscard]] eng::Sprite* getWorldsCircle() const { return m_worldsCircle.get(); }
-    [[nodiscard]] eng::Sprite* getColorsCircle() const { return m_colorsCircle.get(); }
-    [[nodiscard]] eng::Sprite* getSkinsCircle() const { return m_skinsCircle.get(); }
-    [[nodiscard]] eng::Sprite* getTopBar() const { return m_topBar.get(); }
-    [[nodiscard]] eng::Sprite* getBottomBar() const { return m_bottomBar.get(); }
-    [[nodiscard]] eng::ClippingNode* getStoreClipNode() const { return m_storeClip.get(); }
-    [[nodiscard]] eng::Point2 getStoreHiddenPosition() const { return m_storeHiddenPosition; }
-    [[nodiscard]] eng::Point2 getStoreShownPosition() const { return m_storeShownPosition; }
-    [[nodiscard]] WorldStoreTableView* getWorldStore() const { return m_worldStore.get(); }
-    [[nodiscard]] ColorStoreTableView* getColorStore() const { return m_colorStore.get(); }
-    [[nodiscard]] SkinsStoreTableView* getSkinsStore() const { return m_skinsStore.get(); }
     /// The store that is open (or opening or closing), or null.
     [[nodiscard]] StoreListBase* getOpenStore() const;
     /// "worlds", "colors" or "skins" for the open store, "" when none is.

@@ -1,6 +1,7 @@
 #include "frontend/SettingsNode.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "catalogue/GameData.h"
 #include "engine/actions/FadeTo.h"
@@ -18,11 +19,11 @@
 #include "framework/HudNodeBase.h"
 #include "framework/PreferencesWriter.h"
 #include "frontend/DesktopSettingsRows.h"
+#include "host/NotificationNames.h"
 
 namespace {
 
 constexpr const char* kFontFile = "Arial_Rounded_MT_Bold.fnt";
-constexpr const char* kWorldSkinChanged = "didChangeWorldSkin";
 constexpr float kBackdropScreensPerFrame = 35.0f;
 constexpr float kTitleY = 183.0f;
 constexpr float kFirstRowX = 26.3f;
@@ -36,14 +37,16 @@ struct RowSpec {
     const char* caption;
     const char* key;
     bool fallback;
+    /// What the row's widgets are named after: "audioCheckMark", "audioRowButton", "audioCaption".
+    const char* name;
 };
 
 // In row order; the defaults are what a fresh install shows.
 constexpr RowSpec kRows[SettingsNode::kRowCount] = {
-    {"Audio Effects", SettingsNode::kAudioKey, true},
-    {"Auto Rotation", SettingsNode::kOrientationKey, false},
-    {"Action Button", SettingsNode::kActionButtonKey, true},
-    {"Joypad Control", SettingsNode::kJoypadKey, true},
+    {"Audio Effects", SettingsNode::kAudioKey, true, "audio"},
+    {"Auto Rotation", SettingsNode::kOrientationKey, false, "orientation"},
+    {"Action Button", SettingsNode::kActionButtonKey, true, "action"},
+    {"Joypad Control", SettingsNode::kJoypadKey, true, "joypad"},
 };
 
 bool stored(SettingsNode::Row row) {
@@ -144,6 +147,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
         const eng::Point2 at{kFirstRowX, y};
         eng::Sprite* mark = eng::Sprite::createWithSpriteFrameName("options_pin.png");
         if (mark) {
+            mark->setName(std::string(kRows[k].name) + "CheckMark");
             mark->setPosition(at);
             m_canvas->addChild(mark);
         }
@@ -152,6 +156,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
         eng::ui::Button* button =
             eng::ui::Button::create("options_pin.png", "", "", eng::ui::TextureResType::Plist);
         if (!button) return false;
+        button->setName(std::string(kRows[k].name) + "RowButton");
         button->setOpacity(0);
         // Wide enough to take a tap on the box or next to it, but only as tall
         // as the row's own band: taller, the bands would overlap and the row
@@ -169,6 +174,7 @@ bool SettingsNode::init(GameLayerBase* owner) {
 
         eng::Label* caption = eng::Label::createWithBMFont(kFontFile, kRows[k].caption);
         if (caption) {
+            caption->setName(std::string(kRows[k].name) + "Caption");
             caption->setAnchorPoint({0.0f, 0.5f});
             caption->setScale(kCaptionScale);
             caption->setPosition(at.x + kCaptionGap, at.y);
@@ -184,14 +190,16 @@ bool SettingsNode::init(GameLayerBase* owner) {
     updateSettingsColor();
 
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kWorldSkinChanged);
-    center->addObserver(this, kWorldSkinChanged, [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     return true;
 }
 
 void SettingsNode::layOutForDesktop(eng::Size2 visible) {
     m_desktopRows = DesktopSettingsRows::create(GameData::getInstance()->getActiveGuiColor(isSnakeMode()));
     if (!m_desktopRows) return;
+    m_desktopRows->setName("desktopRows");
     m_canvas->removeBackGroundImage();
     const eng::Size2 card = DesktopSettingsRows::cardSize();
     m_canvas->setContentSize(card);

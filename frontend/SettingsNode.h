@@ -30,6 +30,10 @@ class GameLayerBase;
 /// preference stays as it is). Opened during a game there, the panel asks
 /// the host to hold the game until it closes, and the score and leaderboard
 /// stay in sight around it.
+///
+/// Each row's widgets are named for the state dump, scripts and tests after
+/// the row ("audio", "orientation", "action", "joypad"): "audioCheckMark",
+/// "audioRowButton", "audioCaption"; the desktop's rows are "desktopRows".
 class SettingsNode : public eng::Node {
 public:
     static constexpr const char* kAudioKey = "audio_enabled";
@@ -69,12 +73,6 @@ public:
     void bigButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type);
 
     [[nodiscard]] eng::ui::Layout* getCanvas() const { return m_canvas.get(); }
-    [[nodiscard]] eng::ui::Button* getBackdropButton() const { return m_backdropButton.get(); }
-    [[nodiscard]] eng::ui::Button* getRowButton(Row row) const { return m_rowButtons[row].get(); }
-    [[nodiscard]] eng::Sprite* getCheckMark(Row row) const { return m_checkMarks[row].get(); }
-    [[nodiscard]] eng::Label* getCaption(Row row) const { return m_captions[row].get(); }
-    /// The desktop's rows; null outside a desktop host.
-    [[nodiscard]] DesktopSettingsRows* getDesktopRows() const { return m_desktopRows.get(); }
     /// The panel holds the game through the host.
     [[nodiscard]] bool isHoldingGame() const { return m_holdingGame; }
 

@@ -3,6 +3,7 @@
 #include "catalogue/GameData.h"
 #include "engine/core/NotificationCenter.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 SkinsStoreTableView* SkinsStoreTableView::createWithSize(eng::Size2 size, HomeGui* home) {
@@ -12,8 +13,9 @@ SkinsStoreTableView* SkinsStoreTableView::createWithSize(eng::Size2 size, HomeGu
 bool SkinsStoreTableView::init(eng::Size2 size, HomeGui* home) {
     if (!initWithSizeHome(size, home)) return false;
     eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, kWorldChanged);
-    center->addObserver(this, kWorldChanged, [this](eng::Ref* sender) { reloadMenuData(sender); });
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
+                        [this](eng::Ref* sender) { reloadMenuData(sender); });
     return true;
 }
 
@@ -55,7 +57,7 @@ void SkinsStoreTableView::chooseRow(const Row& row, bool afterPurchase) {
     }
     save->setActiveSkinRandomColor(random, mode);
     reloadMenuData(nullptr);
-    eng::NotificationCenter::getInstance()->postNotification(kSkinChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSnakeSkinChanged);
 }
 
 std::string SkinsStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveSkin(isSnakeMode()); }

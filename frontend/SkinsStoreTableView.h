@@ -9,8 +9,6 @@ class SkinsStoreTableView : public StoreTableViewBase {
 public:
     using Row = StoreTableViewBase::Row;
 
-    static constexpr const char* kSkinChanged = "didChangeSnakeSkin";
-    static constexpr const char* kWorldChanged = "didChangeWorldSkin";
     static constexpr float kCellsPictureScale = 0.55f;
 
     /// Null on failure. `home` is not retained.

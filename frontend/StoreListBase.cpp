@@ -130,6 +130,7 @@ void StoreListBase::frameOnCard() {
 
     m_titleLabel = eng::Label::createWithBMFont(kNameFont, getTitle(), eng::TextHAlignment::Center);
     if (m_titleLabel) {
+        m_titleLabel->setName("storeTitle");
         m_titleLabel->setScale(kTitleScale);
         addChild(m_titleLabel.get());
     }

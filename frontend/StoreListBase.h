@@ -72,8 +72,6 @@ public:
     [[nodiscard]] eng::Rect getCardRect() const;
     /// The store's name, the card's title.
     [[nodiscard]] virtual const char* getTitle() const = 0;
-    [[nodiscard]] eng::ui::Button* getCloseButton() const { return m_closeButton.get(); }
-    [[nodiscard]] eng::Label* getTitleLabel() const { return m_titleLabel.get(); }
     /// Row names and the title: the mode's GUI colour at a lightness that
     /// reads on the card.
     [[nodiscard]] eng::RGB8 textColor() const;

@@ -21,6 +21,7 @@
 #include "engine/ui/TableViewCell.h"
 #include "frontend/HomeGui.h"
 #include "frontend/PriceCountdown.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 #ifndef ARENA_APP_ID
@@ -249,7 +250,7 @@ void StoreTableViewBase::purchase(eng::ui::TableViewCell* cell, const Row& row) 
     }
 
     save->purchaseProduct(row.ownershipId, cost);
-    eng::NotificationCenter::getInstance()->postNotification(kDiamondsChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kDiamondsCountChanged);
 
     m_purchaseRunning = true;
     getTableView()->setTouchEnabled(false);

@@ -24,7 +24,6 @@ public:
     static constexpr const char* kDiamondImage = "icon_diamond.png";
     static constexpr const char* kPriceFont = "Arial-Rounded";
     static constexpr float kPriceFontSize = 14.0f;
-    static constexpr const char* kDiamondsChanged = "updateDiamondsCount";
 
     static constexpr float kBounceHalfSeconds = 0.5f;
     static constexpr float kSlideSeconds = 1.0f;

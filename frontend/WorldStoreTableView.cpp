@@ -3,6 +3,7 @@
 #include "catalogue/GameData.h"
 #include "engine/core/NotificationCenter.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 WorldStoreTableView* WorldStoreTableView::createWithSize(eng::Size2 size, HomeGui* home) {
@@ -37,7 +38,7 @@ eng::ui::Button* WorldStoreTableView::storeButton() const {
 void WorldStoreTableView::chooseRow(const Row& row, bool /*afterPurchase*/) {
     GameSaveData::getInstance()->setActiveBackgroundSkin(row.key, isSnakeMode());
     reloadMenuData(nullptr);
-    eng::NotificationCenter::getInstance()->postNotification(kWorldChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
 }
 
 std::string WorldStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveBackgroundSkin(isSnakeMode()); }

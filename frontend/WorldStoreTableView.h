@@ -9,8 +9,6 @@ class WorldStoreTableView : public StoreTableViewBase {
 public:
     using Row = StoreTableViewBase::Row;
 
-    static constexpr const char* kWorldChanged = "didChangeWorldSkin";
-
     /// Null on failure. `home` is not retained.
     static WorldStoreTableView* createWithSize(eng::Size2 size, HomeGui* home);
 

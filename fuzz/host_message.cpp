@@ -18,6 +18,7 @@
 #include "engine/core/RefPtr.h"
 #include "fuzz/EdgeMutator.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "support/TempDirectory.h"
 
@@ -47,8 +48,11 @@ public:
         const auto reader = [](eng::Node*, const eng::Value& parameters) { readValue(parameters); };
         m_helper.getFriendsScoreAndNames(1, reader, nullptr);
         m_helper.getBannerH(reader, nullptr);
-        for (const char* name : {"bannerLoad", "unityAdsRewardCallback", "orientationChanged", "incentVideoReady",
-                                 "incentVideoNotReady", "unityAdsFetchCompleted", "unityAdsDidHide"}) {
+        for (const char* name :
+             {NotificationNames::kBannerLoad, NotificationNames::kUnityAdsReward,
+              NotificationNames::kOrientationChanged, NotificationNames::kIncentVideoReady,
+              NotificationNames::kIncentVideoNotReady, NotificationNames::kUnityAdsFetchCompleted,
+              NotificationNames::kUnityAdsDidHide}) {
             eng::NotificationCenter::getInstance()->addObserver(&m_observer, name, [](eng::Ref* object) {
                 if (const auto* boxed = dynamic_cast<const eng::BoxedValue*>(object)) readValue(boxed->value());
             });

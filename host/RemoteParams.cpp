@@ -4,6 +4,7 @@
 
 #include "engine/core/HttpRequest.h"
 #include "engine/core/HttpResponse.h"
+#include "host/NotificationNames.h"
 #include "persistence/JsonRead.h"
 #include "persistence/ValueMapJsonHelper.h"
 
@@ -25,7 +26,7 @@ std::string formBaseRequestUrl() {
 
 const std::string RemoteParams::REMOTE_PARAMS_REQUEST_TAG = "REMOTE_PARAMS_REQUEST_TAG";
 const std::string RemoteParams::DISABLE_APPLE_RESTRICTION_NOTIFICATION =
-    "DISABLE_APPLE_RESTRICTION_NOTIFICATION";
+    NotificationNames::kDisableAppleRestriction;
 const std::string RemoteParams::BASE_REQUEST_URL = formBaseRequestUrl();
 
 RemoteParams* RemoteParams::getInstance() {

@@ -12,6 +12,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
+#include "host/NotificationNames.h"
 #include "persistence/ValueMapJsonHelper.h"
 
 namespace {
@@ -147,25 +148,28 @@ void ZentrikFWHelper::send(const std::string& name, const eng::Value& params) {
 void ZentrikFWHelper::initCallbacks() {
     registerHostCallback(
         kCallbackGroup, "bannerLoadCallback",
-        [](eng::Node*, const eng::Value& params) { postIfMap(params, "bannerLoad", "h"); }, this);
+        [](eng::Node*, const eng::Value& params) { postIfMap(params, NotificationNames::kBannerLoad, "h"); },
+        this);
     registerHostCallback(
         kCallbackGroup, "unityAdsFetchCompletedCallback",
-        [](eng::Node*, const eng::Value&) { post("unityAdsFetchCompleted"); }, this);
+        [](eng::Node*, const eng::Value&) { post(NotificationNames::kUnityAdsFetchCompleted); }, this);
     registerHostCallback(
         kCallbackGroup, "unityAdsFetchFailedCallback",
-        [](eng::Node*, const eng::Value&) { post("unityAdsFetchFailed"); }, this);
+        [](eng::Node*, const eng::Value&) { post(NotificationNames::kUnityAdsFetchFailed); }, this);
     registerHostCallback(
         kCallbackGroup, "unityAdsDidHideCallback",
-        [](eng::Node*, const eng::Value&) { post("unityAdsDidHide"); }, this);
+        [](eng::Node*, const eng::Value&) { post(NotificationNames::kUnityAdsDidHide); }, this);
     registerHostCallback(
         kCallbackGroup, "unityAdsRewardCallback",
-        [](eng::Node*, const eng::Value& params) { postIfMap(params, "unityAdsRewardCallback", "reward"); },
+        [](eng::Node*, const eng::Value& params) {
+            postIfMap(params, NotificationNames::kUnityAdsReward, "reward");
+        },
         this);
     registerHostCallback(
         kCallbackGroup, "orientationChanged",
         [](eng::Node*, const eng::Value& params) {
             if (params.getType() != eng::Value::Type::Map) return;
-            eng::NotificationCenter::getInstance()->postNotification("orientationChanged",
+            eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kOrientationChanged,
                                                                      eng::BoxedValue::create(params));
         },
         this);

@@ -14,6 +14,7 @@
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/HudNodeBase.h"
+#include "host/NotificationNames.h"
 #include "host/RemoteParams.h"
 #include "persistence/GameSaveData.h"
 #include "snakes/BodyBallNode.h"
@@ -136,8 +137,8 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     setScale(kInitialScale);
 
     auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, "didChangeWorldSkin");
-    center->addObserver(this, "didChangeWorldSkin",
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
                         [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
     return true;
 }
@@ -483,7 +484,7 @@ void GameNode::userAte(const PinNode* pin) {
 
 void GameNode::userCollectedDiamond() {
     playEffect("point.wav", 0.3f);
-    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
     m_localPlayer->increaseDiamondsThisGame();
     GameSaveData* save = GameSaveData::getInstance();
     save->addDiamonds(1);

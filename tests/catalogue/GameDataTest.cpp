@@ -15,6 +15,7 @@
 #include "engine/core/RandomSources.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/SystemRandom.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -257,7 +258,7 @@ TEST_F(GameDataTest, AContentFileLargerThanTheLimitReadsAsMissingWithOneWarning)
 
 TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     std::vector<std::string> posted;
-    for (const char* name : {"incentVideoReady", "incentVideoNotReady"}) {
+    for (const char* name : {NotificationNames::kIncentVideoReady, NotificationNames::kIncentVideoNotReady}) {
         eng::NotificationCenter::getInstance()->addObserver(
             this, name, [&posted, name](eng::Ref*) { posted.push_back(name); });
     }
@@ -276,7 +277,8 @@ TEST_F(GameDataTest, RewardedVideoAnswerPostsReadiness) {
     EXPECT_FALSE(data->canShowAds());
     bridge.deliverFromHost("canShowAdsCallback", R"("yes")");
     data->canShowAdsCallback(nullptr, eng::Value(true));
-    EXPECT_EQ(posted, (std::vector<std::string>{"incentVideoReady", "incentVideoNotReady"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{NotificationNames::kIncentVideoReady,
+                                                NotificationNames::kIncentVideoNotReady}));
 }
 
 }  // namespace

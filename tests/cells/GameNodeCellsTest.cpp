@@ -14,6 +14,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Label.h"
+#include "host/NotificationNames.h"
 
 namespace {
 
@@ -520,7 +521,8 @@ TEST_F(GameNodeCellsTest, TheUserCollectsDiamondsForTheSaveAndComputerPlayersFor
     DiamondSystem* diamonds = w.world->getDiamondSystem();
     w.clearDiamonds();
     int posted = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, "increaseDiamonds", [&posted](eng::Ref*) { ++posted; });
+    eng::NotificationCenter::getInstance()->addObserver(this, NotificationNames::kIncreaseDiamonds,
+                                                        [&posted](eng::Ref*) { ++posted; });
     const int saved = GameSaveData::getInstance()->getDiamonds();
     w.startPlaying();
     for (const bool user : {true, false}) {

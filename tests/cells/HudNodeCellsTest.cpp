@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
@@ -305,13 +306,13 @@ TEST(HudNodeCellsTest, TheDisplayTakesTheSnakeWorldsGuiColourInEitherMode) {
 
     // Another cells world leaves the display's colour alone ...
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     EXPECT_EQ(s.hud()->getGuiColor(), data->getActiveGuiColor(true));
     EXPECT_NE(s.hud()->getGuiColor(), data->getActiveGuiColor(false));
 
     // ... another snakes world tints it, and the split button when it shows next.
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg003", true);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     const eng::RGB8 meadow = data->getActiveGuiColor(true);
     EXPECT_EQ(s.hud()->getGuiColor(), meadow);
     EXPECT_EQ(s.hud()->getScoreLabel()->getColor(), meadow);

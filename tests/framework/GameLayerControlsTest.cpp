@@ -22,6 +22,7 @@
 #include "frontend/SettingsNode.h"
 #include "frontend/StoreListBase.h"
 #include "snakes/SnakeSceneSupport.h"
+#include "support/FindNode.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ TYPED_TEST(GameLayerControlsTest, OnTheHomeScreenThePointerTapsButtonsAndDragsSt
     typename TypeParam::Scene s;
     HomeGui* home = s.layer->getHomeGui();
 
-    clickAt(onScreen(home->getSettingsButton()));
+    clickAt(onScreen(testsupport::findNode(home, "settingsButton")));
     EXPECT_TRUE(s.layer->getSettingsNode()->isShown());
     s.layer->hideSettings(false);
     s.step(60);
@@ -293,9 +294,9 @@ TYPED_TEST(GameLayerControlsTest, OnTheHomeScreenThePointerTapsButtonsAndDragsSt
 
     // The play button plays on the press, as under a finger, and the press
     // is no action in the game it starts.
-    pointer(eng::TouchPhase::Began, onScreen(home->getPlayButton()));
+    pointer(eng::TouchPhase::Began, onScreen(testsupport::findNode(home, "playButton")));
     EXPECT_EQ(s.layer->getState(), GameLayerBase::kStatePlaying);
-    pointer(eng::TouchPhase::Ended, onScreen(home->getPlayButton()));
+    pointer(eng::TouchPhase::Ended, onScreen(testsupport::findNode(home, "playButton")));
     EXPECT_FALSE(s.layer->isActionHeld());
 }
 

@@ -21,7 +21,9 @@
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
+#include "host/NotificationNames.h"
 #include "snakes/SnakeSceneSupport.h"
+#include "support/FindNode.h"
 
 namespace {
 
@@ -476,11 +478,11 @@ TYPED_TEST(GameLayerModesTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePa
     EXPECT_FALSE(s.layer->getSettingsNode()->isShown());
 
     // The panel's home button.
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     s.step(61);
     EXPECT_FALSE(overlay->isVisible());
     // The panel has counted up to the game's diamonds.
-    EXPECT_EQ(s.layer->getGameOverNode()->getCountLabel()->getString(), "+3");
+    EXPECT_EQ(testsupport::findNode<eng::Label>(s.layer->getGameOverNode(), "diamondCountLabel")->getString(), "+3");
 
     // The next game over dims again with the same layer.
     s.layer->play();
@@ -498,7 +500,7 @@ TYPED_TEST(GameLayerModesTest, OnlyTheLayerOfTheRunningSceneLiftsItsDimLayer) {
     offstage->applyGameOverLayer(102.0f, 0.5f);
     s.layer->applyGameOverLayer(102.0f, 0.5f);
 
-    eng::NotificationCenter::getInstance()->postNotification("GAME_OVER_BACK_TO_HOME");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kGameOverBackToHome);
     // Brought on stage afterwards, the other layer still only fades in.
     s.scene->addChild(offstage.get());
     s.step(61);

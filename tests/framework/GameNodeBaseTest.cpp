@@ -6,6 +6,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "framework/GameNodeBase.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -25,7 +26,8 @@ public:
         m_worldHeight = 200.0f;
         initGrid();
         eng::NotificationCenter::getInstance()->addObserver(
-            this, "didChangeWorldSkin", [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+            this, NotificationNames::kWorldSkinChanged,
+            [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
         return true;
     }
 };
@@ -78,7 +80,7 @@ TEST_F(GameNodeBaseTest, SkinChangeReusesTheGround) {
     eng::Node* edge = world->getEdgeNode();
     for (const char* key : {"bg002", "bg001", "bg002"}) {
         GameSaveData::getInstance()->setActiveBackgroundSkin(key, true);
-        eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
         EXPECT_EQ(world->getBackgroundSprite(), ground) << key;
         // The edge keeps its place over the ground, under whatever the world adds later.
         EXPECT_EQ(world->getEdgeNode(), edge) << key;

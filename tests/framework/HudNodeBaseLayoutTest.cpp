@@ -27,6 +27,7 @@
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
 #include "framework/JoypadNode.h"
+#include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -123,7 +124,7 @@ protected:
     }
 
     static void reportOrientation(const eng::Value& parameters) {
-        eng::NotificationCenter::getInstance()->postNotification("orientationChanged",
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kOrientationChanged,
                                                                  eng::BoxedValue::create(parameters));
     }
     static eng::Value orientation(int value) {
@@ -261,7 +262,7 @@ TEST_F(HudNodeBaseLayoutTest, BothModesTakeTheGuiColourOfTheSnakeWorld) {
         EXPECT_EQ(hud->getGuiColor(), data->getActiveGuiColor(true)) << snakes;
         EXPECT_EQ(hud->getScoreLabel()->getColor(), data->getActiveGuiColor(true)) << snakes;
         hud->getSettingsButton()->setColor({1, 2, 3});
-        eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
         EXPECT_EQ(hud->getSettingsButton()->getColor(), data->getActiveGuiColor(true)) << snakes;
         hud->removeFromParent();
     }
@@ -387,7 +388,7 @@ TEST_F(HudNodeBaseLayoutTest, CollectedDiamondsCountUpFromTheSavedBalance) {
     GameSaveData::getInstance()->setDiamonds(41);
     layer->play();
     EXPECT_EQ(hud->getDiamondsLabel()->getString(), "Diamonds: 41");
-    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
     EXPECT_EQ(hud->getDiamondsLabel()->getString(), "Diamonds: 42");
 }
 

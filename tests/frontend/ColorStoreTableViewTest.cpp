@@ -13,6 +13,7 @@
 #include "frontend/ColorStoreTableView.h"
 #include "frontend/HomeGui.h"
 #include "frontend/TextInk.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(ColorStoreTableViewTest, PickingStoresRandomOrTheColourAndPostsTheChange)
         eng::RGB8 stored;
     } cases[] = {{4, true, eng::RGB8::white()}, {2, false, {10, 200, 10}}, {3, false, {200, 10, 10}}};
     GameSaveData* save = GameSaveData::getInstance();
-    observe(ColorStoreTableView::kColorChanged);
+    observe(NotificationNames::kSkinColorChanged);
     TestColors* colors = store(300.0f, kThreeColours);
     eng::ui::TableView* list = colors->getTableView();
     save->setActiveSkinColor({7, 8, 9}, true);
@@ -172,10 +173,10 @@ TEST_F(ColorStoreTableViewTest, ChoosingAnotherSkinRebuildsTheRows) {
     TestColors* colors = store(300.0f, kThreeColours);
     ASSERT_EQ(colors->getRows().size(), 4u);
     colors->setSkin(parse("{}"));
-    eng::NotificationCenter::getInstance()->postNotification(ColorStoreTableView::kSkinChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSnakeSkinChanged);
     EXPECT_EQ(colors->getRows().size(), 1u);
     colors->setSkin(parse(kThreeColours));
-    eng::NotificationCenter::getInstance()->postNotification(ColorStoreTableView::kWorldChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     EXPECT_EQ(colors->getRows().size(), 4u);
     EXPECT_EQ(colors->getTableView()->getNumberOfCells(), 5u);
 }

@@ -16,9 +16,22 @@
 #include "framework/GameResult.h"
 #include "frontend/GameOverNode.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
+
+/// The panel's widgets by the names the state dump shows.
+eng::Label* labelNamed(eng::Node* panel, const char* name) {
+    return testsupport::findNode<eng::Label>(panel, name);
+}
+eng::ui::Button* buttonNamed(eng::Node* panel, const char* name) {
+    return testsupport::findNode<eng::ui::Button>(panel, name);
+}
+eng::Sprite* spriteNamed(eng::Node* panel, const char* name) {
+    return testsupport::findNode<eng::Sprite>(panel, name);
+}
 
 /// (frame, text) each time the count label changed.
 using Steps = std::vector<std::pair<int, std::string>>;
@@ -44,7 +57,7 @@ protected:
         FrontendTest::TearDown();
     }
 
-    [[nodiscard]] std::string count() const { return panel->getCountLabel()->getString(); }
+    [[nodiscard]] std::string count() const { return labelNamed(panel, "diamondCountLabel")->getString(); }
 
     /// Runs `frames` frames and records every change of the count label.
     Steps watchCount(int frames) {
@@ -63,14 +76,19 @@ protected:
     }
 
     [[nodiscard]] bool videoEnabled() const {
-        return panel->getVideoButton()->isEnabled() && panel->getVideoButton()->getOpacity() == 255;
+        return buttonNamed(panel, "videoButton")->isEnabled() &&
+               buttonNamed(panel, "videoButton")->getOpacity() == 255;
     }
 
-    void videoReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoReady"); }
-    void videoNotReady() { eng::NotificationCenter::getInstance()->postNotification("incentVideoNotReady"); }
+    void videoReady() {
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncentVideoReady);
+    }
+    void videoNotReady() {
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncentVideoNotReady);
+    }
     void reward() {
         eng::BoxedValue* amount = eng::BoxedValue::create(eng::Value(1.0f));
-        eng::NotificationCenter::getInstance()->postNotification("unityAdsRewardCallback", amount);
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kUnityAdsReward, amount);
     }
 
     std::unique_ptr<SnakeOwner> owner;
@@ -85,7 +103,7 @@ TEST_F(GameOverNodeTest, NothingEarnedShowsPlusZeroAtOnce) {
     EXPECT_EQ(watchCount(90).size(), 1u);
     videoReady();
     EXPECT_FALSE(videoEnabled());
-    EXPECT_EQ(panel->getVideoButton()->getOpacity(), GameOverNode::kDisabledOpacity);
+    EXPECT_EQ(buttonNamed(panel, "videoButton")->getOpacity(), GameOverNode::kDisabledOpacity);
 }
 
 TEST_F(GameOverNodeTest, CountUpTakesAboutASecondWhateverTheTarget) {
@@ -122,11 +140,11 @@ TEST_F(GameOverNodeTest, TheCountIsWhatTheOwningLayerReportsWhateverItsMode) {
     ASSERT_TRUE(otherPanel);
     scene()->addChild(otherPanel.get());
     otherPanel->updateCounter();
-    std::vector<std::string> shown{otherPanel->getCountLabel()->getString()};
+    std::vector<std::string> shown{labelNamed(otherPanel, "diamondCountLabel")->getString()};
     for (int frame = 0; frame < 90; ++frame) {
         step();
-        if (otherPanel->getCountLabel()->getString() != shown.back())
-            shown.push_back(otherPanel->getCountLabel()->getString());
+        if (labelNamed(otherPanel, "diamondCountLabel")->getString() != shown.back())
+            shown.push_back(labelNamed(otherPanel, "diamondCountLabel")->getString());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"+0", "+1", "+2", "+3"}));
     otherPanel->removeFromParent();
@@ -202,10 +220,10 @@ TEST_F(GameOverNodeTest, VideoButtonOnlyForAnUnrequestedVideoAfterEarning) {
     EXPECT_FLOAT_EQ(panel->getPollInterval(), GameOverNode::kPollReadySeconds);
 
     clearSent();
-    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Began);
+    panel->incentButtonPressed(buttonNamed(panel, "videoButton"), eng::ui::TouchEventType::Began);
     EXPECT_EQ(sentCount("showIncentVideo"), 0);
-    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Ended);
-    panel->incentButtonPressed(panel->getVideoButton(), eng::ui::TouchEventType::Ended);
+    panel->incentButtonPressed(buttonNamed(panel, "videoButton"), eng::ui::TouchEventType::Ended);
+    panel->incentButtonPressed(buttonNamed(panel, "videoButton"), eng::ui::TouchEventType::Ended);
     EXPECT_EQ(sentCount("showIncentVideo"), 1);
 
     // A later answer that a video is ready does not offer it again.
@@ -243,37 +261,37 @@ TEST_F(GameOverNodeTest, ResetAsksTheHostAndTintsWithTheModesGuiColour) {
     clearSent();
     panel->reset();
     EXPECT_EQ(sentCount("canShowAds"), 1);
-    EXPECT_EQ(panel->getPanel()->getColor(), kGuiColor2);
+    EXPECT_EQ(spriteNamed(panel, "gameOverPanel")->getColor(), kGuiColor2);
     const eng::RGB8 lighter{240, 100, 30};
-    EXPECT_EQ(panel->getHomeOutline()->getColor(), lighter);
-    EXPECT_EQ(panel->getVideoOutline()->getColor(), lighter);
-    EXPECT_EQ(panel->getVideoButton()->getChildByName("x2")->getColor(), kGuiColor2);
+    EXPECT_EQ(spriteNamed(panel, "homeButtonOutline")->getColor(), lighter);
+    EXPECT_EQ(spriteNamed(panel, "videoButtonOutline")->getColor(), lighter);
+    EXPECT_EQ(buttonNamed(panel, "videoButton")->getChildByName("x2")->getColor(), kGuiColor2);
 
     // Channels stop at 255.
     panel->refreshWithColor({250, 0, 255});
-    EXPECT_EQ(panel->getHomeOutline()->getColor(), (eng::RGB8{255, 10, 255}));
+    EXPECT_EQ(spriteNamed(panel, "homeButtonOutline")->getColor(), (eng::RGB8{255, 10, 255}));
 }
 
 TEST_F(GameOverNodeTest, HomeButtonBringsBackTheHomeScreen) {
-    observe("GAME_OVER_BACK_TO_HOME");
+    observe(NotificationNames::kGameOverBackToHome);
     // As the play button leaves it.
     home->setPlayRequested(true);
     home->getNicknameField()->setTouchEnabled(false);
     home->hide(false);
     panel->setVisible(true);
 
-    panel->homeButtonPressed(panel->getHomeButton(), eng::ui::TouchEventType::Began);
+    panel->homeButtonPressed(buttonNamed(panel, "homeButton"), eng::ui::TouchEventType::Began);
     EXPECT_TRUE(panel->isVisible());
-    panel->homeButtonPressed(panel->getHomeButton(), eng::ui::TouchEventType::Ended);
+    panel->homeButtonPressed(buttonNamed(panel, "homeButton"), eng::ui::TouchEventType::Ended);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(home->isShown());
     EXPECT_FALSE(home->isPlayRequested());
     EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
-    EXPECT_EQ(posted(), (std::vector<std::string>{"GAME_OVER_BACK_TO_HOME"}));
+    EXPECT_EQ(posted(), (std::vector<std::string>{NotificationNames::kGameOverBackToHome}));
     // The home screen fades in rather than appearing at once.
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
+    EXPECT_EQ(testsupport::findNode(home, "playButton")->getOpacity(), 0);
     step(60);
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 255);
+    EXPECT_EQ(testsupport::findNode(home, "playButton")->getOpacity(), 255);
 }
 
 TEST_F(GameOverNodeTest, ShowsWhatEndedTheGameItsScoreTheBestAndTheTime) {
@@ -294,10 +312,10 @@ TEST_F(GameOverNodeTest, ShowsWhatEndedTheGameItsScoreTheBestAndTheTime) {
     };
     for (const auto& g : games) {
         panel->showResult(GameResult::record(g.snakes, g.score, g.frames, g.cause));
-        EXPECT_EQ(panel->getCauseLabel()->getString(), g.causeText);
-        EXPECT_EQ(panel->getScoreLabel()->getString(), std::to_string(g.score));
-        EXPECT_EQ(panel->getBestLabel()->getString(), g.bestText);
-        EXPECT_EQ(panel->getTimeLabel()->getString(), g.timeText);
+        EXPECT_EQ(labelNamed(panel, "causeLabel")->getString(), g.causeText);
+        EXPECT_EQ(labelNamed(panel, "scoreLabel")->getString(), std::to_string(g.score));
+        EXPECT_EQ(labelNamed(panel, "bestLabel")->getString(), g.bestText);
+        EXPECT_EQ(labelNamed(panel, "timeLabel")->getString(), g.timeText);
     }
 }
 
@@ -307,8 +325,9 @@ TEST_F(GameOverNodeTest, ALongNameIsShrunkToStayOnThePanel) {
     ASSERT_TRUE(real);
     real->showResult(
         GameResult::record(true, 1, 0, DeathCause(DeathCause::Kind::Eaten, std::string(24, 'W'))));
-    const eng::Label* cause = real->getCauseLabel();
-    EXPECT_LE(cause->getContentSize().width * cause->getScale(), real->getPanel()->getContentSize().width);
+    const eng::Label* cause = labelNamed(real, "causeLabel");
+    EXPECT_LE(cause->getContentSize().width * cause->getScale(),
+              spriteNamed(real, "gameOverPanel")->getContentSize().width);
     EXPECT_GT(cause->getScale(), 0.1f);
 }
 
@@ -338,14 +357,14 @@ TEST_F(GameOverNodeTest, KeysMoveTheFocusAmongTheButtonsThatCanBePressed) {
     EXPECT_EQ(press(KeyCode::Down), Focus::PlayAgain);
     EXPECT_EQ(press(KeyCode::Up), Focus::Video);
     // Only the focused button wears the ring.
-    for (eng::ui::Button* button :
-         {panel->getVideoButton(), panel->getHomeButton(), panel->getPlayAgainButton()}) {
-        EXPECT_EQ(button->getChildByName("focus")->isVisible(), button == panel->getVideoButton());
+    for (eng::ui::Button* button : {buttonNamed(panel, "videoButton"), buttonNamed(panel, "homeButton"),
+                                    buttonNamed(panel, "playAgainButton")}) {
+        EXPECT_EQ(button->getChildByName("focus")->isVisible(), button == buttonNamed(panel, "videoButton"));
     }
     // A video that goes away takes the focus with it.
     videoNotReady();
     EXPECT_EQ(panel->getFocus(), Focus::PlayAgain);
-    EXPECT_TRUE(panel->getPlayAgainButton()->getChildByName("focus")->isVisible());
+    EXPECT_TRUE(buttonNamed(panel, "playAgainButton")->getChildByName("focus")->isVisible());
 
     panel->setVisible(false);
     EXPECT_FALSE(panel->handleKey(KeyCode::Tab));
@@ -420,9 +439,9 @@ TEST_F(GameOverKeysTest, ReturnSpaceRAndBackPressAfterAMomentAndNotBefore) {
 TEST_F(GameOverKeysTest, PlayAgainStartsTheNextGameAtOnceAndLiftsTheDarkLayer) {
     layer->applyGameOverLayer(102.0f, 0.0f);
     step(2);
-    panel->playAgainButtonPressed(panel->getPlayAgainButton(), eng::ui::TouchEventType::Began);
+    panel->playAgainButtonPressed(buttonNamed(panel, "playAgainButton"), eng::ui::TouchEventType::Began);
     EXPECT_TRUE(panel->isVisible());
-    panel->playAgainButtonPressed(panel->getPlayAgainButton(), eng::ui::TouchEventType::Ended);
+    panel->playAgainButtonPressed(buttonNamed(panel, "playAgainButton"), eng::ui::TouchEventType::Ended);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(layer->plays, 2);
     EXPECT_EQ(layer->getState(), GameLayerBase::kStatePlaying);

@@ -15,12 +15,15 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SkinsStoreTableView.h"
 #include "frontend/WorldStoreTableView.h"
+#include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
 
 using eng::ui::TextFieldEventType;
 using eng::ui::TouchEventType;
+using testsupport::findNode;
 
 // 0.4 s of slide at 60 frames a second, and a frame for the last step.
 constexpr unsigned kSlideFrames = 25;
@@ -37,6 +40,23 @@ protected:
     }
     static eng::Point2 onScreen(const eng::Node* node) { return node->convertToWorldSpaceAR({}); }
     static bool listTouchable(const StoreListBase* store) { return store->getTableView()->isTouchEnabled(); }
+    /// The home screen's widgets by the names the state dump shows.
+    static eng::ui::Button* buttonNamed(HomeGui* home, const char* name) {
+        return findNode<eng::ui::Button>(home, name);
+    }
+    static eng::Sprite* spriteNamed(HomeGui* home, const char* name) {
+        return findNode<eng::Sprite>(home, name);
+    }
+    static StoreListBase* storeNamed(HomeGui* home, const char* name) {
+        return findNode<StoreListBase>(home, name);
+    }
+    /// Where a store's bottom edge is on screen: at the bottom bar's top when
+    /// shown, one store height lower when hidden.
+    static float storeBottom(const StoreListBase* store) { return store->convertToWorldSpace({}).y; }
+    static float barTop(HomeGui* home) {
+        const eng::Sprite* bar = spriteNamed(home, "bottomBar");
+        return bar->convertToWorldSpace({0.0f, bar->getContentSize().height}).y;
+    }
 
     FakeLayer* m_layer = nullptr;
 };
@@ -44,18 +64,18 @@ protected:
 TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheWayOut) {
     const struct {
         const char* name;
-        eng::ui::Button* (HomeGui::*button)() const;
-        StoreListBase* (*store)(const HomeGui*);
+        const char* button;
+        const char* store;
     } cases[] = {
-        {"worlds", &HomeGui::getWorldsButton, [](const HomeGui* h) -> StoreListBase* { return h->getWorldStore(); }},
-        {"colors", &HomeGui::getColorsButton, [](const HomeGui* h) -> StoreListBase* { return h->getColorStore(); }},
-        {"skins", &HomeGui::getSkinsButton, [](const HomeGui* h) -> StoreListBase* { return h->getSkinsStore(); }},
+        {"worlds", "worldsStoreButton", "worldsStore"},
+        {"colors", "colorsStoreButton", "colorsStore"},
+        {"skins", "skinsStoreButton", "skinsStore"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HomeGui* home = makeHome();
-        eng::ui::Button* button = (home->*c.button)();
-        StoreListBase* store = c.store(home);
+        eng::ui::Button* button = buttonNamed(home, c.button);
+        StoreListBase* store = storeNamed(home, c.store);
         const eng::Point2 before = onScreen(button);
 
         home->shopButtonPressed(button, TouchEventType::Began);  // acts on release only
@@ -65,9 +85,8 @@ TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheW
         EXPECT_TRUE(home->isBusy());
         EXPECT_EQ(home->getOpenStoreName(), c.name);
         EXPECT_EQ(home->getOpenStore(), store);
-        for (const StoreListBase* other : {static_cast<const StoreListBase*>(home->getWorldStore()),
-                                           static_cast<const StoreListBase*>(home->getColorStore()),
-                                           static_cast<const StoreListBase*>(home->getSkinsStore())}) {
+        for (const char* name : {"worldsStore", "colorsStore", "skinsStore"}) {
+            const StoreListBase* other = storeNamed(home, name);
             EXPECT_EQ(other->isVisible(), other == store);
             EXPECT_FALSE(listTouchable(other));
         }
@@ -77,7 +96,7 @@ TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheW
         EXPECT_NEAR(onScreen(button).x, before.x, 1e-3);
         EXPECT_NEAR(onScreen(button).y, before.y, 1e-3);
         EXPECT_TRUE(button->isEnabled());
-        EXPECT_FALSE(home->getPlayButton()->isEnabled());
+        EXPECT_FALSE(buttonNamed(home, "playButton")->isEnabled());
         EXPECT_FALSE(home->getModeSwitch()->isVisible());
         EXPECT_FALSE(home->getNicknameField()->isTouchEnabled());
 
@@ -86,29 +105,29 @@ TEST_F(HomeGuiStoreDrawerTest, EachButtonSlidesItsStoreUpOverTheVeilAndStaysTheW
         step(kSlideFrames);
         EXPECT_FALSE(home->isBusy());
         EXPECT_TRUE(home->isShopOpen());
-        EXPECT_EQ(store->getPosition(), home->getStoreShownPosition());
-        EXPECT_EQ(home->getWhiteLayer()->getOpacity(), 228);
+        EXPECT_NEAR(storeBottom(store), barTop(home), 1e-3);
+        EXPECT_EQ(spriteNamed(home, "whiteLayer")->getOpacity(), 228);
         EXPECT_TRUE(listTouchable(store));
 
         // The lifted button closes it again: back on the bar at once, the store
         // down in 0.4 s while the veil takes a whole second.
         release(home, button);
         EXPECT_TRUE(home->isBusy());
-        EXPECT_EQ(button->getParent(), home->getBottomBar());
+        EXPECT_EQ(button->getParent(), spriteNamed(home, "bottomBar"));
         EXPECT_NEAR(onScreen(button).x, before.x, 1e-3);
         EXPECT_NEAR(onScreen(button).y, before.y, 1e-3);
         step(kSlideFrames);
         EXPECT_FALSE(home->isShopOpen());
         EXPECT_FALSE(home->isBusy());
         EXPECT_FALSE(store->isVisible());
-        EXPECT_EQ(store->getPosition(), home->getStoreHiddenPosition());
-        EXPECT_TRUE(home->getWhiteLayer()->isVisible());
-        EXPECT_GT(home->getWhiteLayer()->getOpacity(), 0);
-        EXPECT_TRUE(home->getPlayButton()->isEnabled());
+        EXPECT_NEAR(storeBottom(store), barTop(home) - store->getContentSize().height, 1e-3);
+        EXPECT_TRUE(spriteNamed(home, "whiteLayer")->isVisible());
+        EXPECT_GT(spriteNamed(home, "whiteLayer")->getOpacity(), 0);
+        EXPECT_TRUE(buttonNamed(home, "playButton")->isEnabled());
         EXPECT_TRUE(home->getModeSwitch()->isVisible());
         EXPECT_TRUE(home->getNicknameField()->isTouchEnabled());
         step(40);
-        EXPECT_FALSE(home->getWhiteLayer()->isVisible());
+        EXPECT_FALSE(spriteNamed(home, "whiteLayer")->isVisible());
         m_layer->removeFromParent();
     }
 }
@@ -125,16 +144,15 @@ TEST_F(HomeGuiStoreDrawerTest, TheBackKeyIsAnOpenStoresAndClosesItOnceItHasSlidI
     EXPECT_TRUE(home->isBusy());
     step(kSlideFrames);
     EXPECT_FALSE(home->isShopOpen());
-    EXPECT_EQ(home->getSkinsButton()->getParent(), home->getBottomBar());
+    EXPECT_EQ(home->getSkinsButton()->getParent(), spriteNamed(home, "bottomBar"));
     m_layer->removeFromParent();
 }
 
 TEST_F(HomeGuiStoreDrawerTest, EachStoreSitsOnACardUnderItsTitleWithACloseMark) {
     HomeGui* home = makeHome();
-    for (StoreListBase* store : {static_cast<StoreListBase*>(home->getWorldStore()),
-                                 static_cast<StoreListBase*>(home->getColorStore()),
-                                 static_cast<StoreListBase*>(home->getSkinsStore())}) {
-        SCOPED_TRACE(store->getTitle());
+    for (const char* name : {"worldsStore", "colorsStore", "skinsStore"}) {
+        SCOPED_TRACE(name);
+        StoreListBase* store = storeNamed(home, name);
         ASSERT_TRUE(store->isFramed());
         const eng::Rect card = store->getCardRect();
         const eng::Size2 area = store->getContentSize();
@@ -146,11 +164,11 @@ TEST_F(HomeGuiStoreDrawerTest, EachStoreSitsOnACardUnderItsTitleWithACloseMark) 
         const float rows = list.height / StoreListBase::kRowHeight;
         EXPECT_FLOAT_EQ(rows, std::round(rows));
         EXPECT_EQ(list.width, card.size.width);
-        EXPECT_GT(store->getTitleLabel()->getPositionY(),
+        EXPECT_GT(findNode<eng::Label>(store, "storeTitle")->getPositionY(),
                   store->getTableView()->getPositionY() + list.height);
-        EXPECT_EQ(store->getTitleLabel()->getString(), store->getTitle());
-        ASSERT_NE(store->getCloseButton(), nullptr);
-        EXPECT_TRUE(card.containsPoint(store->getCloseButton()->getPosition()));
+        EXPECT_EQ(findNode<eng::Label>(store, "storeTitle")->getString(), store->getTitle());
+        ASSERT_NE(findNode<eng::ui::Button>(store, "storeCloseButton"), nullptr);
+        EXPECT_TRUE(card.containsPoint(findNode<eng::ui::Button>(store, "storeCloseButton")->getPosition()));
     }
     m_layer->removeFromParent();
 }
@@ -176,7 +194,7 @@ TEST_F(HomeGuiStoreDrawerTest, NoStoreOpensWhileAnotherRequestOrTheKeyboardIsUp)
         }
         release(home, home->getSkinsButton());
         EXPECT_FALSE(home->isShopOpen()) << static_cast<int>(flag);
-        EXPECT_EQ(home->getSkinsButton()->getParent(), home->getBottomBar());
+        EXPECT_EQ(home->getSkinsButton()->getParent(), spriteNamed(home, "bottomBar"));
         m_layer->removeFromParent();
     }
 }
@@ -184,10 +202,10 @@ TEST_F(HomeGuiStoreDrawerTest, NoStoreOpensWhileAnotherRequestOrTheKeyboardIsUp)
 TEST_F(HomeGuiStoreDrawerTest, ColoursButtonDoesNothingForASkinWithoutColours) {
     HomeGui* home = makeHome();
     // The test's cells skin has colours; the snake skin "skin002" has none.
-    release(home, home->getColorsButton());
+    release(home, buttonNamed(home, "colorsStoreButton"));
     EXPECT_EQ(home->getOpenStoreName(), "colors");
     step(kSlideFrames);
-    release(home, home->getColorsButton());
+    release(home, buttonNamed(home, "colorsStoreButton"));
     step(kSlideFrames);
     ASSERT_FALSE(home->isShopOpen());
 
@@ -196,7 +214,7 @@ TEST_F(HomeGuiStoreDrawerTest, ColoursButtonDoesNothingForASkinWithoutColours) {
     eng::RefPtr<HomeGui> snakes(HomeGui::create(owner->layer.get()));
     scene()->addChild(snakes.get());
     snakes->showUp(false);
-    release(snakes.get(), snakes->getColorsButton());
+    release(snakes.get(), buttonNamed(snakes, "colorsStoreButton"));
     EXPECT_FALSE(snakes->isShopOpen());
     snakes->removeFromParent();
 }
@@ -204,21 +222,21 @@ TEST_F(HomeGuiStoreDrawerTest, ColoursButtonDoesNothingForASkinWithoutColours) {
 TEST_F(HomeGuiStoreDrawerTest, PickingAnItemClosesTheStoreAndRetintsTheScreen) {
     const struct {
         const char* notification;
-        eng::ui::Button* (HomeGui::*button)() const;
-    } cases[] = {{"didChangeWorldSkin", &HomeGui::getWorldsButton},
-                 {"didChangeSkinColor", &HomeGui::getColorsButton},
-                 {"didChangeSnakeSkin", &HomeGui::getSkinsButton}};
+        const char* button;
+    } cases[] = {{NotificationNames::kWorldSkinChanged, "worldsStoreButton"},
+                 {NotificationNames::kSkinColorChanged, "colorsStoreButton"},
+                 {NotificationNames::kSnakeSkinChanged, "skinsStoreButton"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notification);
         GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", false);
         HomeGui* home = makeHome();
-        release(home, (home->*c.button)());
+        release(home, buttonNamed(home, c.button));
         step(kSlideFrames);
         GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
         eng::NotificationCenter::getInstance()->postNotification(c.notification);
         EXPECT_TRUE(home->isBusy());
-        EXPECT_EQ(home->getPlayButton()->getColor(), kGuiColor2);
-        EXPECT_EQ((home->*c.button)()->getParent(), home->getBottomBar());
+        EXPECT_EQ(buttonNamed(home, "playButton")->getColor(), kGuiColor2);
+        EXPECT_EQ(buttonNamed(home, c.button)->getParent(), spriteNamed(home, "bottomBar"));
         step(kSlideFrames);
         EXPECT_FALSE(home->isShopOpen());
         m_layer->removeFromParent();
@@ -234,7 +252,7 @@ TEST_F(HomeGuiStoreDrawerTest, ARowTouchedInTheWorldsStoreChoosesTheWorldForThis
     save->addOwnedProduct(StoreTableViewBase::ownershipIdFor("bg002"));
     release(home, home->getWorldsButton());
     step(kSlideFrames);
-    WorldStoreTableView* worlds = home->getWorldStore();
+    auto* worlds = findNode<WorldStoreTableView>(home, "worldsStore");
     eng::ui::TableView* list = worlds->getTableView();
     // Two rows on a card just their height, so no filler: "bg002" (sorted
     // second) is the upper one.

@@ -13,12 +13,18 @@
 #include "engine/ui/ControlSwitch.h"
 #include "engine/ui/TextField.h"
 #include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
 
 using eng::ui::TextFieldEventType;
 using eng::ui::TouchEventType;
+using testsupport::findNode;
+
+// 0.4 s of a store's slide at 60 frames a second, and a frame for the last step.
+constexpr unsigned kSlideFrames = 25;
 
 class HomeGuiTest : public FrontendTest {
 protected:
@@ -27,6 +33,13 @@ protected:
         FakeLayer* layer = FakeLayer::create();
         scene()->addChild(layer);
         return layer;
+    }
+    /// The home screen's widgets by the names the state dump shows.
+    static eng::ui::Button* buttonNamed(HomeGui* home, const char* name) {
+        return findNode<eng::ui::Button>(home, name);
+    }
+    static eng::Sprite* spriteNamed(HomeGui* home, const char* name) {
+        return findNode<eng::Sprite>(home, name);
     }
 };
 
@@ -49,8 +62,8 @@ TEST_F(HomeGuiTest, ALongNicknameIsCutToItsLengthAndClippedToItsFrame) {
     HomeGui* home = makeLayer()->getHomeGui();
     ASSERT_NE(home, nullptr);
     eng::ui::TextField* field = home->getNicknameField();
-    ASSERT_NE(home->getNicknameFrame(), nullptr);
-    const eng::Rect frame = home->getNicknameFrame()->getBoundingBox();
+    ASSERT_NE(spriteNamed(home, "nicknameFrame"), nullptr);
+    const eng::Rect frame = spriteNamed(home, "nicknameFrame")->getBoundingBox();
     const std::string typed = "Supercalifragilisticexpialidocious_Mega_Snake_Name";
     field->setString(typed);
     const eng::Rect box = field->getBoundingBox();
@@ -117,19 +130,19 @@ TEST_F(HomeGuiTest, ButtonsActOnTheirPhaseOnlyWhileNoOtherRequestIsUp) {
         bool acted = false;
         switch (c.press) {
             case Press::Play:
-                home->playButtonPressed(home->getPlayButton(), c.phase);
+                home->playButtonPressed(buttonNamed(home, "playButton"), c.phase);
                 acted = layer->plays == 1;
                 EXPECT_EQ(home->isPlayRequested(), acted || c.flag == Flag::PlayRequested);
                 break;
             case Press::Spectate:
-                home->spectateButtonPressed(home->getSpectateButton(), c.phase);
+                home->spectateButtonPressed(buttonNamed(home, "spectateButton"), c.phase);
                 acted = layer->spectates == 1;
                 EXPECT_EQ(home->isSpectateRequested(), acted || c.flag == Flag::SpectateRequested);
                 break;
             case Press::Settings:
-                home->settingsButtonPressed(home->getSettingsButton(), c.phase);
+                home->settingsButtonPressed(buttonNamed(home, "settingsButton"), c.phase);
                 // Opening the panel from home whitens the screen.
-                acted = home->getWhiteLayer() != nullptr;
+                acted = testsupport::hasNode(home, "whiteLayer");
                 EXPECT_EQ(home->isSettingsOpen(), acted || c.flag == Flag::SettingsOpen);
                 break;
         }
@@ -143,8 +156,8 @@ TEST_F(HomeGuiTest, ButtonsActOnTheirPhaseOnlyWhileNoOtherRequestIsUp) {
 TEST_F(HomeGuiTest, PlayStartsOnTouchDownAndSpectateOnRelease) {
     FakeLayer* layer = makeLayer();
     HomeGui* home = layer->getHomeGui();
-    const eng::Point2 play = home->getPlayButton()->convertToWorldSpaceAR({});
-    const eng::Point2 eye = home->getSpectateButton()->convertToWorldSpaceAR({});
+    const eng::Point2 play = buttonNamed(home, "playButton")->convertToWorldSpaceAR({});
+    const eng::Point2 eye = buttonNamed(home, "spectateButton")->convertToWorldSpaceAR({});
 
     touch(eng::TouchPhase::Began, eye);
     EXPECT_EQ(layer->spectates, 0);
@@ -167,8 +180,8 @@ TEST_F(HomeGuiTest, KeyboardBlocksTheButtonsAndItsDetachAsksForImmersiveMode) {
     HomeGui* home = layer->getHomeGui();
     home->textFieldEvent(home->getNicknameField(), TextFieldEventType::ATTACH_WITH_IME);
     EXPECT_TRUE(home->isKeyboardOpen());
-    home->playButtonPressed(home->getPlayButton(), TouchEventType::Began);
-    home->spectateButtonPressed(home->getSpectateButton(), TouchEventType::Ended);
+    home->playButtonPressed(buttonNamed(home, "playButton"), TouchEventType::Began);
+    home->spectateButtonPressed(buttonNamed(home, "spectateButton"), TouchEventType::Ended);
     EXPECT_EQ(layer->plays + layer->spectates, 0);
 
     // Typing is not an attach or detach.
@@ -179,7 +192,7 @@ TEST_F(HomeGuiTest, KeyboardBlocksTheButtonsAndItsDetachAsksForImmersiveMode) {
     home->textFieldEvent(home->getNicknameField(), TextFieldEventType::DETACH_WITH_IME);
     EXPECT_FALSE(home->isKeyboardOpen());
     EXPECT_EQ(sentCount("enableImmersiveMode"), 1);
-    home->playButtonPressed(home->getPlayButton(), TouchEventType::Began);
+    home->playButtonPressed(buttonNamed(home, "playButton"), TouchEventType::Began);
     EXPECT_EQ(layer->plays, 1);
 
     // Once a game was asked for, the keyboard events are not handled.
@@ -209,7 +222,7 @@ TEST_F(HomeGuiTest, TheNicknameIsKeptWhenTypingEndsAndAtPlayAndComesBackOnTheNex
             // The keyboard was shut without its event reaching the screen.
             home->textFieldEvent(home->getNicknameField(), TextFieldEventType::DETACH_WITH_IME);
             eng::UserDefault::getInstance()->setStringForKey(HomeGui::kNicknameKey, "stale");
-            home->playButtonPressed(home->getPlayButton(), TouchEventType::Began);
+            home->playButtonPressed(buttonNamed(home, "playButton"), TouchEventType::Began);
         } else {
             home->textFieldEvent(home->getNicknameField(), TextFieldEventType::DETACH_WITH_IME);
         }
@@ -222,7 +235,7 @@ TEST_F(HomeGuiTest, TheNicknameIsKeptWhenTypingEndsAndAtPlayAndComesBackOnTheNex
 
 TEST_F(HomeGuiTest, ShowAndHideTakeEffectOnceEach) {
     HomeGui* home = makeLayer()->getHomeGui();
-    eng::Node* background = home->getChildren().at(0);
+    eng::Node* background = findNode(home, "homeBackground");
     ASSERT_TRUE(home->isShown());
     EXPECT_EQ(background->getOpacity(), 255);
     clearSent();
@@ -234,33 +247,33 @@ TEST_F(HomeGuiTest, ShowAndHideTakeEffectOnceEach) {
     home->hide(true);
     home->hide(true);
     EXPECT_EQ(sentCount("displayBanner"), 1);
-    EXPECT_FALSE(home->getPlayButton()->isEnabled());
+    EXPECT_FALSE(buttonNamed(home, "playButton")->isEnabled());
     EXPECT_FALSE(home->getNicknameField()->isEnabled());
     EXPECT_FALSE(home->getModeSwitch()->isVisible());
     step(60);
     EXPECT_EQ(background->getOpacity(), 0);
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 0);
+    EXPECT_EQ(buttonNamed(home, "playButton")->getOpacity(), 0);
 
     GameSaveData::getInstance()->setDiamonds(17);
     home->showUp(false);
     EXPECT_EQ(sentCount("hideBanner"), 1);
     EXPECT_EQ(background->getOpacity(), 255);
-    EXPECT_EQ(home->getPlayButton()->getOpacity(), 255);
-    EXPECT_TRUE(home->getPlayButton()->isEnabled());
+    EXPECT_EQ(buttonNamed(home, "playButton")->getOpacity(), 255);
+    EXPECT_TRUE(buttonNamed(home, "playButton")->isEnabled());
     EXPECT_TRUE(home->getModeSwitch()->isVisible());
-    EXPECT_EQ(home->getDiamondCounter()->getTitleText(), "17");
+    EXPECT_EQ(buttonNamed(home, "diamondCounter")->getTitleText(), "17");
 }
 
 TEST_F(HomeGuiTest, ShowUpClearsTheVeil) {
     HomeGui* home = makeLayer()->getHomeGui();
     home->applyWhiteLayerAnimating(228.0f, 0.4f);
     step(30);
-    eng::Sprite* veil = home->getWhiteLayer();
+    eng::Sprite* veil = spriteNamed(home, "whiteLayer");
     ASSERT_NE(veil, nullptr);
     EXPECT_EQ(veil->getOpacity(), 228);
     // The veil covers every other child but stays below the store area.
     EXPECT_EQ(veil->getLocalZOrder(), 0);
-    EXPECT_LT(veil->getLocalZOrder(), home->getStoreClipNode()->getLocalZOrder());
+    EXPECT_LT(veil->getLocalZOrder(), findNode(home, "storeClip")->getLocalZOrder());
 
     home->hide(false);
     home->showUp(true);
@@ -301,12 +314,12 @@ TEST_F(HomeGuiTest, ColoursButtonFollowsTheActiveSkinsColourList) {
         } else {
             save->setActiveSkinColor(red, true);
         }
-        eng::NotificationCenter::getInstance()->postNotification("didChangeSnakeSkin");
-        eng::Sprite* picture = home->getColorsButton()->getRendererNormal();
+        eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSnakeSkinChanged);
+        eng::Sprite* picture = buttonNamed(home, "colorsStoreButton")->getRendererNormal();
         ASSERT_NE(picture, nullptr) << c.skin;
         EXPECT_EQ(picture->getSpriteFrame(), frames->getSpriteFrameByName(c.picture)) << c.skin;
         EXPECT_EQ(picture->getColor(), c.pictureColor) << c.skin;
-        EXPECT_EQ(home->getColorsCircle()->getColor(), c.ringColor) << c.skin;
+        EXPECT_EQ(spriteNamed(home, "colorsStoreCircle")->getColor(), c.ringColor) << c.skin;
     }
     EXPECT_EQ(home->getSkinsButton()->getRendererNormal()->getSpriteFrame(),
               frames->getSpriteFrameByName("icon_skin002.png"));
@@ -330,8 +343,8 @@ TEST_F(HomeGuiTest, CellsSkinPictureShrinksInsideAGrownRing) {
     for (const auto& c : cases) {
         ASSERT_NE(c.home, nullptr);
         EXPECT_FLOAT_EQ(c.home->getSkinsButton()->getScale(), c.buttonScale);
-        EXPECT_FLOAT_EQ(c.home->getSkinsCircle()->getScale(), c.ringScale);
-        EXPECT_EQ(c.home->getSkinsCircle()->getPosition(), c.ringAt);
+        EXPECT_FLOAT_EQ(spriteNamed(c.home, "skinsStoreCircle")->getScale(), c.ringScale);
+        EXPECT_EQ(spriteNamed(c.home, "skinsStoreCircle")->getPosition(), c.ringAt);
     }
     // A second refresh does not shrink the picture again.
     cellsHome->refreshColorsAndImages();
@@ -341,49 +354,55 @@ TEST_F(HomeGuiTest, CellsSkinPictureShrinksInsideAGrownRing) {
 TEST_F(HomeGuiTest, WorldChangeRetintsTheScreenAndBalanceChangeTheCounter) {
     SnakeOwner owner;
     eng::RefPtr<HomeGui> home(HomeGui::create(owner.layer.get()));
-    EXPECT_EQ(home->getPlayButton()->getColor(), kGuiColor1);
+    EXPECT_EQ(buttonNamed(home, "playButton")->getColor(), kGuiColor1);
 
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
-    for (eng::Node* node :
-         {static_cast<eng::Node*>(home->getPlayButton()), static_cast<eng::Node*>(home->getSettingsButton()),
-          static_cast<eng::Node*>(home->getTopBar()), static_cast<eng::Node*>(home->getBottomBar()),
-          home->getDiamondCounter()->getChildByName("bankButtonStroke")}) {
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
+    for (eng::Node* node : {static_cast<eng::Node*>(buttonNamed(home, "playButton")),
+                            static_cast<eng::Node*>(buttonNamed(home, "settingsButton")),
+                            static_cast<eng::Node*>(spriteNamed(home, "topBar")),
+                            static_cast<eng::Node*>(spriteNamed(home, "bottomBar")),
+                            buttonNamed(home, "diamondCounter")->getChildByName("bankButtonStroke")}) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getColor(), kGuiColor2);
     }
-    EXPECT_EQ(home->getDiamondCounter()->getTitleColor(), kGuiColor2);
+    EXPECT_EQ(buttonNamed(home, "diamondCounter")->getTitleColor(), kGuiColor2);
     EXPECT_EQ(home->getWorldsButton()->getRendererNormal()->getSpriteFrame(),
               eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("icon_bg002.png"));
 
     GameSaveData::getInstance()->setDiamonds(42);
-    eng::NotificationCenter::getInstance()->postNotification("updateDiamondsCount");
-    EXPECT_EQ(home->getDiamondCounter()->getTitleText(), "42");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kDiamondsCountChanged);
+    EXPECT_EQ(buttonNamed(home, "diamondCounter")->getTitleText(), "42");
 
     // Gone with its screen: later posts reach nobody.
     home = nullptr;
     eng::AutoreleasePool::instance().drain();
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
-    eng::NotificationCenter::getInstance()->postNotification("updateDiamondsCount");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kDiamondsCountChanged);
 }
 
 TEST_F(HomeGuiTest, StoreAreaFillsTheScreenAboveTheBottomBar) {
     HomeGui* home = makeLayer()->getHomeGui();
-    const eng::Sprite* bar = home->getBottomBar();
+    const eng::Sprite* bar = spriteNamed(home, "bottomBar");
     const float barTop = bar->getPositionY() + bar->getContentSize().height / 2.0f;
     const float storeHeight = kDesignHeight - barTop;
     EXPECT_FLOAT_EQ(bar->getPositionY() - bar->getContentSize().height / 2.0f, 2.0f * 0.06f * kDesignWidth);
 
-    const std::optional<eng::Rect> clip = home->getStoreClipNode()->getClippingRect();
+    const auto* clipNode = findNode<eng::ClippingNode>(home, "storeClip");
+    const std::optional<eng::Rect> clip = clipNode->getClippingRect();
     ASSERT_TRUE(clip.has_value());
-    const eng::Point2 clipAt = home->getStoreClipNode()->getPosition();
+    const eng::Point2 clipAt = clipNode->getPosition();
     EXPECT_NEAR(clipAt.y + clip->minY(), barTop, 1e-3);
     EXPECT_NEAR(clipAt.y + clip->maxY(), kDesignHeight, 1e-3);
-    // A store view (origin at its bottom-left corner) fills the area when shown
-    // and lies one store height lower when hidden.
-    EXPECT_NEAR(clipAt.y + home->getStoreShownPosition().y, barTop, 1e-3);
-    EXPECT_NEAR(home->getStoreShownPosition().y - home->getStoreHiddenPosition().y, storeHeight, 1e-3);
-    EXPECT_NEAR(clipAt.x + home->getStoreShownPosition().x, 0.0f, 1e-3);
+    // A store view (origin at its bottom-left corner) lies one store height
+    // below the area while hidden and fills it once it has slid up.
+    const eng::Node* store = findNode(home, "worldsStore");
+    EXPECT_NEAR(store->convertToWorldSpace({}).y, barTop - storeHeight, 1e-3);
+    home->shopButtonPressed(buttonNamed(home, "worldsStoreButton"), TouchEventType::Ended);
+    step(kSlideFrames);
+    ASSERT_EQ(home->getOpenStoreName(), "worlds");
+    EXPECT_NEAR(store->convertToWorldSpace({}).y, barTop, 1e-3);
+    EXPECT_NEAR(store->convertToWorldSpace({}).x, 0.0f, 1e-3);
 }
 
 TEST_F(HomeGuiTest, ModeSwitchKeepsShowingTheRunningMode) {
@@ -431,10 +450,10 @@ TEST_F(HomeGuiTest, ElementsStackWithoutOverlapOnPhoneTabletAndLandscapeScreens)
         director->setDesignResolutionSize(s.designWidth, s.designHeight);
         eng::RefPtr<HomeGui> home(HomeGui::create(makeLayer()));
         ASSERT_TRUE(home);
-        const eng::Rect top = screenBox(home->getTopBar());
-        const eng::Rect counter = screenBox(home->getDiamondCounter());
-        const eng::Rect play = screenBox(home->getPlayButton());
-        const eng::Rect bottom = screenBox(home->getBottomBar());
+        const eng::Rect top = screenBox(spriteNamed(home, "topBar"));
+        const eng::Rect counter = screenBox(buttonNamed(home, "diamondCounter"));
+        const eng::Rect play = screenBox(buttonNamed(home, "playButton"));
+        const eng::Rect bottom = screenBox(spriteNamed(home, "bottomBar"));
         const float nickLow = home->getNicknameField()->getPositionY() - kNickFrameHalfHeight;
         const std::string where = std::to_string(s.designWidth) + " x " + std::to_string(s.designHeight);
         EXPECT_LE(top.maxY(), s.designHeight) << where;

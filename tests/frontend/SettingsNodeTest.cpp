@@ -19,6 +19,8 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "frontend/VolumeSlider.h"
+#include "host/NotificationNames.h"
+#include "support/FindNode.h"
 
 namespace frontend_test {
 namespace {
@@ -51,7 +53,16 @@ protected:
         return found == values.end() ? fallback : found->second.asBool();
     }
 
-    [[nodiscard]] bool checked(Row row) const { return settings->getCheckMark(row)->isVisible(); }
+    /// A row's widget by the name the state dump shows: `part` is "CheckMark",
+    /// "RowButton" or "Caption".
+    template <class T>
+    T* rowPart(Row row, const char* part) const {
+        static constexpr const char* kRowNames[SettingsNode::kRowCount] = {"audio", "orientation", "action",
+                                                                           "joypad"};
+        return testsupport::findNode<T>(settings, std::string(kRowNames[row]) + part);
+    }
+
+    [[nodiscard]] bool checked(Row row) const { return rowPart<eng::Sprite>(row, "CheckMark")->isVisible(); }
 
     eng::RefPtr<FakeLayer> layer;
     eng::RefPtr<FakeHud> hud;
@@ -231,11 +242,13 @@ TEST_F(SettingsNodeTest, HidingBringsTheHudBackOnlyOverAGameOrSpectating) {
 
 TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
     HomeGui* home = layer->getHomeGui();
-    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                eng::ui::TouchEventType::Ended);
     ASSERT_TRUE(settings->isShown());
     step(30);
 
-    const eng::Point2 audio = settings->getRowButton(SettingsNode::kAudioRow)->convertToWorldSpaceAR({});
+    const eng::Point2 audio =
+        rowPart<eng::ui::Button>(SettingsNode::kAudioRow, "RowButton")->convertToWorldSpaceAR({});
     touch(eng::TouchPhase::Began, audio);
     EXPECT_TRUE(checked(SettingsNode::kAudioRow));
     touch(eng::TouchPhase::Ended, audio);
@@ -257,7 +270,8 @@ TEST_F(SettingsNodeTest, RowButtonsToggleOnReleaseAndTheBackdropCloses) {
 
 TEST_F(SettingsNodeTest, EachRowTakesTapsOnlyWithinItsOwnBand) {
     HomeGui* home = layer->getHomeGui();
-    home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+    home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                eng::ui::TouchEventType::Ended);
     ASSERT_TRUE(settings->isShown());
     step(30);
 
@@ -266,7 +280,7 @@ TEST_F(SettingsNodeTest, EachRowTakesTapsOnlyWithinItsOwnBand) {
     for (const float offset : {-18.0f, -11.0f, -6.0f, 0.0f, 6.0f, 11.0f, 18.0f}) {
         for (int k = 0; k < SettingsNode::kRowCount; ++k) {
             const auto row = static_cast<Row>(k);
-            const eng::Point2 centre = settings->getRowButton(row)->getPosition();
+            const eng::Point2 centre = rowPart<eng::ui::Button>(row, "RowButton")->getPosition();
             const eng::Point2 at = settings->getCanvas()->convertToWorldSpace({centre.x, centre.y + offset});
             bool before[SettingsNode::kRowCount];
             for (int j = 0; j < SettingsNode::kRowCount; ++j) before[j] = checked(static_cast<Row>(j));
@@ -286,13 +300,13 @@ TEST_F(SettingsNodeTest, WorldSkinChangeRetintsCardAndCheckMarksOnly) {
     EXPECT_EQ(card->getColor(), kGuiColor1);
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", false);
     settings->showUp(false);
-    eng::NotificationCenter::getInstance()->postNotification("didChangeWorldSkin");
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     EXPECT_EQ(card->getColor(), kGuiColor2);
     for (int k = 0; k < SettingsNode::kRowCount; ++k) {
-        EXPECT_EQ(settings->getCheckMark(static_cast<Row>(k))->getColor(), kGuiColor2);
+        EXPECT_EQ(rowPart<eng::Sprite>(static_cast<Row>(k), "CheckMark")->getColor(), kGuiColor2);
     }
     // Captions keep their own colour, also as drawn.
-    eng::Label* caption = settings->getCaption(SettingsNode::kAudioRow);
+    eng::Label* caption = rowPart<eng::Label>(SettingsNode::kAudioRow, "Caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getDisplayedColor(), eng::RGB8::white());
 }
@@ -330,7 +344,8 @@ protected:
     }
     void open() {
         HomeGui* home = layer->getHomeGui();
-        home->settingsButtonPressed(home->getSettingsButton(), eng::ui::TouchEventType::Ended);
+        home->settingsButtonPressed(testsupport::findNode(home, "settingsButton"),
+                                    eng::ui::TouchEventType::Ended);
         ASSERT_TRUE(settings->isShown());
         step(30);
     }
@@ -344,12 +359,12 @@ protected:
 TEST_F(DesktopSettingsNodeTest, AWindowDropsAutoRotationButKeepsItsPreferenceAndAddsItsOwnRows) {
     eng::UserDefault::getInstance()->setBoolForKey(SettingsNode::kOrientationKey, true);
     settings->updateSwitches();
-    DesktopSettingsRows* rows = settings->getDesktopRows();
+    DesktopSettingsRows* rows = testsupport::findNode<DesktopSettingsRows>(settings, "desktopRows");
     ASSERT_NE(rows, nullptr);
     for (const eng::Node* node :
-         {static_cast<const eng::Node*>(settings->getCheckMark(SettingsNode::kOrientationRow)),
-          static_cast<const eng::Node*>(settings->getRowButton(SettingsNode::kOrientationRow)),
-          static_cast<const eng::Node*>(settings->getCaption(SettingsNode::kOrientationRow))}) {
+         {static_cast<const eng::Node*>(rowPart<eng::Sprite>(SettingsNode::kOrientationRow, "CheckMark")),
+          static_cast<const eng::Node*>(rowPart<eng::ui::Button>(SettingsNode::kOrientationRow, "RowButton")),
+          static_cast<const eng::Node*>(rowPart<eng::Label>(SettingsNode::kOrientationRow, "Caption"))}) {
         EXPECT_FALSE(node->isVisible());
     }
     EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey(SettingsNode::kOrientationKey, false));
@@ -357,29 +372,29 @@ TEST_F(DesktopSettingsNodeTest, AWindowDropsAutoRotationButKeepsItsPreferenceAnd
     const eng::Size2 card = settings->getCanvas()->getContentSize();
     EXPECT_EQ(card, DesktopSettingsRows::cardSize());
     EXPECT_LE(card.height, 406.6f);
-    EXPECT_FLOAT_EQ(settings->getCaption(SettingsNode::kJoypadRow)->getPositionY(),
+    EXPECT_FLOAT_EQ(rowPart<eng::Label>(SettingsNode::kJoypadRow, "Caption")->getPositionY(),
                     DesktopSettingsRows::rowY(DesktopSettingsRows::kJoypadSlot));
-    EXPECT_EQ(rows->getMouseValue()->getString(), "Desktop");
-    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
-    EXPECT_FLOAT_EQ(rows->getSoundSlider()->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(rows->getMusicSlider()->getValue(), 1.0f);
+    EXPECT_EQ(testsupport::findNode<eng::Label>(rows, "mouseModeValue")->getString(), "Desktop");
+    EXPECT_FALSE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
+    EXPECT_FLOAT_EQ(testsupport::findNode<VolumeSlider>(rows, "soundVolumeSlider")->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ(testsupport::findNode<VolumeSlider>(rows, "musicVolumeSlider")->getValue(), 1.0f);
 }
 
 TEST_F(DesktopSettingsNodeTest, TheMouseModeAndFullScreenRowsAskTheHost) {
     open();
-    DesktopSettingsRows* rows = settings->getDesktopRows();
-    tap(centreOf(rows->getMouseButton()));
+    DesktopSettingsRows* rows = testsupport::findNode<DesktopSettingsRows>(settings, "desktopRows");
+    tap(centreOf(testsupport::findNode<eng::ui::Button>(rows, "mouseModeButton")));
     EXPECT_TRUE(host.mouseTouch);
-    EXPECT_EQ(rows->getMouseValue()->getString(), "Touch");
-    tap(centreOf(rows->getFullScreenButton()));
+    EXPECT_EQ(testsupport::findNode<eng::Label>(rows, "mouseModeValue")->getString(), "Touch");
+    tap(centreOf(testsupport::findNode<eng::ui::Button>(rows, "fullScreenButton")));
     EXPECT_TRUE(host.fullScreen);
-    EXPECT_TRUE(rows->getFullScreenMark()->isVisible());
+    EXPECT_TRUE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
     // F11 changes it behind the panel's back: the next look shows the truth.
     host.fullScreen = false;
     settings->updateSwitches();
-    EXPECT_FALSE(rows->getFullScreenMark()->isVisible());
+    EXPECT_FALSE(testsupport::findNode<eng::Sprite>(rows, "fullScreenMark")->isVisible());
     // The phone's switches still toggle from anywhere on their row.
-    const eng::Point2 joypad = centreOf(settings->getCaption(SettingsNode::kJoypadRow));
+    const eng::Point2 joypad = centreOf(rowPart<eng::Label>(SettingsNode::kJoypadRow, "Caption"));
     tap({joypad.x + 40.0f, joypad.y});
     EXPECT_FALSE(checked(SettingsNode::kJoypadRow));
     EXPECT_TRUE(settings->isShown());
@@ -387,7 +402,7 @@ TEST_F(DesktopSettingsNodeTest, TheMouseModeAndFullScreenRowsAskTheHost) {
 
 TEST_F(DesktopSettingsNodeTest, DraggingAVolumeStoresItAsAFractionFlushedWhenLetGo) {
     open();
-    VolumeSlider* sound = settings->getDesktopRows()->getSoundSlider();
+    VolumeSlider* sound = testsupport::findNode<VolumeSlider>(settings, "soundVolumeSlider");
     const eng::Point2 left = sound->convertToWorldSpace({0.0f, sound->getContentSize().height / 2.0f});
     const float length = sound->getContentSize().width;
     touch(eng::TouchPhase::Began, {left.x + length * 0.75f, left.y});

@@ -19,6 +19,7 @@
 #include "frontend/StoreTableViewBase.h"
 #include "frontend/TextInk.h"
 #include "frontend/WorldStoreTableView.h"
+#include "host/NotificationNames.h"
 
 namespace frontend_test {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(StoreTableViewTest, FewRowsClimbFromTheBottomUnderAFillerCell) {
     // The bottom cell is the first row, flush with the bottom edge of the area.
     EXPECT_FLOAT_EQ(list->cellAtIndex(3)->getPositionY() + list->getContainer()->getPositionY(), 0.0f);
     // Touching the filler does nothing.
-    observe(SkinsStoreTableView::kSkinChanged);
+    observe(NotificationNames::kSnakeSkinChanged);
     store->tableCellTouched(list, filler);
     EXPECT_TRUE(posted().empty());
 }
@@ -293,20 +294,22 @@ TEST_F(StoreTableViewTest, PurchaseNeedsTheWholePriceAndRecordsTheOwnershipId) {
                  {"skin002", 9, false, 9},
                  {"skin002", 25, true, 15},
                  {"skin004", 0, true, 0}};  // no price: free for the taking
-    observe(StoreTableViewBase::kDiamondsChanged);
+    observe(NotificationNames::kDiamondsCountChanged);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.balance));
         GameSaveData* save = GameSaveData::getInstance();
         save->resetData();
         save->setDiamonds(c.balance);
-        const auto postedBefore = std::count(posted().begin(), posted().end(), "updateDiamondsCount");
+        const auto postedBefore =
+            std::count(posted().begin(), posted().end(), NotificationNames::kDiamondsCountChanged);
         auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
         touchRow(store, c.key);
         EXPECT_EQ(save->getDiamonds(), c.left);
         const std::string id = StoreTableViewBase::ownershipIdFor(c.key);
         EXPECT_EQ(save->isOwnedProduct(id), c.bought);
         EXPECT_EQ(store->isPurchaseRunning(), c.bought);
-        EXPECT_EQ(std::count(posted().begin(), posted().end(), "updateDiamondsCount") - postedBefore,
+        EXPECT_EQ(std::count(posted().begin(), posted().end(), NotificationNames::kDiamondsCountChanged) -
+                      postedBefore,
                   c.bought ? 1 : 0);
         if (c.bought) {
             // Spent and owned on disk before the animation has run.
@@ -372,7 +375,7 @@ TEST_F(StoreTableViewTest, PurchaseCountsThePriceDownThenBouncesSlidesAndChooses
     eng::Node* picture = child(cell, StoreTableViewBase::kTagPicture);
     const eng::Point2 priceAt = price->getPosition();
     const eng::Point2 lockAt = lock->getPosition();
-    observe(SkinsStoreTableView::kSkinChanged);
+    observe(NotificationNames::kSnakeSkinChanged);
 
     touchRow(store, "skin002");
     EXPECT_FALSE(store->getTableView()->isTouchEnabled());
@@ -414,7 +417,7 @@ TEST_F(StoreTableViewTest, PurchaseCountsThePriceDownThenBouncesSlidesAndChooses
     EXPECT_TRUE(screen->getSkinsButton()->isEnabled());
     EXPECT_EQ(save->getActiveSkin(true), "skin002");
     EXPECT_FALSE(save->getActiveSkinRandomColor(true));  // "skin002" has no colours
-    EXPECT_EQ(posted(), std::vector<std::string>{"didChangeSnakeSkin"});
+    EXPECT_EQ(posted(), std::vector<std::string>{NotificationNames::kSnakeSkinChanged});
     EXPECT_EQ(price->getPosition(), priceAt);
     EXPECT_EQ(lock->getPosition(), lockAt);
     EXPECT_EQ(lock->getTexture(), textureOf("icon_lock.png"));
@@ -494,7 +497,7 @@ TEST_F(StoreTableViewTest, CellsModePicturesRestAtTheSmallerScaleAndBounceFromIt
 TEST_F(StoreTableViewTest, ChoosingAnOpenSkinSetsTheRandomFlagAndPostsEvenWhenActive) {
     GameSaveData* save = GameSaveData::getInstance();
     auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
-    observe(SkinsStoreTableView::kSkinChanged);
+    observe(NotificationNames::kSnakeSkinChanged);
     for (const char* key : {"skin005", "skin005", "skin003"}) {
         save->setActiveSkinRandomColor(false, true);
         touchRow(store, key);
@@ -524,7 +527,7 @@ TEST_F(StoreTableViewTest, BuyingASkinWithColoursTurnsTheRandomColourOn) {
 TEST_F(StoreTableViewTest, SkinRowsFollowTheWorldsTint) {
     auto* store = addStore(TestSkins::create({284.0f, 400.0f}, home(true), parse(kShopSkins)));
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg002", true);
-    eng::NotificationCenter::getInstance()->postNotification(SkinsStoreTableView::kWorldChanged);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
     EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagRing)->getColor(), kGuiColor2);
     EXPECT_EQ(child(cellFor(store, "skin003"), StoreTableViewBase::kTagName)->getColor(),
               TextInk::readableOn(kGuiColor2, StoreListBase::kCardColor));
@@ -536,7 +539,7 @@ TEST_F(StoreTableViewTest, AWorldBoughtInOneModeIsOwnedInBothButActiveOnlyInThat
     save->setActiveBackgroundSkin("bg001", false);
     HomeGui* snakeHome = home(true);
     auto* store = addStore(TestWorlds::create({284.0f, 400.0f}, snakeHome, parse(kShopWorlds)));
-    observe(WorldStoreTableView::kWorldChanged);
+    observe(NotificationNames::kWorldSkinChanged);
     touchRow(store, "bg002");
     EXPECT_FALSE(snakeHome->getWorldsButton()->isEnabled());
     finishAnimation(store);
@@ -544,7 +547,7 @@ TEST_F(StoreTableViewTest, AWorldBoughtInOneModeIsOwnedInBothButActiveOnlyInThat
     EXPECT_EQ(save->getActiveBackgroundSkin(true), "bg002");
     EXPECT_EQ(save->getActiveBackgroundSkin(false), "bg001");
     EXPECT_EQ(save->getDiamonds(), 0);
-    EXPECT_EQ(posted(), std::vector<std::string>{"didChangeWorldSkin"});
+    EXPECT_EQ(posted(), std::vector<std::string>{NotificationNames::kWorldSkinChanged});
 
     auto* cellsStore = addStore(TestWorlds::create({284.0f, 400.0f}, home(false), parse(kShopWorlds)));
     const auto& rows = cellsStore->getRows();
@@ -559,7 +562,7 @@ TEST_F(StoreTableViewTest, ChoosingTheActiveWorldAgainStillPosts) {
     save->setActiveBackgroundSkin("bg001", true);
     const bool random = save->getActiveSkinRandomColor(true);
     auto* store = addStore(TestWorlds::create({284.0f, 400.0f}, home(true), parse(kShopWorlds)));
-    observe(WorldStoreTableView::kWorldChanged);
+    observe(NotificationNames::kWorldSkinChanged);
     touchRow(store, "bg001");
     touchRow(store, "bg001");
     EXPECT_EQ(posted().size(), 2u);

@@ -8,6 +8,7 @@
 #include "engine/core/BoxedValue.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
+#include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/ServicesTestSupport.h"
 
@@ -120,8 +121,9 @@ TEST_F(ZentrikFWHelperTest, NoHostMeansTheMessageIsDropped) {
 
 TEST_F(ZentrikFWHelperTest, CallbacksPostTheirNotifications) {
     helper.initCallbacks();
-    for (const char* name : {"bannerLoad", "unityAdsFetchCompleted", "unityAdsFetchFailed", "unityAdsDidHide",
-                             "unityAdsRewardCallback", "orientationChanged"}) {
+    for (const char* name : {NotificationNames::kBannerLoad, NotificationNames::kUnityAdsFetchCompleted,
+                             NotificationNames::kUnityAdsFetchFailed, NotificationNames::kUnityAdsDidHide,
+                             NotificationNames::kUnityAdsReward, NotificationNames::kOrientationChanged}) {
         observe(name);
     }
     auto& bridge = eng::MessageBridge::getInstance();
@@ -134,21 +136,23 @@ TEST_F(ZentrikFWHelperTest, CallbacksPostTheirNotifications) {
     bridge.deliverFromHost("orientationChanged", R"({"orientation": 3})");
 
     ASSERT_EQ(posted.size(), 7u);
-    EXPECT_EQ(posted[0].first, "bannerLoad");
+    EXPECT_EQ(posted[0].first, NotificationNames::kBannerLoad);
     EXPECT_EQ(posted[0].second, eng::Value(50.0f));
     EXPECT_EQ(posted[1].second, eng::Value(0.0f)) << "a missing \"h\" reads as 0";
-    EXPECT_EQ(posted[2].first, "unityAdsFetchCompleted");
-    EXPECT_EQ(posted[3].first, "unityAdsFetchFailed");
-    EXPECT_EQ(posted[4].first, "unityAdsDidHide");
-    EXPECT_EQ(posted[5].first, "unityAdsRewardCallback");
+    EXPECT_EQ(posted[2].first, NotificationNames::kUnityAdsFetchCompleted);
+    EXPECT_EQ(posted[3].first, NotificationNames::kUnityAdsFetchFailed);
+    EXPECT_EQ(posted[4].first, NotificationNames::kUnityAdsDidHide);
+    EXPECT_EQ(posted[5].first, NotificationNames::kUnityAdsReward);
     EXPECT_EQ(posted[5].second, eng::Value(2.5f));
-    EXPECT_EQ(posted[6].first, "orientationChanged");
+    EXPECT_EQ(posted[6].first, NotificationNames::kOrientationChanged);
     EXPECT_EQ(posted[6].second.asValueMap().at("orientation"), eng::Value(3));
 }
 
 TEST_F(ZentrikFWHelperTest, CallbacksThatNeedAMapIgnoreOtherParameters) {
     helper.initCallbacks();
-    for (const char* name : {"bannerLoad", "unityAdsRewardCallback", "orientationChanged"}) observe(name);
+    for (const char* name : {NotificationNames::kBannerLoad, NotificationNames::kUnityAdsReward,
+                             NotificationNames::kOrientationChanged})
+        observe(name);
     auto& bridge = eng::MessageBridge::getInstance();
     for (const char* callback : {"bannerLoadCallback", "unityAdsRewardCallback", "orientationChanged"}) {
         for (const char* params : {R"("portrait")", "[1,2]", "7", "", "not json {"}) {
@@ -197,7 +201,7 @@ TEST_F(ZentrikFWHelperTest, HostParametersConvertToEngineValues) {
 
 TEST_F(ZentrikFWHelperTest, ParametersNestedPastTheLimitAreDroppedNotThrown) {
     helper.initCallbacks();
-    observe("bannerLoad");
+    observe(NotificationNames::kBannerLoad);
     const std::string deep = std::string(1001, '[') + std::string(1001, ']');
     eng::MessageBridge::getInstance().deliverFromHost("bannerLoadCallback", "{\"h\":50,\"x\":" + deep + "}");
     EXPECT_TRUE(posted.empty());

@@ -5,6 +5,7 @@
 #include "SnakesTestSupport.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
+#include "host/NotificationNames.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST_F(GameNodeCollisionTest, DiamondsBankOnlyForTheUser) {
     DiamondNode* forEnemy = system->getDiamonds()[0];
     layOut(enemy, forEnemy->getPosition(), {1.0f, 0.0f});
     int posts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, "increaseDiamonds",
+    eng::NotificationCenter::getInstance()->addObserver(this, NotificationNames::kIncreaseDiamonds,
                                                         [&](eng::Ref*) { ++posts; });
     const int saved = GameSaveData::getInstance()->getDiamonds();
 
