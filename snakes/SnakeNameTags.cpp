@@ -23,7 +23,7 @@ void SnakeNameTags::refresh(const std::vector<PlayerNode*>& snakes, float worldS
     for (const PlayerNode* snake : snakes) {
         const HeadBallNode* head = snake->getHead();
         if (!head || !snake->isVisible()) continue;
-        Tag& tag = m_tags[snake];
+        Tag& tag = m_tags[Key{snake->getId(), snake}];
         if (!tag.label) {
             tag.label = eng::Label::createWithBMFont(kFont, snake->getName(), eng::TextHAlignment::Center);
             tag.label->setAnchorPoint({0.5f, 1.0f});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -34,7 +35,11 @@ private:
         eng::RefPtr<eng::Label> label;
         unsigned long long seen = 0;  // the refresh that last placed it
     };
-    /// Keyed by the snake, compared for identity only: a tag outlives nothing.
-    std::map<const PlayerNode*, Tag> m_tags;
+    /// Keyed by the snake's object id as well as its address: a snake that
+    /// dies and a new one that the allocator places at the same address
+    /// between two refreshes must not share a tag, or the tags' order among
+    /// the children (and so the frame) would follow the allocator.
+    using Key = std::pair<int, const PlayerNode*>;
+    std::map<Key, Tag> m_tags;
     unsigned long long m_refresh = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SnakesTestSupport.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Label.h"
 #include "snakes/SnakeNameTags.h"
 
@@ -66,6 +67,30 @@ TEST(SnakeNameTagsTest, EverySnakeTakingPartCarriesItsNameUnderItsHead) {
     // The world keeps them current as it steps.
     w.world->update(1.0f / 60.0f);
     EXPECT_EQ(tags->countTags(), w.world->getEnemies().size() + 1);
+}
+
+TEST(SnakeNameTagsTest, ASnakeBornWhereADeadOneLayGetsATagOfItsOwnAfterThoseShown) {
+    SnakesEnvironment env;
+    World w;
+    w.startPlaying();
+    w.user()->setName("me");
+    const EnemyPlayerNode* dead = w.addEnemy();
+    const void* deadAt = dead;
+    SnakeNameTags* tags = w.world->getNameTags();
+    tags->refresh({w.world->getEnemies().front(), w.user()}, 1.0f);
+    w.world->removeEnemies();
+    eng::AutoreleasePool::instance().drain();
+
+    EnemyPlayerNode* born = w.addEnemy();
+    if (static_cast<const void*>(born) != deadAt)
+        GTEST_SKIP() << "the allocator placed the new snake elsewhere";
+    born->setName("newcomer");
+    tags->refresh({born, w.user()}, 1.0f);
+    std::vector<std::string> order;
+    for (const eng::Node* child : tags->getChildren())
+        order.push_back(static_cast<const eng::Label*>(child)->getString());
+    // The order of the tags must not depend on where the allocator put a snake.
+    EXPECT_EQ(order, (std::vector<std::string>{"me", "newcomer"}));
 }
 
 }  // namespace
