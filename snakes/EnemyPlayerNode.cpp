@@ -99,7 +99,7 @@ void EnemyPlayerNode::makeDecision() {
 
     GameNode* world = getGameNode();
     const PlayerNode* user = world ? world->getLocalPlayer() : nullptr;
-    const bool playing = m_layer && m_layer->getState() == 2;
+    const bool playing = m_layer && m_layer->getState() == GameLayerBase::kStatePlaying;
 
     // 1. Away from the bodies that count this time.
     eng::Point2 away;
@@ -119,7 +119,7 @@ void EnemyPlayerNode::makeDecision() {
     int counted = 0;
     for (PinNode* pin : m_head->getNearPins()) {
         if (counted >= kMaxFoodPellets) break;
-        if (pin->getType() != 2) continue;
+        if (pin->getType() != PinNode::kTypeDeadSnake) continue;
         ++counted;
         const eng::Point2 toPin = pin->getPosition() - h;
         food += toPin.normalized() * closenessWeight(toPin.length());

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kPlayingState = 2;
-constexpr int kHomeState = 1;
 constexpr int kCollisionPeriod = 3;
 constexpr int kCullingPeriod = 60;
 constexpr int kRankLabelPeriod = 300;
@@ -158,7 +156,7 @@ void GameNode::update(float dt) {
 
     for (std::size_t i = 0; i < m_droppedPins.size(); ++i) {
         PinNode* pin = m_droppedPins[i];
-        if (pin->getType() == 2 && pin->areSpritesVisible()) pin->update(dt);
+        if (pin->getType() == PinNode::kTypeDeadSnake && pin->areSpritesVisible()) pin->update(dt);
     }
 
     if (--m_enemySpawnCountdown <= 0) {
@@ -193,7 +191,7 @@ void GameNode::updateTotalMass() {
 
 void GameNode::updateScale() {
     if (m_staticCamera || !m_observedPlayer) return;
-    const bool spectating = m_layer && m_layer->getState() == kHomeState;
+    const bool spectating = m_layer && m_layer->getState() == GameLayerBase::kStateHome;
     m_targetZoom = SnakeMath::targetZoom(m_observedPlayer->getRadius(), spectating);
     setScale(SnakeMath::easeZoom(getScale(), m_targetZoom));
 }
@@ -289,7 +287,7 @@ eng::RGB8 GameNode::getRandomColor() {
 
 // ---- taking part ------------------------------------------------------------------
 
-bool GameNode::isPlaying() const { return m_layer && m_layer->getState() == kPlayingState; }
+bool GameNode::isPlaying() const { return m_layer && m_layer->getState() == GameLayerBase::kStatePlaying; }
 
 bool GameNode::takesPart(const PlayerNode* player) const {
     return player != m_localPlayer.get() || isPlaying();
@@ -606,7 +604,7 @@ void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {
     for (PinNode* pin : pins) {
         m_pinGrid.erase(pin);
         pin->setInWorld(false);
-        if (pin->getType() == 2) dropped.push_back(pin);
+        if (pin->getType() == PinNode::kTypeDeadSnake) dropped.push_back(pin);
     }
     const auto eraseInOrder = [](eng::RefVector<PinNode>& list, const std::vector<PinNode*>& batch) {
         std::size_t next = 0;
@@ -634,10 +632,10 @@ void GameNode::spawnPins(int count, bool notify) {
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 p{static_cast<float>(static_cast<double>(SnakeMath::kWorldWidth) * u),
                             static_cast<float>(static_cast<double>(SnakeMath::kWorldHeight) * v)};
-        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, 1))
+        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, PinNode::kTypeFood))
             created.push_back(pin);
     }
-    didSpawnPins(created, notify, 1);
+    didSpawnPins(created, notify, PinNode::kTypeFood);
 }
 
 void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind) {
@@ -646,7 +644,7 @@ void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int 
         pin->setWorldSequence(m_nextPinSequence++);
         pin->setInWorld(true);
         m_pinGrid.insert(pin, pin->getOrigin());
-        if (listKind == 2) m_droppedPins.pushBack(pin);
+        if (listKind == PinNode::kTypeDeadSnake) m_droppedPins.pushBack(pin);
     }
     if (!notify || pins.empty()) return;
     for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(pins);
@@ -668,14 +666,15 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
             const float dx = eng::randomReal(-spread, spread);
             const float dy = eng::randomReal(-spread, spread);
             if (PinNode* pin =
-                    PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, 2)) {
+                    PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy},
+                                                     PinNode::kTypeDeadSnake)) {
                 created.push_back(pin);
             }
         }
     };
     for (BodyBallNode* segment : dead->getBody()) dropAt(segment->getPosition());
     if (dead->getHead()) dropAt(dead->getHead()->getPosition());
-    didSpawnPins(created, true, 2);
+    didSpawnPins(created, true, PinNode::kTypeDeadSnake);
 }
 
 // ---- culling ----------------------------------------------------------------------
