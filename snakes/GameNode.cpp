@@ -1,12 +1,9 @@
 #include "snakes/GameNode.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 
-#include "catalogue/GlobalLeaderboardManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/UserDefault.h"
@@ -15,7 +12,6 @@
 #include "framework/DiamondSystem.h"
 #include "framework/HudNodeBase.h"
 #include "host/RemoteParams.h"
-#include "persistence/GameSaveData.h"
 #include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
@@ -28,10 +24,6 @@
 
 namespace {
 
-constexpr int kCollisionPeriod = 3;
-constexpr int kCullingPeriod = 60;
-constexpr int kRankLabelPeriod = 300;
-constexpr int kMaxScorePeriod = 1800;
 constexpr float kReach = 60.0f * SnakeMath::kBaseSpeed;  // a second of travel: 180
 constexpr float kNearSegmentReach = 4.0f * kReach;       // 720
 constexpr float kNearDiamondReach = 5.0f * kReach;       // 900
@@ -42,18 +34,8 @@ constexpr float kPinCellSize = 256.0f;
 constexpr int kBatchCapacity = 29;
 constexpr unsigned kUserWorldOrder = UINT_MAX;
 
-constexpr std::array<eng::RGB8, 12> kPalette{{{249, 255, 7},
-                                              {255, 7, 87},
-                                              {7, 243, 255},
-                                              {255, 200, 7},
-                                              {7, 145, 255},
-                                              {7, 255, 200},
-                                              {255, 7, 243},
-                                              {127, 255, 7},
-                                              {244, 7, 78},
-                                              {113, 7, 255},
-                                              {7, 52, 255},
-                                              {191, 255, 7}}};
+/// The user's snake weighs this much before the action tutorial is offered.
+constexpr double kActionTutorialMass = 15.0;
 
 double squared(double v) { return v * v; }
 
@@ -61,6 +43,11 @@ double squared(double v) { return v * v; }
 
 GameNode* GameNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     return eng::createAutoreleased<GameNode>(parent, layer);
+}
+
+GameNode::GameNode() {
+    m_maxEnemies = kMaxEnemies;
+    m_diamondScale = kDiamondScale;
 }
 
 GameNode::~GameNode() {
@@ -91,6 +78,8 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinCellSize);
 
     m_layer = layer;
+    m_gameLayer = layer;
+    if (layer) setGameOverHandler([layer] { layer->gameIsOver(); });
     // Pellets and snakes reach the world through the layer while the world is
     // still being built.
     if (layer) layer->setGameNode(this);
@@ -142,39 +131,22 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
 
 // ---- frame step -------------------------------------------------------------------
 
-void GameNode::update(float dt) {
-    m_localPlayer->update(dt);
-    updateScale();
-    updatePosition();
+void GameNode::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
 
-    if (m_frameCounter % kCollisionPeriod == 0) {
-        checkCollisions();
-        if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->updateLeaderboard();
-    }
-
+void GameNode::stepComputerPlayers(float dt) {
     for (std::size_t i = 0; i < m_enemies.size(); ++i) m_enemies[i]->update(dt);
+}
 
+void GameNode::stepPellets(float dt) {
     for (std::size_t i = 0; i < m_droppedPins.size(); ++i) {
         PinNode* pin = m_droppedPins[i];
         if (pin->getType() == PinNode::kTypeDeadSnake && pin->areSpritesVisible()) pin->update(dt);
     }
+}
 
-    if (--m_enemySpawnCountdown <= 0) {
-        m_enemySpawnCountdown = kEnemySpawnInterval;
-        if (static_cast<int>(m_enemies.size()) < m_maxEnemies &&
-            !RemoteParams::getInstance()->isAppleRestrictionActive()) {
-            spawnEnemy(0);
-        }
-    }
+bool GameNode::mayAddEnemies() const { return !RemoteParams::getInstance()->isAppleRestrictionActive(); }
 
-    if (m_frameCounter % kCullingPeriod == 0) updatePinsVisibility();
-    if (m_frameCounter % kRankLabelPeriod == 0 && isPlaying() && m_layer->getHudNode()) {
-        m_layer->getHudNode()->updateGlobalRankLabel();
-    }
-    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying())
-        GlobalLeaderboardManager::getInstance()->updateMaxScore();
-
-    ++m_frameCounter;
+void GameNode::endFrameStep() {
     updateTotalMass();
     m_nameTags->refresh(takingPart(), getScale());
 }
@@ -281,29 +253,15 @@ void GameNode::reset() {
     if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->resetScore();
 }
 
-eng::RGB8 GameNode::getRandomColor() {
-    return kPalette[static_cast<std::size_t>(eng::randomInt(1, static_cast<int>(kPalette.size())) - 1)];
-}
-
 // ---- taking part ------------------------------------------------------------------
 
-bool GameNode::isPlaying() const { return m_layer && m_layer->getState() == GameLayerBase::kStatePlaying; }
-
-bool GameNode::takesPart(const PlayerNode* player) const {
-    return player != m_localPlayer.get() || isPlaying();
-}
-
 std::vector<PlayerNode*> GameNode::takingPart() const {
-    std::vector<PlayerNode*> players(m_enemies.begin(), m_enemies.end());
-    if (isPlaying()) players.push_back(m_localPlayer.get());
-    return players;
+    return takingPartOf<PlayerNode>(m_enemies, m_localPlayer.get());
 }
 
-void GameNode::playEffect(const char* file, float volume) const {
-    if (m_layer && m_layer->isAudioOn()) {
-        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
-    }
-}
+const eng::Node* GameNode::userPlayer() const { return m_localPlayer.get(); }
+
+void GameNode::addUserDiamondThisGame() { m_localPlayer->increaseDiamondsThisGame(); }
 
 int GameNode::countPinsOfType(int type) const {
     return static_cast<int>(std::count_if(m_pins.begin(), m_pins.end(),
@@ -466,28 +424,6 @@ bool GameNode::mayEatNearPin(eng::Point2 h, double radius) const {
     });
 }
 
-void GameNode::userAte(const PinNode* pin) {
-    playEffect("point.wav", 0.3f);
-    HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
-    if (hud) {
-        hud->addScore(pin->getMass());
-        hud->updateActionButtonColor();
-    }
-    if (m_hyperspeedTutorialPending && m_localPlayer->getMass() >= 15.0 &&
-        !eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true) && hud) {
-        hud->showActionTutorial();
-    }
-}
-
-void GameNode::userCollectedDiamond() {
-    playEffect("point.wav", 0.3f);
-    eng::NotificationCenter::getInstance()->postNotification("increaseDiamonds");
-    m_localPlayer->increaseDiamondsThisGame();
-    GameSaveData* save = GameSaveData::getInstance();
-    save->addDiamonds(1);
-    save->save(true);
-}
-
 void GameNode::checkCollisions() {
     const std::vector<PlayerNode*> players = takingPart();
     std::vector<PlayerNode*> dead;
@@ -524,7 +460,10 @@ void GameNode::checkCollisions() {
             pin->setTargetPoint(h);
             pin->setInWorld(false);
             eaten.push_back(pin);
-            if (a == m_localPlayer.get()) userAte(pin);
+            if (a == m_localPlayer.get()) {
+                userAte("point.wav", pin->getMass(),
+                        m_hyperspeedTutorialPending && m_localPlayer->getMass() >= kActionTutorialMass);
+            }
         }
         maxRadius = std::max(maxRadius, a->getRadius());
     }
@@ -533,20 +472,14 @@ void GameNode::checkCollisions() {
     const std::vector<DiamondNode*> diamonds = m_diamondSystem->getDiamonds();
     for (PlayerNode* a : players) {
         const eng::Point2 h = a->getHead()->getPosition();
-        for (DiamondNode* diamond : diamonds) {
-            if (diamond->isBeingCollected()) continue;
-            const float radius = DiamondSystem::getDiamondRadius(diamond);
-            if (h.distanceSquared(diamond->getPosition()) >= radius * radius) continue;
-            diamond->setTargetPoint(a->getPosition());
-            diamond->doRemoveAnimation();
-            m_diamondSystem->addDiamondRandomly(kDiamondScale);
-            if (a == m_localPlayer.get()) userCollectedDiamond();
-        }
+        collectTouchedDiamonds(
+            diamonds, [h](eng::Point2 p, float radius) { return h.distanceSquared(p) < radius * radius; },
+            a->getPosition(), a == m_localPlayer.get());
     }
 
     // Every end is told before any dead snake is let go: a killer may be one
     // of the dead.
-    for (std::size_t i = 0; i < dead.size(); ++i) reportEnd(dead[i], killers[i]);
+    for (std::size_t i = 0; i < dead.size(); ++i) reportEnd(dead[i], killers[i], DeathCause::Kind::Crashed);
     for (PlayerNode* player : dead) handleDeath(player);
 
     eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
@@ -556,33 +489,12 @@ void GameNode::checkCollisions() {
     spawnPins(static_cast<int>(eaten.size()), true);
 }
 
-void GameNode::reportEnd(const PlayerNode* dead, const PlayerNode* killer) const {
-    // What the game-over panel will say, told where the feed is told.
-    if (dead == m_localPlayer.get() && killer && m_layer) {
-        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Crashed, killer->getName()));
-    }
-    PlayerEnd end;
-    end.victim = dead->getName();
-    end.victimIsUser = dead == m_localPlayer.get();
-    if (killer && killer != dead) {
-        end.killer = killer->getName();
-        end.killerIsUser = killer == m_localPlayer.get();
-    }
-    reportPlayerEnded(end);
-}
-
 void GameNode::handleDeath(PlayerNode* dead) {
     eng::RefPtr<PlayerNode> keepAlive(dead);
     for (PlayerNode* player : takingPart()) player->getHead()->removeNearObjectsOfPlayer(dead);
     spawnPinsForPlayerRemoved(dead);
     if (dead == m_localPlayer.get()) {
-        playEffect("enemy.wav", 1.0f);
-        m_localPlayer->reset();
-        if (m_gameOverHandler) {
-            m_gameOverHandler();
-        } else if (m_layer) {
-            m_layer->gameIsOver();
-        }
+        endUserGame([this] { m_localPlayer->reset(); });
         return;
     }
     auto* enemy = static_cast<EnemyPlayerNode*>(dead);
@@ -665,9 +577,8 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
         for (int i = 0; i < perSegment; ++i) {
             const float dx = eng::randomReal(-spread, spread);
             const float dy = eng::randomReal(-spread, spread);
-            if (PinNode* pin =
-                    PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy},
-                                                     PinNode::kTypeDeadSnake)) {
+            if (PinNode* pin = PinNode::createWithNodeGameLayer(
+                    m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, PinNode::kTypeDeadSnake)) {
                 created.push_back(pin);
             }
         }

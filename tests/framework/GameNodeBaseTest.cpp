@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BareWorld.h"
 #include "catalogue/GameData.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/render/Png.h"
@@ -18,7 +19,7 @@ constexpr const char* kWorlds = R"({
 })";
 
 /// A world base of 100 x 200 units that follows the snake mode's world skin.
-class TestWorld : public GameNodeBase {
+class TestWorld : public BareWorld {
 public:
     bool init() {
         m_worldWidth = 100.0f;
