@@ -299,6 +299,11 @@ const eng::Node* GameNodeCells::userPlayer() const { return m_localPlayer.get();
 
 void GameNodeCells::addUserDiamondThisGame() { m_localPlayer->increaseDiamondsThisGame(); }
 
+void GameNodeCells::addPlayerNames(std::unordered_set<std::string>& names) const {
+    for (const EnemyPlayerNodeCells* enemy : m_enemies) names.insert(enemy->getName());
+    if (m_localPlayer) names.insert(m_localPlayer->getName());
+}
+
 // ---- neighbourhoods ---------------------------------------------------------------
 
 void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -116,6 +118,7 @@ protected:
     void endFrameStep() override { m_cellGridStale = true; }
     [[nodiscard]] const eng::Node* userPlayer() const override;
     void addUserDiamondThisGame() override;
+    void addPlayerNames(std::unordered_set<std::string>& names) const override;
 
 private:
     /// The computer players in list order, then the user's while a game runs.

@@ -12,6 +12,7 @@
 #include "engine/scene/LayerColor.h"
 #include "framework/GameLayerBase.h"
 #include "framework/HudNodeBase.h"
+#include "frontend/HomeGui.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
@@ -166,6 +167,14 @@ bool GameNodeBase::isPlaying() const {
 }
 
 bool GameNodeBase::takesPart(const eng::Node* player) const { return player != userPlayer() || isPlaying(); }
+
+std::unordered_set<std::string> GameNodeBase::namesInUse(const GameNodeBase* world,
+                                                         const GameLayerBase* layer) {
+    std::unordered_set<std::string> names;
+    if (world) world->addPlayerNames(names);
+    if (const HomeGui* home = layer ? layer->getHomeGui() : nullptr) names.insert(home->getNickname());
+    return names;
+}
 
 eng::RGB8 GameNodeBase::getRandomColor() {
     return kPalette[static_cast<std::size_t>(eng::randomInt(1, static_cast<int>(kPalette.size())) - 1)];

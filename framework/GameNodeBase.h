@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -48,6 +49,11 @@ public:
     /// Every computer player takes part in the passes; the user's player only
     /// while a game is played.
     [[nodiscard]] bool takesPart(const eng::Node* player) const;
+
+    /// The names the players of `world` carry now, and the nickname the user
+    /// will play under on `layer`'s home screen: a newcomer takes none of them.
+    [[nodiscard]] static std::unordered_set<std::string> namesInUse(const GameNodeBase* world,
+                                                                    const GameLayerBase* layer);
 
     /// One of the twelve palette colours, drawn from the shared generator.
     [[nodiscard]] static eng::RGB8 getRandomColor();
@@ -129,6 +135,8 @@ protected:
     [[nodiscard]] virtual const eng::Node* userPlayer() const = 0;
     /// One more diamond for the game-over panel to pay out.
     virtual void addUserDiamondThisGame() = 0;
+    /// The names of the computer players and of the user's player.
+    virtual void addPlayerNames(std::unordered_set<std::string>& names) const = 0;
 
     /// The computer players in list order, then the user's player while a
     /// game is played: the order of every pass.

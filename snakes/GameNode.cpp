@@ -263,6 +263,11 @@ const eng::Node* GameNode::userPlayer() const { return m_localPlayer.get(); }
 
 void GameNode::addUserDiamondThisGame() { m_localPlayer->increaseDiamondsThisGame(); }
 
+void GameNode::addPlayerNames(std::unordered_set<std::string>& names) const {
+    for (const EnemyPlayerNode* enemy : m_enemies) names.insert(enemy->getName());
+    if (m_localPlayer) names.insert(m_localPlayer->getName());
+}
+
 int GameNode::countPinsOfType(int type) const {
     return static_cast<int>(std::count_if(m_pins.begin(), m_pins.end(),
                                           [type](const PinNode* pin) { return pin->getType() == type; }));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -107,6 +109,7 @@ protected:
     void endFrameStep() override;
     [[nodiscard]] const eng::Node* userPlayer() const override;
     void addUserDiamondThisGame() override;
+    void addPlayerNames(std::unordered_set<std::string>& names) const override;
 
 private:
     std::vector<PinNode*> m_pinsInFlight;  // not retained: each holds itself

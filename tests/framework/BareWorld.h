@@ -19,4 +19,5 @@ protected:
     [[nodiscard]] int countEnemies() const override { return 0; }
     [[nodiscard]] const eng::Node* userPlayer() const override { return nullptr; }
     void addUserDiamondThisGame() override {}
+    void addPlayerNames(std::unordered_set<std::string>& /*names*/) const override {}
 };
