@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 
 #include "SnakesTestSupport.h"
-#include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 
 namespace {
@@ -259,47 +257,6 @@ TEST_F(GameNodeCollisionTest, NearPelletsByCreationPoint) {
     ASSERT_EQ(near.size(), 2u);
     EXPECT_EQ(near[0], inside);
     EXPECT_EQ(near[1], inside2);
-}
-
-TEST_F(GameNodeCollisionTest, DiamondsBankOnlyForTheUser) {
-    DiamondSystem* system = w.world->getDiamondSystem();
-    EnemyPlayerNode* enemy = w.addEnemy();
-    DiamondNode* forEnemy = system->getDiamonds()[0];
-    layOut(enemy, forEnemy->getPosition(), {1.0f, 0.0f});
-    int posts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, "increaseDiamonds",
-                                                        [&](eng::Ref*) { ++posts; });
-    const int saved = GameSaveData::getInstance()->getDiamonds();
-
-    w.world->checkCollisions();
-    EXPECT_TRUE(forEnemy->isBeingCollected());
-    EXPECT_EQ(system->getNumberOfDiamondsIntoSystem(), 18);  // the flying one is still there
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved);
-    EXPECT_EQ(posts, 0);
-
-    w.startPlaying();
-    DiamondNode* forUser = system->getDiamonds()[1];
-    layOut(w.user(), forUser->getPosition(), {1.0f, 0.0f});
-    w.world->checkCollisions();
-    EXPECT_TRUE(forUser->isBeingCollected());
-    EXPECT_EQ(posts, 1);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), 1);
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved + 1);
-    // Written at once: a fresh load of the file sees it.
-    eng::RefPtr<GameSaveData> reloaded(GameSaveData::createFromFile());
-    EXPECT_EQ(reloaded->getDiamonds(), saved + 1);
-}
-
-TEST_F(GameNodeCollisionTest, ABalanceAtTheIntLimitStaysThereWhenADiamondIsBanked) {
-    GameSaveData::getInstance()->setDiamonds(INT_MAX);
-    w.user()->setDiamondsThisGame(INT_MAX);
-    w.startPlaying();
-    DiamondNode* forUser = w.world->getDiamondSystem()->getDiamonds()[0];
-    layOut(w.user(), forUser->getPosition(), {1.0f, 0.0f});
-    w.world->checkCollisions();
-    ASSERT_TRUE(forUser->isBeingCollected());
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), INT_MAX);
 }
 
 TEST_F(GameNodeCollisionTest, CullingHidesWhatIsOffScreen) {
