@@ -246,15 +246,6 @@ void GameNodeCells::removePins() {
     m_pins.clear();
 }
 
-void GameNodeCells::removeEnemies() {
-    const std::vector<EnemyPlayerNodeCells*> enemies = m_enemies.snapshot();
-    for (EnemyPlayerNodeCells* enemy : enemies) {
-        if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-        enemy->remove();
-    }
-    m_enemies.clear();
-}
-
 void GameNodeCells::removeBumpers() {
     for (BumperNodeCells* bumper : m_bumpers) {
         bumper->setInWorld(false);
@@ -288,21 +279,6 @@ void GameNodeCells::cellAdded(BallNodeCells* cell) {
 void GameNodeCells::cellMoved(BallNodeCells* cell) { m_cellGrid.move(cell, cell->getPosition()); }
 
 void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
-
-// ---- participants -----------------------------------------------------------------
-
-std::vector<PlayerNodeCells*> GameNodeCells::takingPart() const {
-    return takingPartOf<PlayerNodeCells>(m_enemies, m_localPlayer.get());
-}
-
-const eng::Node* GameNodeCells::userPlayer() const { return m_localPlayer.get(); }
-
-void GameNodeCells::addUserDiamondThisGame() { m_localPlayer->increaseDiamondsThisGame(); }
-
-void GameNodeCells::addPlayerNames(std::unordered_set<std::string>& names) const {
-    for (const EnemyPlayerNodeCells* enemy : m_enemies) names.insert(enemy->getName());
-    if (m_localPlayer) names.insert(m_localPlayer->getName());
-}
 
 // ---- neighbourhoods ---------------------------------------------------------------
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "framework/GameNodeBase.h"
+#include "framework/GameWorld.h"
 #include "framework/UniformGrid.h"
 
 class BallNodeCells;
@@ -27,7 +25,7 @@ class PlayerNodeCells;
 /// Two uniform grids (cells by position, pellets by position) keep the
 /// neighbourhood search local; the neighbour lists it fills come out in the
 /// same order a scan of the whole world would give.
-class GameNodeCells : public GameNodeBase {
+class GameNodeCells : public GameWorld<PlayerNodeCells, EnemyPlayerNodeCells, LocalPlayerNodeCells> {
 public:
     static constexpr int kMaxEnemies = 50;
     static constexpr float kInitialScale = 0.3f;
@@ -48,7 +46,6 @@ public:
     void spawnPins(int count, bool tellCells);
     void spawnBumpers(int count, bool tellCells);
     void removePins();
-    void removeEnemies();
     void removeBumpers();
     void reset();
 
@@ -70,9 +67,6 @@ public:
 
     // State, for the layer, the display and the runner's dump.
     [[nodiscard]] GameLayerCells* getGameLayer() const { return m_layer; }
-    [[nodiscard]] LocalPlayerNodeCells* getLocalPlayer() const { return m_localPlayer.get(); }
-    [[nodiscard]] PlayerNodeCells* getObservedPlayer() const { return m_observedPlayer; }
-    [[nodiscard]] const eng::RefVector<EnemyPlayerNodeCells>& getEnemies() const { return m_enemies; }
     [[nodiscard]] const eng::RefVector<PinNodeCells>& getPins() const { return m_pins; }
     [[nodiscard]] const eng::RefVector<BumperNodeCells>& getBumpers() const { return m_bumpers; }
     [[nodiscard]] eng::SpriteBatchNode* getPinBodyBatch() const { return m_pinBodyBatch.get(); }
@@ -112,27 +106,18 @@ protected:
     /// The bumper pass.
     void checkFrameCollisions() override { checkBumperCollisions(); }
     void stepComputerPlayers(float dt) override;
-    [[nodiscard]] int countEnemies() const override { return static_cast<int>(m_enemies.size()); }
     [[nodiscard]] bool raisesMaxScoreWithRankLabel() const override { return true; }
     /// The physics step comes next and moves cells behind the lookup's back.
     void endFrameStep() override { m_cellGridStale = true; }
-    [[nodiscard]] const eng::Node* userPlayer() const override;
-    void addUserDiamondThisGame() override;
-    void addPlayerNames(std::unordered_set<std::string>& names) const override;
 
 private:
-    /// The computer players in list order, then the user's while a game runs.
-    [[nodiscard]] std::vector<PlayerNodeCells*> takingPart() const;
     void enemyLeaves(EnemyPlayerNodeCells* enemy);
     void resyncCellGrid();
     void forgetAllNeighbours();
 
     GameLayerCells* m_layer = nullptr;  // not retained
-    eng::RefPtr<LocalPlayerNodeCells> m_localPlayer;
-    PlayerNodeCells* m_observedPlayer = nullptr;  // not retained; cleared when it goes
     double m_targetScale = 0.0;
     float m_worldDiagonal = 0.0f;
-    eng::RefVector<EnemyPlayerNodeCells> m_enemies;
     bool m_staticMode = true;
     eng::RefPtr<eng::SpriteBatchNode> m_pinBodyBatch;
     eng::RefPtr<eng::SpriteBatchNode> m_pinRimBatch;

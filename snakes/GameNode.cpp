@@ -219,14 +219,6 @@ void GameNode::spawnStartingEnemiesIfNeeded(int count) {
     for (int i = 0; i < count - big; ++i) spawnEnemy(eng::randomInt(10, 500));
 }
 
-void GameNode::removeEnemies() {
-    for (EnemyPlayerNode* enemy : m_enemies.snapshot()) {
-        if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
-        enemy->remove();
-    }
-    m_enemies.clear();
-}
-
 void GameNode::pinFlightStarted(PinNode* pin) { m_pinsInFlight.push_back(pin); }
 
 void GameNode::pinFlightEnded(PinNode* pin) {
@@ -251,21 +243,6 @@ void GameNode::reset() {
     removePins();
     removeEnemies();
     if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->resetScore();
-}
-
-// ---- taking part ------------------------------------------------------------------
-
-std::vector<PlayerNode*> GameNode::takingPart() const {
-    return takingPartOf<PlayerNode>(m_enemies, m_localPlayer.get());
-}
-
-const eng::Node* GameNode::userPlayer() const { return m_localPlayer.get(); }
-
-void GameNode::addUserDiamondThisGame() { m_localPlayer->increaseDiamondsThisGame(); }
-
-void GameNode::addPlayerNames(std::unordered_set<std::string>& names) const {
-    for (const EnemyPlayerNode* enemy : m_enemies) names.insert(enemy->getName());
-    if (m_localPlayer) names.insert(m_localPlayer->getName());
 }
 
 int GameNode::countPinsOfType(int type) const {

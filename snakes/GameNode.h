@@ -1,13 +1,11 @@
 #pragma once
 
-#include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "framework/GameNodeBase.h"
+#include "framework/GameWorld.h"
 #include "framework/UniformGrid.h"
 #include "snakes/SegmentGrid.h"
 
@@ -29,7 +27,7 @@ class SnakeNameTags;
 /// Segments and pellets are not in the scene graph; their sprites live in the
 /// world's three batches. Two uniform grids (body segments by position,
 /// pellets by creation point) keep the near-object refreshes local.
-class GameNode : public GameNodeBase {
+class GameNode : public GameWorld<PlayerNode, EnemyPlayerNode, LocalPlayerNode> {
 public:
     static constexpr int kMaxEnemies = 30;
     static constexpr int kMaxRandomPins = 1500;
@@ -49,7 +47,6 @@ public:
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
-    void removeEnemies();
     void removePins();
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.
@@ -70,9 +67,6 @@ public:
 
     // State, for the layer, the display and the runner's dump.
     [[nodiscard]] GameLayer* getGameLayer() const { return m_layer; }
-    [[nodiscard]] LocalPlayerNode* getLocalPlayer() const { return m_localPlayer.get(); }
-    [[nodiscard]] PlayerNode* getObservedPlayer() const { return m_observedPlayer; }
-    [[nodiscard]] const eng::RefVector<EnemyPlayerNode>& getEnemies() const { return m_enemies; }
     [[nodiscard]] const eng::RefVector<PinNode>& getPins() const { return m_pins; }
     [[nodiscard]] const eng::RefVector<PinNode>& getDroppedPins() const { return m_droppedPins; }
     [[nodiscard]] int countPinsOfType(int type) const;
@@ -103,18 +97,12 @@ protected:
     void stepComputerPlayers(float dt) override;
     /// Only the visible pellets that dead snakes left are stepped.
     void stepPellets(float dt) override;
-    [[nodiscard]] int countEnemies() const override { return static_cast<int>(m_enemies.size()); }
     /// Never while the remote restriction holds.
     [[nodiscard]] bool mayAddEnemies() const override;
     void endFrameStep() override;
-    [[nodiscard]] const eng::Node* userPlayer() const override;
-    void addUserDiamondThisGame() override;
-    void addPlayerNames(std::unordered_set<std::string>& names) const override;
 
 private:
     std::vector<PinNode*> m_pinsInFlight;  // not retained: each holds itself
-    /// The enemies in list order, then the user's snake while a game runs.
-    [[nodiscard]] std::vector<PlayerNode*> takingPart() const;
     /// False only when no segment listed near `player`'s head can touch it.
     [[nodiscard]] bool mayTouchNearBall(const PlayerNode* player, double maxRadius) const;
     /// False only when no pellet in the world is within eating reach of `h`.
@@ -126,11 +114,8 @@ private:
     void updateTotalMass();
 
     GameLayer* m_layer = nullptr;  // not retained
-    eng::RefPtr<LocalPlayerNode> m_localPlayer;
-    PlayerNode* m_observedPlayer = nullptr;  // not retained; cleared when it goes
     double m_targetZoom = 0.0;
     bool m_startingEnemiesSpawned = false;
-    eng::RefVector<EnemyPlayerNode> m_enemies;
     bool m_staticCamera = true;
     eng::RefPtr<eng::SpriteBatchNode> m_pinCoreBatch;
     eng::RefPtr<eng::SpriteBatchNode> m_pinBatch;

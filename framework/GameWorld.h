@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/core/RefVector.h"
+#include "framework/GameNodeBase.h"
+
+/// The half of a mode's world that depends only on its kinds of players: the
+/// computer players (`Enemy`), the user's player (`User`) and the one the
+/// camera follows, all of them `Player`s. The mode's world derives from it
+/// with its own three kinds; the types may be incomplete where the world's
+/// header is read, and complete where the world is built.
+template <class Player, class Enemy, class User>
+class GameWorld : public GameNodeBase {
+public:
+    /// Created with the world and kept for its whole life.
+    [[nodiscard]] User* getLocalPlayer() const { return m_localPlayer.get(); }
+    /// Null until first chosen, and again when it leaves.
+    [[nodiscard]] Player* getObservedPlayer() const { return m_observedPlayer; }
+    [[nodiscard]] const eng::RefVector<Enemy>& getEnemies() const { return m_enemies; }
+
+    /// Every computer player leaves, the observed one too.
+    void removeEnemies() {
+        for (Enemy* enemy : m_enemies.snapshot()) {
+            if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
+            enemy->remove();
+        }
+        m_enemies.clear();
+    }
+
+protected:
+    /// The computer players in list order, then the user's while a game runs.
+    [[nodiscard]] std::vector<Player*> takingPart() const {
+        return takingPartOf<Player>(m_enemies, m_localPlayer.get());
+    }
+
+    [[nodiscard]] int countEnemies() const override { return static_cast<int>(m_enemies.size()); }
+    [[nodiscard]] const eng::Node* userPlayer() const override { return m_localPlayer.get(); }
+    void addUserDiamondThisGame() override { m_localPlayer->increaseDiamondsThisGame(); }
+    void addPlayerNames(std::unordered_set<std::string>& names) const override {
+        for (const Enemy* enemy : m_enemies) names.insert(enemy->getName());
+        if (m_localPlayer) names.insert(m_localPlayer->getName());
+    }
+
+    eng::RefPtr<User> m_localPlayer;
+    Player* m_observedPlayer = nullptr;  // not retained; cleared when it goes
+    eng::RefVector<Enemy> m_enemies;
+};
