@@ -157,17 +157,9 @@ void GameNodeCells::resyncCellGrid() {
 
 void GameNodeCells::updateScale() {
     // Without a player to follow the camera holds still.
-    if (m_staticMode || !m_observedPlayer) return;
+    if (m_staticCamera || !m_observedPlayer) return;
     m_targetScale = CellsMath::zoomTarget(m_observedPlayer->getMaxDistanceBetweenCenter());
     setScale(CellsMath::zoomStep(getScale(), m_targetScale));
-}
-
-void GameNodeCells::updatePosition() {
-    if (m_staticMode || !m_observedPlayer) return;
-    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-    const eng::Point2 observed = m_observedPlayer->getPosition();
-    const float scale = getScale();
-    setPosition(visible.width / 2.0f - observed.x * scale, visible.height / 2.0f - observed.y * scale);
 }
 
 void GameNodeCells::updatePlayerToObserve(PlayerNodeCells* player) { m_observedPlayer = player; }

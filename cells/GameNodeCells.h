@@ -36,7 +36,6 @@ public:
 
     // Camera.
     void updateScale() override;
-    void updatePosition() override;
     void updatePlayerToObserve();
     void updatePlayerToObserve(PlayerNodeCells* player);
 
@@ -79,8 +78,8 @@ public:
     /// The base speed of a mass-10 cell: the yardstick of reaches and margins.
     [[nodiscard]] static float referenceSpeed();
 
-    [[nodiscard]] bool isStaticMode() const { return m_staticMode; }
-    void setStaticMode(bool isStatic) { m_staticMode = isStatic; }
+    [[nodiscard]] bool isStaticMode() const { return m_staticCamera; }
+    void setStaticMode(bool isStatic) { m_staticCamera = isStatic; }
     [[nodiscard]] bool isSplitTutorialPending() const { return m_splitTutorialPending; }
     void setSplitTutorialPending(bool pending) { m_splitTutorialPending = pending; }
     /// Work counters of the neighbourhood search since creation, for the
@@ -118,7 +117,6 @@ private:
     GameLayerCells* m_layer = nullptr;  // not retained
     double m_targetScale = 0.0;
     float m_worldDiagonal = 0.0f;
-    bool m_staticMode = true;
     eng::RefPtr<eng::SpriteBatchNode> m_pinBodyBatch;
     eng::RefPtr<eng::SpriteBatchNode> m_pinRimBatch;
     bool m_splitTutorialPending = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
+#include "engine/scene/Director.h"
 #include "framework/GameNodeBase.h"
 
 /// The half of a mode's world that depends only on its kinds of players: the
@@ -21,6 +22,16 @@ public:
     /// Null until first chosen, and again when it leaves.
     [[nodiscard]] Player* getObservedPlayer() const { return m_observedPlayer; }
     [[nodiscard]] const eng::RefVector<Enemy>& getEnemies() const { return m_enemies; }
+
+    /// Places the world so that the observed player is drawn at the centre of
+    /// the visible area; nothing while the camera is static or follows nobody.
+    void updatePosition() override {
+        if (m_staticCamera || !m_observedPlayer) return;
+        const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
+        const eng::Point2 p = m_observedPlayer->getPosition();
+        const float s = getScale();
+        setPosition(visible.width / 2.0f - p.x * s, visible.height / 2.0f - p.y * s);
+    }
 
     /// Every computer player leaves, the observed one too.
     void removeEnemies() {
@@ -47,5 +58,8 @@ protected:
 
     eng::RefPtr<User> m_localPlayer;
     Player* m_observedPlayer = nullptr;  // not retained; cleared when it goes
+    /// While set the camera neither moves nor zooms: on the home screen, and
+    /// whenever the user neither plays nor spectates.
+    bool m_staticCamera = true;
     eng::RefVector<Enemy> m_enemies;
 };

@@ -168,16 +168,6 @@ void GameNode::updateScale() {
     setScale(SnakeMath::easeZoom(getScale(), m_targetZoom));
 }
 
-void GameNode::updatePosition() {
-    if (m_staticCamera || !m_observedPlayer) return;
-    const eng::Director* director = eng::Director::getInstance();
-    const eng::Point2 origin = director->getVisibleOrigin();
-    const eng::Size2 visible = director->getVisibleSize();
-    const eng::Point2 p = m_observedPlayer->getPosition();
-    const float s = getScale();
-    setPosition(origin.x + visible.width / 2.0f - p.x * s, origin.y + visible.height / 2.0f - p.y * s);
-}
-
 void GameNode::updatePlayerToObserve() {
     std::vector<PlayerNode*> candidates(m_enemies.begin(), m_enemies.end());
     if (isPlaying()) candidates.push_back(m_localPlayer.get());

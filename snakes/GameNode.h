@@ -40,7 +40,6 @@ public:
 
     // Camera.
     void updateScale() override;
-    void updatePosition() override;
     void updatePlayerToObserve();
     void updatePlayerToObserve(PlayerNode* player);
 
@@ -116,7 +115,6 @@ private:
     GameLayer* m_layer = nullptr;  // not retained
     double m_targetZoom = 0.0;
     bool m_startingEnemiesSpawned = false;
-    bool m_staticCamera = true;
     eng::RefPtr<eng::SpriteBatchNode> m_pinCoreBatch;
     eng::RefPtr<eng::SpriteBatchNode> m_pinBatch;
     bool m_hyperspeedTutorialPending = false;
