@@ -372,31 +372,6 @@ TEST_F(GameNodeCellsTest, AComputerPlayerLosingItsLastCellLeavesTheWorld) {
     EXPECT_EQ(eaten->referenceCount(), 2u);
 }
 
-TEST_F(GameNodeCellsTest, APlayersLastCellEatenIsToldWithWhoAteIt) {
-    std::vector<PlayerEnd> ends;
-    w.world->addPlayerEndedObserver([&ends](const PlayerEnd& end) { ends.push_back(end); });
-    w.startPlaying();
-    w.user()->setName("me");
-    userCellAt({1000.0f, 1000.0f}, 100.0);
-    EnemyPlayerNodeCells* small = w.addEnemy(20.0, {1010.0f, 1000.0f});
-    small->setName("Small");
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].victim, "Small");
-    EXPECT_EQ(ends[0].killer, "me");
-    EXPECT_TRUE(ends[0].killerIsUser);
-
-    EnemyPlayerNodeCells* big = w.addEnemy(1000.0, {1005.0f, 1000.0f});
-    big->setName("Big");
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(ends[1].victim, "me");
-    EXPECT_EQ(ends[1].killer, "Big");
-    EXPECT_TRUE(ends[1].victimIsUser);
-}
-
 TEST_F(GameNodeCellsTest, APelletGoesToTheFirstCellInPassOrderAndIsReplacedAtOnce) {
     w.startPlaying();
     PinNodeCells* pin = w.addPin();

@@ -1,12 +1,13 @@
 // What both modes' worlds do alike, on each mode's own world: the spawn
 // countdown, the camera's still and following states, the diamond pick-up
-// and its bookkeeping, and the end of the user's game.
+// and its bookkeeping, and the ends the user meets or causes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cells/CellsWorldSupport.h"
@@ -43,9 +44,22 @@ struct SnakesMode {
         snakes_test::layOut(enemy, {2000.0f, 3000.0f}, {1.0f, 0.0f});
         snakes_test::layOut(w.user(), enemy->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f},
                             {0.0f, 1.0f});
+        refreshAll(w);
+        return enemy;
+    }
+    /// A small snake whose head lies on the user's body.
+    static PlayerNode* addUsersVictim(const World& w) {
+        w.user()->addMass(300.0, false);
+        snakes_test::layOut(w.user(), {1000.0f, 1000.0f}, {1.0f, 0.0f});
+        EnemyPlayerNode* victim = w.addEnemy();
+        snakes_test::layOut(victim, w.user()->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f},
+                            {0.0f, 1.0f});
+        refreshAll(w);
+        return victim;
+    }
+    static void refreshAll(const World& w) {
         for (EnemyPlayerNode* e : w.world->getEnemies()) e->updateNearObjects();
         w.user()->updateNearObjects();
-        return enemy;
     }
 };
 
@@ -63,9 +77,21 @@ struct CellsMode {
     static PlayerNodeCells* addUsersEnd(const World& w) {
         putUserAt(w, {1010.0f, 1000.0f});
         EnemyPlayerNodeCells* enemy = w.addEnemy(100.0, {1000.0f, 1000.0f});
+        refreshAll(w);
+        return enemy;
+    }
+    /// A light computer player under the user's heavy cell.
+    static PlayerNodeCells* addUsersVictim(const World& w) {
+        BallNodeCells* cell = w.user()->getCells().front();
+        cell->setMass(100.0);
+        World::place(cell, {1000.0f, 1000.0f});
+        EnemyPlayerNodeCells* victim = w.addEnemy(20.0, {1010.0f, 1000.0f});
+        refreshAll(w);
+        return victim;
+    }
+    static void refreshAll(const World& w) {
         for (EnemyPlayerNodeCells* e : w.world->getEnemies()) e->updateNearObjects();
         w.user()->updateNearObjects();
-        return enemy;
     }
 };
 
@@ -224,6 +250,26 @@ TYPED_TEST(GameNodeSharedTest, TheUsersEndInAGameIsToldNotedAndHeardAndEndsTheGa
     EXPECT_TRUE(ends[0].victimIsUser);
     EXPECT_EQ(ends[0].killer, "Big");
     EXPECT_FALSE(ends[0].killerIsUser);
+}
+
+TYPED_TEST(GameNodeSharedTest, AnEndTheUserCausesIsToldWithTheUserAsTheOneWhoEndedIt) {
+    std::vector<PlayerEnd> ends;
+    this->world()->addPlayerEndedObserver([&ends](const PlayerEnd& end) { ends.push_back(end); });
+    this->w.user()->setName("me");
+    this->w.startPlaying();
+    auto* victim = TypeParam::addUsersVictim(this->w);
+    const eng::RefPtr<std::remove_pointer_t<decltype(victim)>> held(victim);
+    victim->setName("Small");
+    this->world()->checkCollisions();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].victim, "Small");
+    EXPECT_FALSE(ends[0].victimIsUser);
+    EXPECT_EQ(ends[0].killer, "me");
+    EXPECT_TRUE(ends[0].killerIsUser);
+    EXPECT_EQ(this->w.gameOvers, 0);
+    // The user played on: nothing is noted for the game-over panel.
+    EXPECT_EQ(this->w.layer->getUserDeathCause().getKind(), DeathCause::Kind::None);
+    EXPECT_EQ(std::count(this->world()->getEnemies().begin(), this->world()->getEnemies().end(), victim), 0);
 }
 
 }  // namespace

@@ -174,39 +174,6 @@ TEST_F(GameNodeCollisionTest, TheUserDyingInAGameEndsIt) {
     EXPECT_FALSE(enemy->getHead()->getNearPlayers().contains(w.user()));
 }
 
-TEST_F(GameNodeCollisionTest, EveryEndIsToldWithWhoseBodyItWas) {
-    std::vector<PlayerEnd> ends;
-    w.world->addPlayerEndedObserver([&ends](const PlayerEnd& end) { ends.push_back(end); });
-    EnemyPlayerNode* enemy = w.addEnemy(500.0);
-    EnemyPlayerNode* victim = w.addEnemy();
-    enemy->setName("Big");
-    victim->setName("Small");
-    w.user()->setName("me");
-    w.startPlaying();
-    layOut(enemy, {2000.0f, 3000.0f}, {1.0f, 0.0f});
-    w.user()->addMass(300.0, false);
-    layOut(w.user(), {1000.0f, 1000.0f}, {1.0f, 0.0f});
-    // The small snake runs into the user's body: the user ended it.
-    layOut(victim, w.user()->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f}, {0.0f, 1.0f});
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].victim, "Small");
-    EXPECT_EQ(ends[0].killer, "me");
-    EXPECT_TRUE(ends[0].killerIsUser);
-    EXPECT_FALSE(ends[0].victimIsUser);
-
-    // The user runs into the big snake's body.
-    layOut(w.user(), enemy->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f}, {0.0f, 1.0f});
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(ends[1].victim, "me");
-    EXPECT_EQ(ends[1].killer, "Big");
-    EXPECT_TRUE(ends[1].victimIsUser);
-    EXPECT_FALSE(ends[1].killerIsUser);
-}
-
 TEST_F(GameNodeCollisionTest, OutsideAGameTheUserTakesNoPart) {
     EnemyPlayerNode* enemy = w.addEnemy(500.0);
     layOut(enemy, {2000.0f, 3000.0f}, {1.0f, 0.0f});
