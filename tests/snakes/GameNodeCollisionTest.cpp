@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "SnakesTestSupport.h"
 #include "framework/DiamondSystem.h"
 
@@ -16,9 +15,9 @@ protected:
         for (EnemyPlayerNode* e : w.world->getEnemies()) e->updateNearObjects();
         w.user()->updateNearObjects();
     }
-    PinNode* addPin(eng::Point2 p, int type = 1) const {
+    PinNode* addPin(eng::Point2 p, int type = PinNode::kTypeFood) const {
         PinNode* pin = PinNode::createWithNodeGameLayer(nullptr, w.layer.get(), p, type);
-        w.world->didSpawnPins({pin}, false, type == 2 ? 2 : 1);
+        w.world->didSpawnPins({pin}, false, type == PinNode::kTypeDeadSnake ? type : PinNode::kTypeFood);
         return pin;
     }
 
@@ -76,7 +75,7 @@ TEST_F(GameNodeCollisionTest, APelletIsEatenOnceByTheFirstSnakeInOrder) {
 TEST_F(GameNodeCollisionTest, TheUserEatsAndScores) {
     w.startPlaying();
     layOut(w.user(), {2000.0f, 3000.0f}, {1.0f, 0.0f});
-    addPin({2010.0f, 3000.0f}, 2);
+    addPin({2010.0f, 3000.0f}, PinNode::kTypeDeadSnake);
     w.user()->updateNearObjects();
     w.world->checkCollisions();
     EXPECT_DOUBLE_EQ(w.user()->getMass(), 22.0);
@@ -147,7 +146,7 @@ TEST_F(GameNodeCollisionTest, DeadSnakeTurnsIntoPellets) {
         const float spread = 0.8f * static_cast<float>(static_cast<int>(dead->getRadius()));
         for (PinNode* pin : w.world->getDroppedPins()) {
             total += pin->getMass();
-            EXPECT_EQ(pin->getType(), 2);
+            EXPECT_EQ(pin->getType(), PinNode::kTypeDeadSnake);
             ASSERT_NE(pin->getCore(), nullptr);
             EXPECT_LE(pin->getPosition().x, 2000.0f + spread);
             EXPECT_GE(pin->getPosition().x, 2000.0f - spread);
@@ -279,7 +278,7 @@ TEST_F(GameNodeCollisionTest, AListedBodyKillsAfterItsSnakeLeftTheGame) {
     layOut(w.user(), {2004.0f, 3020.0f}, {0.0f, 1.0f});  // enemy head on the user's second segment
     enemy->updateNearObjects();
     ASSERT_TRUE(enemy->getHead()->getNearPlayers().contains(w.user()));
-    w.layer->setState(1);
+    w.layer->setState(GameLayerBase::kStateHome);
     w.world->checkCollisions();
     EXPECT_TRUE(w.world->getEnemies().empty());
     EXPECT_EQ(w.gameOvers, 0);
