@@ -246,21 +246,6 @@ void GameNodeCells::removeBumpers() {
     m_bumpers.clear();
 }
 
-void GameNodeCells::reset() {
-    m_enemySpawnCountdown = 0;
-    m_localPlayer->reset();
-    removePins();
-    removeEnemies();
-    if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->resetScore();
-}
-
-void GameNodeCells::enemyLeaves(EnemyPlayerNodeCells* enemy) {
-    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-    eng::RefPtr<EnemyPlayerNodeCells> keep(enemy);
-    enemy->remove();
-    m_enemies.eraseObject(enemy);
-}
-
 // ---- grid bookkeeping -------------------------------------------------------------
 
 void GameNodeCells::cellAdded(BallNodeCells* cell) {

@@ -44,9 +44,8 @@ public:
     void spawnStartingEnemies(int total);
     void spawnPins(int count, bool tellCells);
     void spawnBumpers(int count, bool tellCells);
-    void removePins();
+    void removePins() override;
     void removeBumpers();
-    void reset();
 
     // Collisions and neighbourhoods.
     void checkCollisions() override;
@@ -110,7 +109,6 @@ protected:
     void endFrameStep() override { m_cellGridStale = true; }
 
 private:
-    void enemyLeaves(EnemyPlayerNodeCells* enemy);
     void resyncCellGrid();
     void forgetAllNeighbours();
 

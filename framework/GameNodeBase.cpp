@@ -160,6 +160,14 @@ void GameNodeBase::update(float dt) {
     endFrameStep();
 }
 
+void GameNodeBase::reset() {
+    m_enemySpawnCountdown = 0;
+    resetUserPlayer();
+    removePins();
+    removeEnemies();
+    if (HudNodeBase* hud = getHud()) hud->resetScore();
+}
+
 // ---- taking part ------------------------------------------------------------------
 
 bool GameNodeBase::isPlaying() const {

@@ -43,6 +43,13 @@ public:
     virtual void checkCollisions() = 0;
     virtual void updatePinsVisibility() = 0;
     virtual void spawnEnemy(int extraMass) = 0;
+    virtual void removePins() = 0;
+    virtual void removeEnemies() = 0;
+
+    /// A fresh start for the field: the spawn countdown at 0 (an attempt on
+    /// the next step), the user's player reset, no pellets, no computer
+    /// players, the display's score at 0. The rest stays as it is.
+    void reset();
 
     /// A game of the user's is under way: the layer is in the playing state.
     [[nodiscard]] bool isPlaying() const;
@@ -132,6 +139,7 @@ protected:
     virtual void endFrameStep() {}
 
     // Hooks of the user's player.
+    virtual void resetUserPlayer() = 0;
     [[nodiscard]] virtual const eng::Node* userPlayer() const = 0;
     /// One more diamond for the game-over panel to pay out.
     virtual void addUserDiamondThisGame() = 0;

@@ -34,7 +34,7 @@ public:
     }
 
     /// Every computer player leaves, the observed one too.
-    void removeEnemies() {
+    void removeEnemies() override {
         for (Enemy* enemy : m_enemies.snapshot()) {
             if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
             enemy->remove();
@@ -43,6 +43,17 @@ public:
     }
 
 protected:
+    void resetUserPlayer() override { m_localPlayer->reset(); }
+
+    /// A computer player is out: the camera lets it go and the world's list
+    /// releases it.
+    void enemyLeaves(Enemy* enemy) {
+        if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
+        const eng::RefPtr<Enemy> keep(enemy);
+        enemy->remove();
+        m_enemies.eraseObject(enemy);
+    }
+
     /// The computer players in list order, then the user's while a game runs.
     [[nodiscard]] std::vector<Player*> takingPart() const {
         return takingPartOf<Player>(m_enemies, m_localPlayer.get());

@@ -226,13 +226,9 @@ void GameNode::removePins() {
     m_droppedPins.clear();
 }
 
-void GameNode::reset() {
-    m_enemySpawnCountdown = 0;
+void GameNode::resetUserPlayer() {
     m_localPlayer->reset();
     m_localPlayer->hide();
-    removePins();
-    removeEnemies();
-    if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->resetScore();
 }
 
 int GameNode::countPinsOfType(int type) const {
@@ -469,10 +465,7 @@ void GameNode::handleDeath(PlayerNode* dead) {
         endUserGame([this] { m_localPlayer->reset(); });
         return;
     }
-    auto* enemy = static_cast<EnemyPlayerNode*>(dead);
-    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-    m_enemies.eraseObject(enemy);
-    enemy->remove();
+    enemyLeaves(static_cast<EnemyPlayerNode*>(dead));
 }
 
 void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {

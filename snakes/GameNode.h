@@ -46,12 +46,11 @@ public:
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
-    void removePins();
+    void removePins() override;
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.
     void pinFlightStarted(PinNode* pin);
     void pinFlightEnded(PinNode* pin);
-    void reset();
 
     // Collisions and neighbourhoods.
     void checkCollisions() override;
@@ -92,6 +91,8 @@ public:
     ~GameNode() override;
 
 protected:
+    /// Hidden until a game places it.
+    void resetUserPlayer() override;
     void stepUserPlayer(float dt) override;
     void stepComputerPlayers(float dt) override;
     /// Only the visible pellets that dead snakes left are stepped.

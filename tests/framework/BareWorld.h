@@ -12,9 +12,12 @@ public:
     void checkCollisions() override {}
     void updatePinsVisibility() override {}
     void spawnEnemy(int /*extraMass*/) override {}
+    void removePins() override {}
+    void removeEnemies() override {}
 
 protected:
     void stepUserPlayer(float /*dt*/) override {}
+    void resetUserPlayer() override {}
     void stepComputerPlayers(float /*dt*/) override {}
     [[nodiscard]] int countEnemies() const override { return 0; }
     [[nodiscard]] const eng::Node* userPlayer() const override { return nullptr; }
