@@ -23,8 +23,8 @@ class HudNodeBase;
 /// and what the collision passes do alike for the user (the sounds, the score,
 /// the diamond pick-up, the word of an end, the game-over sequence).
 ///
-/// A mode supplies its players and passes: the operations named below, and
-/// the hooks of the frame step.
+/// A mode's world derives from `GameWorld` over its kinds of player and
+/// supplies its passes: the operations named below and the hooks.
 class GameNodeBase : public eng::Node {
 public:
     /// The frame step, called by the game layer (not by the scheduler), in
