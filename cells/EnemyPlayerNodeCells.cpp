@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "catalogue/GameData.h"
 #include "cells/BallNodeCells.h"
@@ -13,7 +12,6 @@
 #include "engine/core/SharedRandom.h"
 #include "framework/DiamondNode.h"
 #include "framework/GameLayerBase.h"
-#include "frontend/HomeGui.h"
 
 namespace {
 
@@ -43,19 +41,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSideMargin = 300.0;
 constexpr double kEndMargin = 450.0;
 
-/// The names the players of `layer`'s world carry now, and the nickname the
-/// user will play under: a newcomer takes none of them.
-std::unordered_set<std::string> namesInUse(const GameLayerCells* layer) {
-    std::unordered_set<std::string> names;
-    const GameNodeCells* world = layer ? layer->getGameNode() : nullptr;
-    if (world) {
-        for (const EnemyPlayerNodeCells* enemy : world->getEnemies()) names.insert(enemy->getName());
-        if (const LocalPlayerNodeCells* user = world->getLocalPlayer()) names.insert(user->getName());
-    }
-    if (const HomeGui* home = layer ? layer->getHomeGui() : nullptr) names.insert(home->getNickname());
-    return names;
-}
-
 }  // namespace
 
 EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
@@ -65,7 +50,7 @@ EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* p
 bool EnemyPlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     GameData* data = GameData::getInstance();
     // Named before the first cell exists, so that its label shows the name.
-    setName(data->generateRandomName(namesInUse(layer)));
+    setName(data->generateRandomName(GameNodeBase::namesInUse(layer ? layer->getGameNode() : nullptr, layer)));
     const std::string key = data->getRandomSkinName(false);
     setSkin(data->getSkinData(key, false));
     setSkinColor(data->getRandomColorForSkin(key, false));

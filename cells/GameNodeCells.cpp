@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "catalogue/GlobalLeaderboardManager.h"
 #include "cells/BallNodeCells.h"
 #include "cells/BumperNodeCells.h"
 #include "cells/CellsMath.h"
@@ -13,7 +12,6 @@
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
 #include "cells/PinNodeCells.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/UserDefault.h"
@@ -21,16 +19,11 @@
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "host/NotificationNames.h"
-#include "persistence/GameSaveData.h"
 
 namespace {
 
 constexpr int kDiamondCapacity = 4;
 constexpr int kStartingDiamonds = 4;
-constexpr int kCollisionPeriod = 3;
-constexpr int kVisibilityPeriod = 60;
-constexpr int kRankPeriod = 300;
-constexpr int kMaxScorePeriod = 1800;
 constexpr float kNearPlayerReach = 750.0f;
 constexpr float kNearDiamondReach = 500.0f;
 constexpr float kPinReachFrames = 500.0f;
@@ -44,15 +37,6 @@ constexpr float kBounceVolume = 0.4f;
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
 
-constexpr eng::RGB8 kPalette[12] = {
-    {249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
-    {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7},
-};
-
-bool actionButtonEnabled() {
-    return eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true);
-}
-
 }  // namespace
 
 GameNodeCells* GameNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
@@ -63,6 +47,8 @@ GameNodeCells::GameNodeCells() {
     m_worldWidth = CellsMath::kWorldWidth;
     m_worldHeight = CellsMath::kWorldHeight;
     m_snakeMode = false;
+    m_maxEnemies = kMaxEnemies;
+    m_diamondScale = kDiamondScale;
 }
 
 GameNodeCells::~GameNodeCells() {
@@ -94,6 +80,8 @@ float GameNodeCells::referenceSpeed() {
 
 bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     m_layer = layer;
+    m_gameLayer = layer;
+    if (layer) setGameOverHandler([layer] { layer->gameIsOver(); });
     // Cells and pellets reach the world through the layer from their creation on.
     if (layer) layer->setGameNode(this);
     m_worldDiagonal = eng::Point2{m_worldWidth, m_worldHeight}.length();
@@ -143,33 +131,14 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
 
 // ---- frame step -----------------------------------------------------------------
 
-void GameNodeCells::update(float dt) {
-    // The physics step moved the bodies' cells after the last frame.
+void GameNodeCells::beginFrameStep() {
     if (m_cellGridStale) resyncCellGrid();
+}
 
-    m_localPlayer->update(dt);
-    updateScale();
-    checkBumperCollisions();
-    updatePosition();
-    if (m_frameCounter % kCollisionPeriod == 0) {
-        checkCollisions();
-        if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->updateLeaderboard();
-    }
+void GameNodeCells::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
+
+void GameNodeCells::stepComputerPlayers(float dt) {
     for (EnemyPlayerNodeCells* enemy : m_enemies.snapshot()) enemy->update(dt);
-
-    if (--m_spawnCountdown <= 0) {
-        m_spawnCountdown = kEnemySpawnInterval;
-        if (static_cast<int>(m_enemies.size()) < m_maxEnemies) spawnEnemy(0);
-    }
-    if (m_frameCounter % kVisibilityPeriod == 0) updatePinsVisibility();
-    if (m_frameCounter % kRankPeriod == 0 && isPlaying()) {
-        GlobalLeaderboardManager::getInstance()->updateMaxScore();
-        if (HudNodeBase* hud = m_layer->getHudNode()) hud->updateGlobalRankLabel();
-    }
-    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
-    ++m_frameCounter;
-    // The physics step comes next and moves cells behind the lookup's back.
-    m_cellGridStale = true;
 }
 
 void GameNodeCells::resyncCellGrid() {
@@ -190,17 +159,9 @@ void GameNodeCells::resyncCellGrid() {
 
 void GameNodeCells::updateScale() {
     // Without a player to follow the camera holds still.
-    if (m_staticMode || !m_observedPlayer) return;
+    if (m_staticCamera || !m_observedPlayer) return;
     m_targetScale = CellsMath::zoomTarget(m_observedPlayer->getMaxDistanceBetweenCenter());
     setScale(CellsMath::zoomStep(getScale(), m_targetScale));
-}
-
-void GameNodeCells::updatePosition() {
-    if (m_staticMode || !m_observedPlayer) return;
-    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-    const eng::Point2 observed = m_observedPlayer->getPosition();
-    const float scale = getScale();
-    setPosition(visible.width / 2.0f - observed.x * scale, visible.height / 2.0f - observed.y * scale);
 }
 
 void GameNodeCells::updatePlayerToObserve(PlayerNodeCells* player) { m_observedPlayer = player; }
@@ -279,38 +240,12 @@ void GameNodeCells::removePins() {
     m_pins.clear();
 }
 
-void GameNodeCells::removeEnemies() {
-    const std::vector<EnemyPlayerNodeCells*> enemies = m_enemies.snapshot();
-    for (EnemyPlayerNodeCells* enemy : enemies) {
-        if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-        enemy->remove();
-    }
-    m_enemies.clear();
-}
-
 void GameNodeCells::removeBumpers() {
     for (BumperNodeCells* bumper : m_bumpers) {
         bumper->setInWorld(false);
         bumper->remove();
     }
     m_bumpers.clear();
-}
-
-void GameNodeCells::reset() {
-    m_spawnCountdown = 0;
-    m_localPlayer->reset();
-    removePins();
-    removeEnemies();
-    if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->resetScore();
-}
-
-eng::RGB8 GameNodeCells::getRandomColor() { return kPalette[eng::randomInt(1, 12) - 1]; }
-
-void GameNodeCells::enemyLeaves(EnemyPlayerNodeCells* enemy) {
-    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-    eng::RefPtr<EnemyPlayerNodeCells> keep(enemy);
-    enemy->remove();
-    m_enemies.eraseObject(enemy);
 }
 
 // ---- grid bookkeeping -------------------------------------------------------------
@@ -323,26 +258,6 @@ void GameNodeCells::cellAdded(BallNodeCells* cell) {
 void GameNodeCells::cellMoved(BallNodeCells* cell) { m_cellGrid.move(cell, cell->getPosition()); }
 
 void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
-
-// ---- participants -----------------------------------------------------------------
-
-bool GameNodeCells::isPlaying() const { return m_layer && m_layer->getState() == GameLayerBase::kStatePlaying; }
-
-bool GameNodeCells::takesPart(const PlayerNodeCells* player) const {
-    return player != m_localPlayer.get() || isPlaying();
-}
-
-std::vector<PlayerNodeCells*> GameNodeCells::takingPart() const {
-    std::vector<PlayerNodeCells*> players(m_enemies.begin(), m_enemies.end());
-    if (isPlaying() && m_localPlayer) players.push_back(m_localPlayer.get());
-    return players;
-}
-
-void GameNodeCells::playEffect(const char* file, float volume) const {
-    if (m_layer && m_layer->isAudioOn()) {
-        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
-    }
-}
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
@@ -436,46 +351,14 @@ void GameNodeCells::updatePinsVisibility() {
 
 BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeCells* eaten) {
     eater->addMass(eaten->getMass(), false);
-    if (eater->getPlayer() == m_localPlayer.get()) {
-        playEffect("eat.wav", 0.3f);
-        if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) {
-            // The score grows by the size reached, not by the size eaten.
-            hud->addScore(static_cast<long long>(eater->getMass()));
-            hud->updateActionButtonColor();
-        }
-    }
+    // The score grows by the size reached, not by the size eaten.
+    if (eater->getPlayer() == m_localPlayer.get()) userAte("eat.wav", static_cast<long long>(eater->getMass()), false);
     return eaten;
-}
-
-void GameNodeCells::reportEnd(const PlayerNodeCells* eaten, const PlayerNodeCells* eater) const {
-    // What the game-over panel will say, told where the feed is told; the
-    // user's own merges end nobody.
-    if (eaten == m_localPlayer.get() && eater && eater != eaten && m_layer) {
-        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Eaten, eater->getName()));
-    }
-    PlayerEnd end;
-    end.victim = eaten->getName();
-    end.victimIsUser = eaten == m_localPlayer.get();
-    if (eater && eater != eaten) {
-        end.killer = eater->getName();
-        end.killerIsUser = eater == m_localPlayer.get();
-    }
-    reportPlayerEnded(end);
-}
-
-void GameNodeCells::userCollectedDiamond() {
-    playEffect("point.wav", 0.3f);
-    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
-    GameSaveData* save = GameSaveData::getInstance();
-    save->addDiamonds(1);
-    save->save(true);
-    m_localPlayer->increaseDiamondsThisGame();
 }
 
 void GameNodeCells::checkCollisions() {
     const std::vector<PlayerNodeCells*> players = takingPart();
     LocalPlayerNodeCells* user = m_localPlayer.get();
-    HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
     eng::RefVector<BallNodeCells> eatenCells;
     // Who ate each of `eatenCells`, kept: an eater may leave the world
     // later in the pass, before its victim is told.
@@ -526,14 +409,8 @@ void GameNodeCells::checkCollisions() {
                 pin->setEaten(true);
                 eatenPins.pushBack(pin);
                 if (player != user) continue;
-                playEffect("point.wav", 0.3f);
-                if (hud) {
-                    hud->addScore(PinNodeCells::getMass());
-                    hud->updateActionButtonColor();
-                    if (m_splitTutorialPending && cell->getMass() >= CellsMath::kMinSplitMass && !actionButtonEnabled()) {
-                        hud->showActionTutorial();
-                    }
-                }
+                userAte("point.wav", PinNodeCells::getMass(),
+                        m_splitTutorialPending && cell->getMass() >= CellsMath::kMinSplitMass);
             }
         }
     }
@@ -541,15 +418,13 @@ void GameNodeCells::checkCollisions() {
     if (m_diamondSystem) {
         for (PlayerNodeCells* player : players) {
             for (BallNodeCells* cell : player->getCells()) {
-                for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {
-                    if (diamond->isBeingCollected()) continue;
-                    const float reach = static_cast<float>(cell->getRadius()) + DiamondSystem::getDiamondRadius(diamond);
-                    if (!(diamond->getPosition().distance(cell->getPosition()) < reach)) continue;
-                    diamond->setTargetPoint(cell->getPosition());
-                    diamond->doRemoveAnimation();
-                    m_diamondSystem->addDiamondRandomly(kDiamondScale);
-                    if (player == user) userCollectedDiamond();
-                }
+                // Each cell looks at the diamonds as they are now, replacements
+                // placed for an earlier cell of this pass included.
+                const eng::Point2 c = cell->getPosition();
+                const auto r = static_cast<float>(cell->getRadius());
+                collectTouchedDiamonds(
+                    m_diamondSystem->getDiamonds(),
+                    [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c, player == user);
             }
         }
     }
@@ -559,16 +434,10 @@ void GameNodeCells::checkCollisions() {
         PlayerNodeCells* owner = cell->getPlayer();
         if (!owner) continue;
         if (owner->getCells().size() <= 1) {
-            if (owner != user || isPlaying()) reportEnd(owner, eaters.at(i));
+            if (owner != user || isPlaying()) reportEnd<PlayerNodeCells>(owner, eaters.at(i), DeathCause::Kind::Eaten);
             if (owner == user) {
                 if (!isPlaying()) continue;
-                playEffect("enemy.wav", 1.0f);
-                cell->reset();
-                if (m_gameOverHandler) {
-                    m_gameOverHandler();
-                } else if (m_layer) {
-                    m_layer->gameIsOver();
-                }
+                endUserGame([cell] { cell->reset(); });
             } else if (auto* enemy = dynamic_cast<EnemyPlayerNodeCells*>(owner)) {
                 enemyLeaves(enemy);
             }

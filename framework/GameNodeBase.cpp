@@ -1,15 +1,42 @@
 #include "framework/GameNodeBase.h"
 
+#include <array>
+
 #include "catalogue/GameData.h"
+#include "catalogue/GlobalLeaderboardManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/SharedRandom.h"
+#include "engine/core/UserDefault.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/LayerColor.h"
+#include "framework/GameLayerBase.h"
+#include "framework/HudNodeBase.h"
+#include "frontend/HomeGui.h"
+#include "host/NotificationNames.h"
+#include "persistence/GameSaveData.h"
 
 namespace {
 
 /// How many world sizes the ground covers on each axis, so that the edges of
 /// the world never show empty space however far the camera zooms out.
 constexpr float kGroundExtent = 5.0f;
+
+/// Both modes eat and pick up at this volume.
+constexpr float kPickUpVolume = 0.3f;
+
+constexpr std::array<eng::RGB8, 12> kPalette{{{249, 255, 7},
+                                              {255, 7, 87},
+                                              {7, 243, 255},
+                                              {255, 200, 7},
+                                              {7, 145, 255},
+                                              {7, 255, 200},
+                                              {255, 7, 243},
+                                              {127, 255, 7},
+                                              {244, 7, 78},
+                                              {113, 7, 255},
+                                              {7, 52, 255},
+                                              {191, 255, 7}}};
 
 float scaleFrom(const Json::Value& record, const char* key) {
     // A record without a usable scale shows the tile at its own size.
@@ -99,3 +126,109 @@ void GameNodeBase::buildEdge() {
 }
 
 void GameNodeBase::handleWorldSkinChange(eng::Ref* /*sender*/) { initGrid(); }
+
+// ---- frame step -------------------------------------------------------------------
+
+void GameNodeBase::update(float dt) {
+    beginFrameStep();
+    stepUserPlayer(dt);
+    updateScale();
+    checkFrameCollisions();
+    updatePosition();
+
+    if (m_frameCounter % kCollisionPeriod == 0) {
+        checkCollisions();
+        if (HudNodeBase* hud = getHud()) hud->updateLeaderboard();
+    }
+
+    stepComputerPlayers(dt);
+    stepPellets(dt);
+
+    if (--m_enemySpawnCountdown <= 0) {
+        m_enemySpawnCountdown = kEnemySpawnInterval;
+        if (countEnemies() < m_maxEnemies && mayAddEnemies()) spawnEnemy(0);
+    }
+
+    if (m_frameCounter % kCullingPeriod == 0) updatePinsVisibility();
+    if (m_frameCounter % kRankLabelPeriod == 0 && isPlaying()) {
+        if (raisesMaxScoreWithRankLabel()) GlobalLeaderboardManager::getInstance()->updateMaxScore();
+        if (HudNodeBase* hud = getHud()) hud->updateGlobalRankLabel();
+    }
+    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying())
+        GlobalLeaderboardManager::getInstance()->updateMaxScore();
+
+    ++m_frameCounter;
+    endFrameStep();
+}
+
+void GameNodeBase::reset() {
+    m_enemySpawnCountdown = 0;
+    resetUserPlayer();
+    removePins();
+    removeEnemies();
+    if (HudNodeBase* hud = getHud()) hud->resetScore();
+}
+
+// ---- taking part ------------------------------------------------------------------
+
+bool GameNodeBase::isPlaying() const {
+    return m_gameLayer && m_gameLayer->getState() == GameLayerBase::kStatePlaying;
+}
+
+bool GameNodeBase::takesPart(const eng::Node* player) const { return player != userPlayer() || isPlaying(); }
+
+std::unordered_set<std::string> GameNodeBase::namesInUse(const GameNodeBase* world,
+                                                         const GameLayerBase* layer) {
+    std::unordered_set<std::string> names;
+    if (world) world->addPlayerNames(names);
+    if (const HomeGui* home = layer ? layer->getHomeGui() : nullptr) names.insert(home->getNickname());
+    return names;
+}
+
+eng::RGB8 GameNodeBase::getRandomColor() {
+    return kPalette[static_cast<std::size_t>(eng::randomInt(1, static_cast<int>(kPalette.size())) - 1)];
+}
+
+// ---- what the passes do for the user ----------------------------------------------
+
+void GameNodeBase::playEffect(const char* file, float volume) const {
+    if (m_gameLayer && m_gameLayer->isAudioOn()) {
+        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
+    }
+}
+
+HudNodeBase* GameNodeBase::getHud() const { return m_gameLayer ? m_gameLayer->getHudNode() : nullptr; }
+
+void GameNodeBase::userAte(const char* sound, long long points, bool offerActionTutorial) {
+    playEffect(sound, kPickUpVolume);
+    HudNodeBase* hud = getHud();
+    if (!hud) return;
+    hud->addScore(points);
+    hud->updateActionButtonColor();
+    if (offerActionTutorial &&
+        !eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true)) {
+        hud->showActionTutorial();
+    }
+}
+
+void GameNodeBase::userCollectedDiamond() {
+    playEffect("point.wav", kPickUpVolume);
+    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
+    GameSaveData* save = GameSaveData::getInstance();
+    save->addDiamonds(1);
+    save->save(true);
+    addUserDiamondThisGame();
+}
+
+void GameNodeBase::tellEnd(const std::string& victim, bool victimIsUser, const std::string* killer,
+                           bool killerIsUser, DeathCause::Kind how) const {
+    if (victimIsUser && killer && m_gameLayer) m_gameLayer->noteUserDeath(DeathCause(how, *killer));
+    PlayerEnd end;
+    end.victim = victim;
+    end.victimIsUser = victimIsUser;
+    if (killer) {
+        end.killer = *killer;
+        end.killerIsUser = killerIsUser;
+    }
+    reportPlayerEnded(end);
+}

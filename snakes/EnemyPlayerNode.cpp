@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_set>
 
 #include "catalogue/GameData.h"
 #include "engine/core/SharedRandom.h"
-#include "frontend/HomeGui.h"
 #include "snakes/BodyBallNode.h"
 #include "snakes/GameLayer.h"
 #include "snakes/GameNode.h"
@@ -24,19 +22,6 @@ constexpr int kPlacementDraws = 100;
 constexpr double kPlacementClearance = 200.0;
 constexpr int kMaxFoodPellets = 50;
 constexpr float kRadiansPerDegree = 0.017453292f;
-
-/// The names the players of `layer`'s world carry now, and the nickname the
-/// user will play under: a newcomer takes none of them.
-std::unordered_set<std::string> namesInUse(const GameLayer* layer) {
-    std::unordered_set<std::string> names;
-    const GameNode* world = layer ? layer->getGameNode() : nullptr;
-    if (world) {
-        for (const EnemyPlayerNode* enemy : world->getEnemies()) names.insert(enemy->getName());
-        if (const LocalPlayerNode* user = world->getLocalPlayer()) names.insert(user->getName());
-    }
-    if (const HomeGui* home = layer ? layer->getHomeGui() : nullptr) names.insert(home->getNickname());
-    return names;
-}
 
 /// 100 at 50 units, 2500 at the 10-unit floor.
 float closenessWeight(float gap) {
@@ -55,7 +40,8 @@ EnemyPlayerNode* EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(eng::
 bool EnemyPlayerNode::initWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer,
                                                              eng::Node* container) {
     GameData* data = GameData::getInstance();
-    setName(data->generateRandomName(namesInUse(layer)));
+    setName(
+        data->generateRandomName(GameNodeBase::namesInUse(layer ? layer->getGameNode() : nullptr, layer)));
     const std::string skinName = data->getRandomSkinName(true);
     setSkin(data->getSkinData(skinName, true));
     setColor(data->getRandomColorForSkin(skinName, true));
@@ -99,7 +85,7 @@ void EnemyPlayerNode::makeDecision() {
 
     GameNode* world = getGameNode();
     const PlayerNode* user = world ? world->getLocalPlayer() : nullptr;
-    const bool playing = m_layer && m_layer->getState() == 2;
+    const bool playing = m_layer && m_layer->getState() == GameLayerBase::kStatePlaying;
 
     // 1. Away from the bodies that count this time.
     eng::Point2 away;
@@ -119,7 +105,7 @@ void EnemyPlayerNode::makeDecision() {
     int counted = 0;
     for (PinNode* pin : m_head->getNearPins()) {
         if (counted >= kMaxFoodPellets) break;
-        if (pin->getType() != 2) continue;
+        if (pin->getType() != PinNode::kTypeDeadSnake) continue;
         ++counted;
         const eng::Point2 toPin = pin->getPosition() - h;
         food += toPin.normalized() * closenessWeight(toPin.length());

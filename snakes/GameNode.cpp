@@ -1,12 +1,9 @@
 #include "snakes/GameNode.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cmath>
 
-#include "catalogue/GlobalLeaderboardManager.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/UserDefault.h"
@@ -16,7 +13,6 @@
 #include "framework/HudNodeBase.h"
 #include "host/NotificationNames.h"
 #include "host/RemoteParams.h"
-#include "persistence/GameSaveData.h"
 #include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/GameLayer.h"
@@ -29,12 +25,6 @@
 
 namespace {
 
-constexpr int kPlayingState = 2;
-constexpr int kHomeState = 1;
-constexpr int kCollisionPeriod = 3;
-constexpr int kCullingPeriod = 60;
-constexpr int kRankLabelPeriod = 300;
-constexpr int kMaxScorePeriod = 1800;
 constexpr float kReach = 60.0f * SnakeMath::kBaseSpeed;  // a second of travel: 180
 constexpr float kNearSegmentReach = 4.0f * kReach;       // 720
 constexpr float kNearDiamondReach = 5.0f * kReach;       // 900
@@ -45,18 +35,8 @@ constexpr float kPinCellSize = 256.0f;
 constexpr int kBatchCapacity = 29;
 constexpr unsigned kUserWorldOrder = UINT_MAX;
 
-constexpr std::array<eng::RGB8, 12> kPalette{{{249, 255, 7},
-                                              {255, 7, 87},
-                                              {7, 243, 255},
-                                              {255, 200, 7},
-                                              {7, 145, 255},
-                                              {7, 255, 200},
-                                              {255, 7, 243},
-                                              {127, 255, 7},
-                                              {244, 7, 78},
-                                              {113, 7, 255},
-                                              {7, 52, 255},
-                                              {191, 255, 7}}};
+/// The user's snake weighs this much before the action tutorial is offered.
+constexpr double kActionTutorialMass = 15.0;
 
 double squared(double v) { return v * v; }
 
@@ -64,6 +44,11 @@ double squared(double v) { return v * v; }
 
 GameNode* GameNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     return eng::createAutoreleased<GameNode>(parent, layer);
+}
+
+GameNode::GameNode() {
+    m_maxEnemies = kMaxEnemies;
+    m_diamondScale = kDiamondScale;
 }
 
 GameNode::~GameNode() {
@@ -94,6 +79,8 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinCellSize);
 
     m_layer = layer;
+    m_gameLayer = layer;
+    if (layer) setGameOverHandler([layer] { layer->gameIsOver(); });
     // Pellets and snakes reach the world through the layer while the world is
     // still being built.
     if (layer) layer->setGameNode(this);
@@ -145,39 +132,22 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
 
 // ---- frame step -------------------------------------------------------------------
 
-void GameNode::update(float dt) {
-    m_localPlayer->update(dt);
-    updateScale();
-    updatePosition();
+void GameNode::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
 
-    if (m_frameCounter % kCollisionPeriod == 0) {
-        checkCollisions();
-        if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->updateLeaderboard();
-    }
-
+void GameNode::stepComputerPlayers(float dt) {
     for (std::size_t i = 0; i < m_enemies.size(); ++i) m_enemies[i]->update(dt);
+}
 
+void GameNode::stepPellets(float dt) {
     for (std::size_t i = 0; i < m_droppedPins.size(); ++i) {
         PinNode* pin = m_droppedPins[i];
-        if (pin->getType() == 2 && pin->areSpritesVisible()) pin->update(dt);
+        if (pin->getType() == PinNode::kTypeDeadSnake && pin->areSpritesVisible()) pin->update(dt);
     }
+}
 
-    if (--m_enemySpawnCountdown <= 0) {
-        m_enemySpawnCountdown = kEnemySpawnInterval;
-        if (static_cast<int>(m_enemies.size()) < m_maxEnemies &&
-            !RemoteParams::getInstance()->isAppleRestrictionActive()) {
-            spawnEnemy(0);
-        }
-    }
+bool GameNode::mayAddEnemies() const { return !RemoteParams::getInstance()->isAppleRestrictionActive(); }
 
-    if (m_frameCounter % kCullingPeriod == 0) updatePinsVisibility();
-    if (m_frameCounter % kRankLabelPeriod == 0 && isPlaying() && m_layer->getHudNode()) {
-        m_layer->getHudNode()->updateGlobalRankLabel();
-    }
-    if (m_frameCounter % kMaxScorePeriod == 0 && isPlaying())
-        GlobalLeaderboardManager::getInstance()->updateMaxScore();
-
-    ++m_frameCounter;
+void GameNode::endFrameStep() {
     updateTotalMass();
     m_nameTags->refresh(takingPart(), getScale());
 }
@@ -194,19 +164,9 @@ void GameNode::updateTotalMass() {
 
 void GameNode::updateScale() {
     if (m_staticCamera || !m_observedPlayer) return;
-    const bool spectating = m_layer && m_layer->getState() == kHomeState;
+    const bool spectating = m_layer && m_layer->getState() == GameLayerBase::kStateHome;
     m_targetZoom = SnakeMath::targetZoom(m_observedPlayer->getRadius(), spectating);
     setScale(SnakeMath::easeZoom(getScale(), m_targetZoom));
-}
-
-void GameNode::updatePosition() {
-    if (m_staticCamera || !m_observedPlayer) return;
-    const eng::Director* director = eng::Director::getInstance();
-    const eng::Point2 origin = director->getVisibleOrigin();
-    const eng::Size2 visible = director->getVisibleSize();
-    const eng::Point2 p = m_observedPlayer->getPosition();
-    const float s = getScale();
-    setPosition(origin.x + visible.width / 2.0f - p.x * s, origin.y + visible.height / 2.0f - p.y * s);
 }
 
 void GameNode::updatePlayerToObserve() {
@@ -250,14 +210,6 @@ void GameNode::spawnStartingEnemiesIfNeeded(int count) {
     for (int i = 0; i < count - big; ++i) spawnEnemy(eng::randomInt(10, 500));
 }
 
-void GameNode::removeEnemies() {
-    for (EnemyPlayerNode* enemy : m_enemies.snapshot()) {
-        if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
-        enemy->remove();
-    }
-    m_enemies.clear();
-}
-
 void GameNode::pinFlightStarted(PinNode* pin) { m_pinsInFlight.push_back(pin); }
 
 void GameNode::pinFlightEnded(PinNode* pin) {
@@ -275,37 +227,9 @@ void GameNode::removePins() {
     m_droppedPins.clear();
 }
 
-void GameNode::reset() {
-    m_enemySpawnCountdown = 0;
+void GameNode::resetUserPlayer() {
     m_localPlayer->reset();
     m_localPlayer->hide();
-    removePins();
-    removeEnemies();
-    if (m_layer && m_layer->getHudNode()) m_layer->getHudNode()->resetScore();
-}
-
-eng::RGB8 GameNode::getRandomColor() {
-    return kPalette[static_cast<std::size_t>(eng::randomInt(1, static_cast<int>(kPalette.size())) - 1)];
-}
-
-// ---- taking part ------------------------------------------------------------------
-
-bool GameNode::isPlaying() const { return m_layer && m_layer->getState() == kPlayingState; }
-
-bool GameNode::takesPart(const PlayerNode* player) const {
-    return player != m_localPlayer.get() || isPlaying();
-}
-
-std::vector<PlayerNode*> GameNode::takingPart() const {
-    std::vector<PlayerNode*> players(m_enemies.begin(), m_enemies.end());
-    if (isPlaying()) players.push_back(m_localPlayer.get());
-    return players;
-}
-
-void GameNode::playEffect(const char* file, float volume) const {
-    if (m_layer && m_layer->isAudioOn()) {
-        eng::AudioEngine::getInstance()->playEffect(file, false, GameLayerBase::effectVolume(volume));
-    }
 }
 
 int GameNode::countPinsOfType(int type) const {
@@ -469,28 +393,6 @@ bool GameNode::mayEatNearPin(eng::Point2 h, double radius) const {
     });
 }
 
-void GameNode::userAte(const PinNode* pin) {
-    playEffect("point.wav", 0.3f);
-    HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr;
-    if (hud) {
-        hud->addScore(pin->getMass());
-        hud->updateActionButtonColor();
-    }
-    if (m_hyperspeedTutorialPending && m_localPlayer->getMass() >= 15.0 &&
-        !eng::UserDefault::getInstance()->getBoolForKey("action_button_enabled", true) && hud) {
-        hud->showActionTutorial();
-    }
-}
-
-void GameNode::userCollectedDiamond() {
-    playEffect("point.wav", 0.3f);
-    eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kIncreaseDiamonds);
-    m_localPlayer->increaseDiamondsThisGame();
-    GameSaveData* save = GameSaveData::getInstance();
-    save->addDiamonds(1);
-    save->save(true);
-}
-
 void GameNode::checkCollisions() {
     const std::vector<PlayerNode*> players = takingPart();
     std::vector<PlayerNode*> dead;
@@ -527,7 +429,10 @@ void GameNode::checkCollisions() {
             pin->setTargetPoint(h);
             pin->setInWorld(false);
             eaten.push_back(pin);
-            if (a == m_localPlayer.get()) userAte(pin);
+            if (a == m_localPlayer.get()) {
+                userAte("point.wav", pin->getMass(),
+                        m_hyperspeedTutorialPending && m_localPlayer->getMass() >= kActionTutorialMass);
+            }
         }
         maxRadius = std::max(maxRadius, a->getRadius());
     }
@@ -536,20 +441,14 @@ void GameNode::checkCollisions() {
     const std::vector<DiamondNode*> diamonds = m_diamondSystem->getDiamonds();
     for (PlayerNode* a : players) {
         const eng::Point2 h = a->getHead()->getPosition();
-        for (DiamondNode* diamond : diamonds) {
-            if (diamond->isBeingCollected()) continue;
-            const float radius = DiamondSystem::getDiamondRadius(diamond);
-            if (h.distanceSquared(diamond->getPosition()) >= radius * radius) continue;
-            diamond->setTargetPoint(a->getPosition());
-            diamond->doRemoveAnimation();
-            m_diamondSystem->addDiamondRandomly(kDiamondScale);
-            if (a == m_localPlayer.get()) userCollectedDiamond();
-        }
+        collectTouchedDiamonds(
+            diamonds, [h](eng::Point2 p, float radius) { return h.distanceSquared(p) < radius * radius; },
+            a->getPosition(), a == m_localPlayer.get());
     }
 
     // Every end is told before any dead snake is let go: a killer may be one
     // of the dead.
-    for (std::size_t i = 0; i < dead.size(); ++i) reportEnd(dead[i], killers[i]);
+    for (std::size_t i = 0; i < dead.size(); ++i) reportEnd(dead[i], killers[i], DeathCause::Kind::Crashed);
     for (PlayerNode* player : dead) handleDeath(player);
 
     eng::RefVector<PinNode> keep;  // the flights below outlive the list entries
@@ -559,39 +458,15 @@ void GameNode::checkCollisions() {
     spawnPins(static_cast<int>(eaten.size()), true);
 }
 
-void GameNode::reportEnd(const PlayerNode* dead, const PlayerNode* killer) const {
-    // What the game-over panel will say, told where the feed is told.
-    if (dead == m_localPlayer.get() && killer && m_layer) {
-        m_layer->noteUserDeath(DeathCause(DeathCause::Kind::Crashed, killer->getName()));
-    }
-    PlayerEnd end;
-    end.victim = dead->getName();
-    end.victimIsUser = dead == m_localPlayer.get();
-    if (killer && killer != dead) {
-        end.killer = killer->getName();
-        end.killerIsUser = killer == m_localPlayer.get();
-    }
-    reportPlayerEnded(end);
-}
-
 void GameNode::handleDeath(PlayerNode* dead) {
     eng::RefPtr<PlayerNode> keepAlive(dead);
     for (PlayerNode* player : takingPart()) player->getHead()->removeNearObjectsOfPlayer(dead);
     spawnPinsForPlayerRemoved(dead);
     if (dead == m_localPlayer.get()) {
-        playEffect("enemy.wav", 1.0f);
-        m_localPlayer->reset();
-        if (m_gameOverHandler) {
-            m_gameOverHandler();
-        } else if (m_layer) {
-            m_layer->gameIsOver();
-        }
+        endUserGame([this] { m_localPlayer->reset(); });
         return;
     }
-    auto* enemy = static_cast<EnemyPlayerNode*>(dead);
-    if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-    m_enemies.eraseObject(enemy);
-    enemy->remove();
+    enemyLeaves(static_cast<EnemyPlayerNode*>(dead));
 }
 
 void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {
@@ -607,7 +482,7 @@ void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {
     for (PinNode* pin : pins) {
         m_pinGrid.erase(pin);
         pin->setInWorld(false);
-        if (pin->getType() == 2) dropped.push_back(pin);
+        if (pin->getType() == PinNode::kTypeDeadSnake) dropped.push_back(pin);
     }
     const auto eraseInOrder = [](eng::RefVector<PinNode>& list, const std::vector<PinNode*>& batch) {
         std::size_t next = 0;
@@ -635,10 +510,10 @@ void GameNode::spawnPins(int count, bool notify) {
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 p{static_cast<float>(static_cast<double>(SnakeMath::kWorldWidth) * u),
                             static_cast<float>(static_cast<double>(SnakeMath::kWorldHeight) * v)};
-        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, 1))
+        if (PinNode* pin = PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p, PinNode::kTypeFood))
             created.push_back(pin);
     }
-    didSpawnPins(created, notify, 1);
+    didSpawnPins(created, notify, PinNode::kTypeFood);
 }
 
 void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind) {
@@ -647,7 +522,7 @@ void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int 
         pin->setWorldSequence(m_nextPinSequence++);
         pin->setInWorld(true);
         m_pinGrid.insert(pin, pin->getOrigin());
-        if (listKind == 2) m_droppedPins.pushBack(pin);
+        if (listKind == PinNode::kTypeDeadSnake) m_droppedPins.pushBack(pin);
     }
     if (!notify || pins.empty()) return;
     for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(pins);
@@ -668,15 +543,15 @@ void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {
         for (int i = 0; i < perSegment; ++i) {
             const float dx = eng::randomReal(-spread, spread);
             const float dy = eng::randomReal(-spread, spread);
-            if (PinNode* pin =
-                    PinNode::createWithNodeGameLayer(m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, 2)) {
+            if (PinNode* pin = PinNode::createWithNodeGameLayer(
+                    m_pinBatch.get(), m_layer, p + eng::Point2{dx, dy}, PinNode::kTypeDeadSnake)) {
                 created.push_back(pin);
             }
         }
     };
     for (BodyBallNode* segment : dead->getBody()) dropAt(segment->getPosition());
     if (dead->getHead()) dropAt(dead->getHead()->getPosition());
-    didSpawnPins(created, true, 2);
+    didSpawnPins(created, true, PinNode::kTypeDeadSnake);
 }
 
 // ---- culling ----------------------------------------------------------------------

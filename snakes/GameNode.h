@@ -1,17 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "framework/GameNodeBase.h"
+#include "framework/GameWorld.h"
 #include "framework/UniformGrid.h"
 #include "snakes/SegmentGrid.h"
 
 class BodyBallNode;
-class DiamondSystem;
 class EnemyPlayerNode;
 class GameLayer;
 class HeadBallNode;
@@ -29,10 +27,9 @@ class SnakeNameTags;
 /// Segments and pellets are not in the scene graph; their sprites live in the
 /// world's three batches. Two uniform grids (body segments by position,
 /// pellets by creation point) keep the near-object refreshes local.
-class GameNode : public GameNodeBase {
+class GameNode : public GameWorld<PlayerNode, EnemyPlayerNode, LocalPlayerNode> {
 public:
     static constexpr int kMaxEnemies = 30;
-    static constexpr int kEnemySpawnInterval = 90;
     static constexpr int kMaxRandomPins = 1500;
     static constexpr float kFoodCap = 40000.0f;
     static constexpr int kDiamondCount = 17;
@@ -41,49 +38,36 @@ public:
 
     static GameNode* createWithNodeGameLayer(eng::Node* parent, GameLayer* layer);
 
-    /// The frame step, called by the game layer (not by the scheduler).
-    void update(float dt) override;
-
     // Camera.
-    void updateScale();
-    void updatePosition();
+    void updateScale() override;
     void updatePlayerToObserve();
     void updatePlayerToObserve(PlayerNode* player);
 
     // Computer snakes.
-    void spawnEnemy(int extraMass);
+    void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
-    void removeEnemies();
-    void removePins();
+    void removePins() override;
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.
     void pinFlightStarted(PinNode* pin);
     void pinFlightEnded(PinNode* pin);
-    void reset();
-
-    /// One of the twelve palette colours, drawn from the shared generator.
-    [[nodiscard]] static eng::RGB8 getRandomColor();
 
     // Collisions and neighbourhoods.
-    void checkCollisions();
+    void checkCollisions() override;
     /// Whether `head` (of a snake of `radius`) touches `ball`: the death test.
     [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius,
                                                  const BodyBallNode* ball);
     void updateNearObjectsForPlayer(PlayerNode* player);
-    void updatePinsVisibility();
+    void updatePinsVisibility() override;
     void spawnPins(int count, bool notify);
     void didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind);
     void spawnPinsForPlayerRemoved(PlayerNode* dead);
 
     // State, for the layer, the display and the runner's dump.
     [[nodiscard]] GameLayer* getGameLayer() const { return m_layer; }
-    [[nodiscard]] LocalPlayerNode* getLocalPlayer() const { return m_localPlayer.get(); }
-    [[nodiscard]] PlayerNode* getObservedPlayer() const { return m_observedPlayer; }
-    [[nodiscard]] const eng::RefVector<EnemyPlayerNode>& getEnemies() const { return m_enemies; }
     [[nodiscard]] const eng::RefVector<PinNode>& getPins() const { return m_pins; }
     [[nodiscard]] const eng::RefVector<PinNode>& getDroppedPins() const { return m_droppedPins; }
     [[nodiscard]] int countPinsOfType(int type) const;
-    [[nodiscard]] DiamondSystem* getDiamondSystem() const { return m_diamondSystem.get(); }
     [[nodiscard]] eng::SpriteBatchNode* getPinBatch() const { return m_pinBatch.get(); }
     [[nodiscard]] eng::SpriteBatchNode* getPinCoreBatch() const { return m_pinCoreBatch.get(); }
     [[nodiscard]] eng::SpriteBatchNode* getSnakeBatch() const { return m_snakeBatch.get(); }
@@ -91,46 +75,38 @@ public:
     [[nodiscard]] SnakeNameTags* getNameTags() const { return m_nameTags.get(); }
     [[nodiscard]] int getPinsSpawned() const { return m_pinsSpawned; }
     [[nodiscard]] float getTotalMass() const { return m_totalMass; }
-    [[nodiscard]] int getFrameCounter() const { return m_frameCounter; }
-    [[nodiscard]] int getEnemySpawnCountdown() const { return m_enemySpawnCountdown; }
     [[nodiscard]] double getTargetZoom() const { return m_targetZoom; }
     [[nodiscard]] bool areStartingEnemiesSpawned() const { return m_startingEnemiesSpawned; }
 
     /// While set the camera neither moves nor zooms.
     void setStaticCamera(bool isStatic) { m_staticCamera = isStatic; }
-    /// The cap of the periodic spawning (30); benchmarks raise it to scale the
-    /// population.
-    void setMaxEnemies(int maxEnemies) { m_maxEnemies = maxEnemies; }
-    [[nodiscard]] int getMaxEnemies() const { return m_maxEnemies; }
     [[nodiscard]] bool isStaticCamera() const { return m_staticCamera; }
     void setHyperspeedTutorialPending(bool pending) { m_hyperspeedTutorialPending = pending; }
     [[nodiscard]] bool isHyperspeedTutorialPending() const { return m_hyperspeedTutorialPending; }
 
-    /// What runs when the user's snake dies in a game; the game layer's
-    /// `gameIsOver` unless replaced (tests replace it).
-    void setGameOverHandler(std::function<void()> handler) { m_gameOverHandler = std::move(handler); }
-
     bool initWithNodeGameLayer(eng::Node* parent, GameLayer* layer);
     bool init(eng::Node* parent, GameLayer* layer) { return initWithNodeGameLayer(parent, layer); }
 
-    GameNode() = default;
+    GameNode();
     ~GameNode() override;
+
+protected:
+    /// Hidden until a game places it.
+    void resetUserPlayer() override;
+    void stepUserPlayer(float dt) override;
+    void stepComputerPlayers(float dt) override;
+    /// Only the visible pellets that dead snakes left are stepped.
+    void stepPellets(float dt) override;
+    /// Never while the remote restriction holds.
+    [[nodiscard]] bool mayAddEnemies() const override;
+    void endFrameStep() override;
 
 private:
     std::vector<PinNode*> m_pinsInFlight;  // not retained: each holds itself
-    /// The enemies in list order, then the user's snake while a game runs.
-    [[nodiscard]] std::vector<PlayerNode*> takingPart() const;
-    [[nodiscard]] bool isPlaying() const;
-    [[nodiscard]] bool takesPart(const PlayerNode* player) const;
-    void playEffect(const char* file, float volume) const;
     /// False only when no segment listed near `player`'s head can touch it.
     [[nodiscard]] bool mayTouchNearBall(const PlayerNode* player, double maxRadius) const;
     /// False only when no pellet in the world is within eating reach of `h`.
     [[nodiscard]] bool mayEatNearPin(eng::Point2 h, double radius) const;
-    void userAte(const PinNode* pin);
-    void userCollectedDiamond();
-    /// Tells the world's observers that `killer`'s body (null: nobody's) ended `dead`.
-    void reportEnd(const PlayerNode* dead, const PlayerNode* killer) const;
     void handleDeath(PlayerNode* dead);
     /// Takes the pellets out of the pellet lists and the grid, keeping the
     /// order of the others.
@@ -138,12 +114,8 @@ private:
     void updateTotalMass();
 
     GameLayer* m_layer = nullptr;  // not retained
-    eng::RefPtr<LocalPlayerNode> m_localPlayer;
-    PlayerNode* m_observedPlayer = nullptr;  // not retained; cleared when it goes
     double m_targetZoom = 0.0;
     bool m_startingEnemiesSpawned = false;
-    eng::RefVector<EnemyPlayerNode> m_enemies;
-    bool m_staticCamera = true;
     eng::RefPtr<eng::SpriteBatchNode> m_pinCoreBatch;
     eng::RefPtr<eng::SpriteBatchNode> m_pinBatch;
     bool m_hyperspeedTutorialPending = false;
@@ -151,12 +123,9 @@ private:
     eng::RefPtr<SnakeNameTags> m_nameTags;
     int m_pinsSpawned = 0;
     float m_totalMass = 0.0f;
-    int m_frameCounter = 0;
     eng::RefPtr<eng::Node> m_snakesNode;
     eng::RefVector<PinNode> m_pins;
     eng::RefVector<PinNode> m_droppedPins;
-    eng::RefPtr<DiamondSystem> m_diamondSystem;
-    int m_enemySpawnCountdown = 0;
 
     // Working space of the near-list refresh, kept to spare the allocations.
     struct NearSegment {
@@ -174,6 +143,4 @@ private:
     UniformGrid<PinNode> m_pinGrid;
     unsigned long long m_nextPinSequence = 0;
     unsigned m_nextEnemyOrder = 0;
-    int m_maxEnemies = kMaxEnemies;
-    std::function<void()> m_gameOverHandler;
 };

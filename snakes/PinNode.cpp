@@ -11,9 +11,9 @@ namespace {
 
 double drawScale(int type) {
     switch (type) {
-        case 1:
+        case PinNode::kTypeFood:
             return eng::randomReal(0.3, 0.4);
-        case 3:
+        case PinNode::kTypeHyperspeed:
             return eng::randomReal(0.2, 0.3);
         default:
             return eng::randomReal(0.6, 0.8);

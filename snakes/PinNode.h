@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "framework/UniformGrid.h"
+#include "snakes/SnakeMath.h"
 
 class GameLayer;
 
@@ -16,6 +17,12 @@ class GameNode;
 
 class PinNode : public eng::Node {
 public:
+    /// The pellet kinds (`getType`); the world's pellet lists take the same
+    /// numbers, the dead snakes' kind also going to the dropped pellets.
+    static constexpr int kTypeFood = SnakeMath::kPinFood;
+    static constexpr int kTypeDeadSnake = SnakeMath::kPinDeadSnake;
+    static constexpr int kTypeHyperspeed = SnakeMath::kPinHyperspeed;
+
     /// Within this distance of its target an eaten pellet is gone.
     static constexpr float kArrivalDistance = 7.5f;
     static constexpr float kFlightStep = 5.0f;
@@ -70,7 +77,7 @@ private:
     eng::RefPtr<eng::Sprite> m_core;
     eng::RefPtr<eng::Sprite> m_body;
     eng::Point2 m_targetPoint;
-    int m_type = 1;
+    int m_type = kTypeFood;
     int m_mass = 7;
     float m_scale = 1.0f;
     eng::Point2 m_origin;

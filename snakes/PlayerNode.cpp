@@ -71,8 +71,8 @@ void PlayerNode::update(float dt) {
             // A snake without a body has no tail to drop from; it drops nothing.
             if (world && !m_body.empty()) {
                 PinNode* pin = PinNode::createWithNodeGameLayer(world->getPinBatch(), m_layer,
-                                                                m_body.back()->getPosition(), 3);
-                if (pin) world->didSpawnPins({pin}, true, 1);
+                                                                m_body.back()->getPosition(), PinNode::kTypeHyperspeed);
+                if (pin) world->didSpawnPins({pin}, true, PinNode::kTypeFood);
             }
         }
     }

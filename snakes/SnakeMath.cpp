@@ -60,16 +60,16 @@ int pelletsPerSegmentOfDeadSnake(double radius, float distance, bool crowded) {
 
 int pinMassForType(int type) {
     switch (type) {
-        case 1:
+        case kPinFood:
             return 7;
-        case 3:
+        case kPinHyperspeed:
             return 3;
         default:
             return 12;
     }
 }
 
-bool pinTypeHasCore(int type) { return type != 1 && type != 3; }
+bool pinTypeHasCore(int type) { return type != kPinFood && type != kPinHyperspeed; }
 
 float signedAngle(eng::Point2 from, eng::Point2 to) {
     return std::atan2(from.x * to.y - from.y * to.x, from.dot(to));

@@ -54,6 +54,10 @@ inline constexpr int kMaxSegments = 2000;
 
 /// Per pellet type (1 random food, 3 hyperspeed drop, anything else: dropped
 /// by a dead snake).
+/// The pellet kinds: random food, left by a dead snake, dropped during hyperspeed.
+inline constexpr int kPinFood = 1;
+inline constexpr int kPinDeadSnake = 2;
+inline constexpr int kPinHyperspeed = 3;
 [[nodiscard]] int pinMassForType(int type);
 [[nodiscard]] bool pinTypeHasCore(int type);
 

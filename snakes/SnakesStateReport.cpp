@@ -9,6 +9,7 @@
 #include "snakes/GameNode.h"
 #include "snakes/HeadBallNode.h"
 #include "snakes/LocalPlayerNode.h"
+#include "snakes/SnakeMath.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     game["enemies"] = std::move(enemies);
 
     eng::ValueMap pellets;
-    for (int type = 1; type <= 3; ++type) pellets[std::to_string(type)] = world->countPinsOfType(type);
+    for (int type = SnakeMath::kPinFood; type <= SnakeMath::kPinHyperspeed; ++type)
+        pellets[std::to_string(type)] = world->countPinsOfType(type);
     game["pellets"] = std::move(pellets);
 
     ShellStateReport::describeWorld(game, *world, world->getDiamondSystem());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -74,28 +73,6 @@ TEST_F(GameNodeCellsTest, IsBuiltInDrawOrderHeldStillAndZoomedOut) {
 }
 
 // ---- population ---------------------------------------------------------------------
-
-TEST_F(GameNodeCellsTest, SpawningAddsAComputerPlayerEvery90FramesUpToFifty) {
-    const struct {
-        int before;
-        int after;
-    } cases[] = {{0, 1}, {49, 50}, {50, 50}};
-    for (const auto& c : cases) {
-        w.world->reset();
-        for (int i = 0; i < c.before; ++i) w.world->spawnEnemy(0);
-        // The countdown starts at 0: the first frame already spawns.
-        ASSERT_EQ(w.world->getEnemySpawnCountdown(), 0);
-        w.world->update(kFrame);
-        EXPECT_EQ(static_cast<int>(w.world->getEnemies().size()), c.after) << c.before;
-        EXPECT_EQ(w.world->getEnemySpawnCountdown(), 90) << c.before;
-    }
-    w.world->reset();
-    w.world->update(kFrame);
-    for (int frame = 1; frame < 90; ++frame) w.world->update(kFrame);
-    EXPECT_EQ(w.world->getEnemies().size(), 1u);
-    w.world->update(kFrame);
-    EXPECT_EQ(w.world->getEnemies().size(), 2u);
-}
 
 TEST_F(GameNodeCellsTest, StartingPlayersAreAFewHeavyOnesAndTheRestLight) {
     w.world->spawnStartingEnemies(30);
@@ -185,16 +162,6 @@ TEST_F(GameNodeCellsTest, ResetClearsPelletsAndComputerPlayersButKeepsBumpersAnd
     for (const PinNodeCells* pin : pins) EXPECT_EQ(pin->getBody()->getParent(), nullptr);
 }
 
-TEST_F(GameNodeCellsTest, RandomColourFollowsThePaletteByDraw) {
-    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
-                                 {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
-    eng::SharedRandom::seed(4);
-    std::vector<int> draws;
-    for (int i = 0; i < 100; ++i) draws.push_back(eng::randomInt(1, 12));
-    eng::SharedRandom::seed(4);
-    for (const int draw : draws) EXPECT_EQ(GameNodeCells::getRandomColor(), palette[draw - 1]) << draw;
-}
-
 // ---- camera ---------------------------------------------------------------------------
 
 TEST_F(GameNodeCellsTest, ZoomEasesTowardsTheSpreadOfTheObservedPlayer) {
@@ -221,32 +188,6 @@ TEST_F(GameNodeCellsTest, ZoomEasesTowardsTheSpreadOfTheObservedPlayer) {
     w.world->setScale(nearTarget);
     w.world->updateScale();
     EXPECT_EQ(w.world->getScale(), nearTarget);
-}
-
-TEST_F(GameNodeCellsTest, CameraKeepsTheObservedPlayerInTheMiddleOfTheScreen) {
-    w.world->setStaticMode(false);
-    w.world->updatePlayerToObserve(w.user());
-    userCellAt({1234.0f, 3210.0f});
-    w.world->setScale(0.4f);
-    w.world->updatePosition();
-    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-    EXPECT_FLOAT_EQ(w.world->getPositionX(), visible.width / 2.0f - 1234.0f * 0.4f);
-    EXPECT_FLOAT_EQ(w.world->getPositionY(), visible.height / 2.0f - 3210.0f * 0.4f);
-}
-
-TEST_F(GameNodeCellsTest, InStaticModeTheCameraHoldsStill) {
-    ASSERT_TRUE(w.world->isStaticMode());
-    w.world->updatePlayerToObserve(w.user());
-    w.world->setPosition(12.0f, 34.0f);
-    const float scale = w.world->getScale();
-    for (const double mass : {10.0, 1600.0}) {
-        userCellAt({2000.0f + static_cast<float>(mass), 3000.0f}, mass);
-        w.world->updateScale();
-        w.world->updatePosition();
-        w.frame(5);
-        EXPECT_EQ(w.world->getScale(), scale);
-        EXPECT_EQ(w.world->getPosition(), (eng::Point2{12.0f, 34.0f}));
-    }
 }
 
 TEST_F(GameNodeCellsTest, ObservesTheHeaviestAndTheUserOnlyWhilePlaying) {
@@ -432,31 +373,6 @@ TEST_F(GameNodeCellsTest, AComputerPlayerLosingItsLastCellLeavesTheWorld) {
     EXPECT_EQ(eaten->referenceCount(), 2u);
 }
 
-TEST_F(GameNodeCellsTest, APlayersLastCellEatenIsToldWithWhoAteIt) {
-    std::vector<PlayerEnd> ends;
-    w.world->addPlayerEndedObserver([&ends](const PlayerEnd& end) { ends.push_back(end); });
-    w.startPlaying();
-    w.user()->setName("me");
-    userCellAt({1000.0f, 1000.0f}, 100.0);
-    EnemyPlayerNodeCells* small = w.addEnemy(20.0, {1010.0f, 1000.0f});
-    small->setName("Small");
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].victim, "Small");
-    EXPECT_EQ(ends[0].killer, "me");
-    EXPECT_TRUE(ends[0].killerIsUser);
-
-    EnemyPlayerNodeCells* big = w.addEnemy(1000.0, {1005.0f, 1000.0f});
-    big->setName("Big");
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(ends[1].victim, "me");
-    EXPECT_EQ(ends[1].killer, "Big");
-    EXPECT_TRUE(ends[1].victimIsUser);
-}
-
 TEST_F(GameNodeCellsTest, APelletGoesToTheFirstCellInPassOrderAndIsReplacedAtOnce) {
     w.startPlaying();
     PinNodeCells* pin = w.addPin();
@@ -515,54 +431,6 @@ TEST_F(GameNodeCellsTest, ACellEatenInThePassStillEatsItsPellets) {
     EXPECT_FALSE(w.world->getEnemies().contains(eaten));
     EXPECT_DOUBLE_EQ(eater->getTotalMass(), 120.0);
     EXPECT_FALSE(pin->isInWorld());
-}
-
-TEST_F(GameNodeCellsTest, TheUserCollectsDiamondsForTheSaveAndComputerPlayersForNobody) {
-    DiamondSystem* diamonds = w.world->getDiamondSystem();
-    w.clearDiamonds();
-    int posted = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, NotificationNames::kIncreaseDiamonds,
-                                                        [&posted](eng::Ref*) { ++posted; });
-    const int saved = GameSaveData::getInstance()->getDiamonds();
-    w.startPlaying();
-    for (const bool user : {true, false}) {
-        const eng::Point2 at = user ? eng::Point2{1000.0f, 1000.0f} : eng::Point2{2000.0f, 3000.0f};
-        diamonds->addDiamond(at + eng::Point2{8.0f, 0.0f}, 2.0f);
-        DiamondNode* diamond = diamonds->getDiamonds().back();
-        const int count = diamonds->getNumberOfDiamondsIntoSystem();
-        BallNodeCells* cell = user ? userCellAt(at) : w.addEnemy(10.0, at)->getCells().front();
-        (void)played();
-        w.world->checkCollisions();
-        EXPECT_TRUE(diamond->isBeingCollected()) << user;
-        EXPECT_EQ(diamond->getTargetPoint(), cell->getPosition());
-        EXPECT_EQ(diamonds->getNumberOfDiamondsIntoSystem(), count + 1) << user;
-        EXPECT_EQ(countPlayed(played(), "point.wav"), user ? 1 : 0);
-        // A second pass does not take the same diamond again.
-        w.world->checkCollisions();
-        EXPECT_EQ(diamonds->getNumberOfDiamondsIntoSystem(), count + 1) << user;
-        // Moved away so that the next round's cell meets only its own diamond.
-        World::place(cell, {2900.0f, 4400.0f});
-        w.frame(60);
-    }
-    EXPECT_EQ(posted, 1);
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved + 1);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), 1);
-    eng::NotificationCenter::getInstance()->removeAllObservers(this);
-}
-
-TEST_F(GameNodeCellsTest, ABalanceAtTheIntLimitStaysThereWhenADiamondIsBanked) {
-    w.clearDiamonds();
-    w.startPlaying();
-    GameSaveData::getInstance()->setDiamonds(INT_MAX);
-    w.user()->setDiamondsThisGame(INT_MAX);
-    const eng::Point2 at{1000.0f, 1000.0f};
-    w.world->getDiamondSystem()->addDiamond(at + eng::Point2{8.0f, 0.0f}, 2.0f);
-    DiamondNode* diamond = w.world->getDiamondSystem()->getDiamonds().back();
-    (void)userCellAt(at);
-    w.world->checkCollisions();
-    ASSERT_TRUE(diamond->isBeingCollected());
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), INT_MAX);
 }
 
 TEST_F(GameNodeCellsTest, WithNobodyTakingPartThePassChangesNothing) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "BareWorld.h"
 #include "catalogue/GameData.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/SharedRandom.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
@@ -9,6 +17,7 @@
 #include "host/NotificationNames.h"
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
+#include "snakes/GameLayer.h"
 
 namespace {
 
@@ -19,7 +28,7 @@ constexpr const char* kWorlds = R"({
 })";
 
 /// A world base of 100 x 200 units that follows the snake mode's world skin.
-class TestWorld : public GameNodeBase {
+class TestWorld : public BareWorld {
 public:
     bool init() {
         m_worldWidth = 100.0f;
@@ -122,7 +131,8 @@ TEST_F(GameNodeBaseTest, EdgeDimsTheGroundOutsideAndLinesTheBorderInTheGuiColour
     // The lines straddle the border, in the world's GUI colour.
     for (std::size_t i = 4; i < 8; ++i) {
         const eng::Rect line = boxOf(edge->getChildren().at(i));
-        EXPECT_TRUE(line.size.width == GameNodeBase::kEdgeLineWidth || line.size.height == GameNodeBase::kEdgeLineWidth);
+        EXPECT_TRUE(line.size.width == GameNodeBase::kEdgeLineWidth ||
+                    line.size.height == GameNodeBase::kEdgeLineWidth);
         EXPECT_EQ(edge->getChildren().at(i)->getColor(), (eng::RGB8{230, 90, 20})) << i;
     }
     GameSaveData::getInstance()->setActiveBackgroundSkin("bg001", true);
@@ -137,6 +147,129 @@ TEST_F(GameNodeBaseTest, RecordWithoutTileOrScaleShowsNothingAtItsOwnSize) {
     EXPECT_EQ(world->getTileTextureName(), "");
     EXPECT_EQ(world->getBackgroundSprite()->getScaleX(), 1.0f);
     EXPECT_EQ(world->getBackgroundSprite()->getScaleY(), 1.0f);
+}
+
+/// A world that writes down each step of its frame and stands in for a
+/// population of `enemies`.
+class StepLog : public BareWorld {
+public:
+    static StepLog* create(GameLayerBase* layer) { return eng::createAutoreleased<StepLog>(layer); }
+    bool init(GameLayerBase* layer) {
+        m_gameLayer = layer;
+        m_maxEnemies = 2;
+        return true;
+    }
+
+    void updateScale() override { steps.emplace_back("zoom"); }
+    void updatePosition() override { steps.emplace_back("pan"); }
+    void checkCollisions() override { steps.emplace_back("collisions"); }
+    void updatePinsVisibility() override { steps.emplace_back("culling"); }
+    void spawnEnemy(int extraMass) override {
+        steps.push_back("spawn " + std::to_string(extraMass));
+        ++enemies;
+    }
+
+    std::vector<std::string> steps;
+    int enemies = 0;
+    bool addingAllowed = true;
+
+protected:
+    void beginFrameStep() override { steps.emplace_back("begin"); }
+    void stepUserPlayer(float /*dt*/) override { steps.emplace_back("user"); }
+    void checkFrameCollisions() override { steps.emplace_back("every frame"); }
+    void stepComputerPlayers(float /*dt*/) override { steps.emplace_back("enemies"); }
+    void stepPellets(float /*dt*/) override { steps.emplace_back("pellets"); }
+    [[nodiscard]] int countEnemies() const override { return enemies; }
+    [[nodiscard]] bool mayAddEnemies() const override { return addingAllowed; }
+    void endFrameStep() override { steps.push_back("end " + std::to_string(getFrameCounter())); }
+};
+
+/// The frames among the first `frames` on which `step` ran.
+std::vector<int> framesWith(StepLog& world, const std::string& step, int frames) {
+    std::vector<int> found;
+    for (int frame = 0; frame < frames; ++frame) {
+        world.steps.clear();
+        world.update(1.0f / 60.0f);
+        if (std::find(world.steps.begin(), world.steps.end(), step) != world.steps.end())
+            found.push_back(frame);
+    }
+    return found;
+}
+
+class GameNodeBaseFrameTest : public GameNodeBaseTest {
+protected:
+    eng::RefPtr<GameLayer> layer = bareLayer();
+    eng::RefPtr<StepLog> world{StepLog::create(layer.get())};
+
+private:
+    static eng::RefPtr<GameLayer> bareLayer() {
+        auto* bare = new GameLayer();
+        eng::RefPtr<GameLayer> held(bare);
+        bare->release();
+        return held;
+    }
+};
+
+TEST_F(GameNodeBaseFrameTest, AFrameStepsInItsFixedOrder) {
+    world->update(1.0f / 60.0f);
+    // The very first frame fires every period, and the countdown starts at 0.
+    EXPECT_EQ(world->steps,
+              (std::vector<std::string>{"begin", "user", "zoom", "every frame", "pan", "collisions",
+                                        "enemies", "pellets", "spawn 0", "culling", "end 1"}));
+    world->steps.clear();
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(world->steps, (std::vector<std::string>{"begin", "user", "zoom", "every frame", "pan",
+                                                      "enemies", "pellets", "end 2"}));
+}
+
+TEST_F(GameNodeBaseFrameTest, PassesRunOnTheirPeriodsFromTheFirstFrame) {
+    EXPECT_EQ(framesWith(*world, "collisions", 10), (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(world->getFrameCounter(), 10);
+    world->steps.clear();
+    const std::vector<int> culled = framesWith(*world, "culling", 111);
+    EXPECT_EQ(culled, (std::vector<int>{50, 110}));  // frames 60 and 120 of the world
+}
+
+TEST_F(GameNodeBaseFrameTest, TheCountdownAddsAComputerPlayerEvery90FramesUnderTheCap) {
+    EXPECT_EQ(framesWith(*world, "spawn 0", 400), (std::vector<int>{0, 90}));
+    EXPECT_EQ(world->enemies, 2);
+    // At the cap each attempt still restarts the countdown: the last at frame 360.
+    EXPECT_EQ(world->getEnemySpawnCountdown(), 90 - (399 - 360));
+    world->enemies = 0;
+    world->addingAllowed = false;
+    EXPECT_TRUE(framesWith(*world, "spawn 0", 200).empty());
+    world->addingAllowed = true;
+    world->setMaxEnemies(5);
+    EXPECT_EQ(framesWith(*world, "spawn 0", 200).size(), 2u);
+}
+
+TEST_F(GameNodeBaseFrameTest, TheUserTakesPartOnlyWhileAGameIsPlayed) {
+    eng::RefPtr<eng::Node> enemy(eng::Node::create());
+    for (const int state :
+         {GameLayerBase::kStateHome, GameLayerBase::kStatePlaying, GameLayerBase::kStateHome}) {
+        layer->setState(state);
+        EXPECT_EQ(world->isPlaying(), state == GameLayerBase::kStatePlaying) << state;
+        EXPECT_TRUE(world->takesPart(enemy.get())) << state;
+        // The bare world's user is null: nobody's player is the user's here.
+        EXPECT_EQ(world->takesPart(nullptr), state == GameLayerBase::kStatePlaying) << state;
+    }
+}
+
+TEST(GameNodeBasePaletteTest, RandomColourFollowsThePaletteByDraw) {
+    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7},
+                                 {7, 145, 255}, {7, 255, 200}, {255, 7, 243}, {127, 255, 7},
+                                 {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
+    eng::SharedRandom::seed(4);
+    std::vector<int> draws;
+    for (int i = 0; i < 600; ++i) draws.push_back(eng::randomInt(1, 12));
+    eng::SharedRandom::seed(4);
+    std::set<std::tuple<int, int, int>> seen;
+    for (const int draw : draws) {
+        const eng::RGB8 colour = GameNodeBase::getRandomColor();
+        EXPECT_EQ(colour, palette[draw - 1]) << draw;
+        seen.insert({colour.r, colour.g, colour.b});
+    }
+    EXPECT_EQ(seen.size(), 12u);
 }
 
 }  // namespace

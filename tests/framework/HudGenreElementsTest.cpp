@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BareWorld.h"
 #include "HudSceneFixture.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Clock.h"
@@ -59,7 +60,7 @@ private:
     bool m_eaten = false;
 };
 
-class StandInWorld : public GameNodeBase {
+class StandInWorld : public BareWorld {
 public:
     static StandInWorld* create() { return eng::createAutoreleased<StandInWorld>(); }
     bool init() {

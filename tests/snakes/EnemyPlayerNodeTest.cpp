@@ -107,7 +107,7 @@ TEST_F(EnemyPlayerNodeTest, TheHiddenUsersBodyIsIgnoredOutsideAGame) {
     layOut(w.user(), {2025.0f, 3050.0f}, {0.0f, 1.0f});
     snake->updateNearObjects();
     ASSERT_FALSE(snake->getHead()->getNearBalls().empty());
-    w.layer->setState(1);
+    w.layer->setState(GameLayerBase::kStateHome);
     snake->setTargetPoint({100.0f, 0.0f});
     snake->makeDecision();
     // Only the small swing: no push from the listed body.
@@ -120,11 +120,12 @@ TEST_F(EnemyPlayerNodeTest, DroppedPelletsPullOrdinaryOnesDoNot) {
         bool pulls;
     };
     float x = 1000.0f;
-    for (const Case& c : {Case{2, true}, Case{1, false}, Case{3, false}}) {
+    for (const Case& c : {Case{PinNode::kTypeDeadSnake, true}, Case{PinNode::kTypeFood, false},
+                          Case{PinNode::kTypeHyperspeed, false}}) {
         x += 1000.0f;  // far from the snakes of the other cases
         EnemyPlayerNode* snake = calmSnake({x, 3000.0f});
         PinNode* pin = PinNode::createWithNodeGameLayer(nullptr, w.layer.get(), {x, 3100.0f}, c.type);
-        w.world->didSpawnPins({pin}, false, c.type == 2 ? 2 : 1);
+        w.world->didSpawnPins({pin}, false, c.type == PinNode::kTypeDeadSnake ? c.type : PinNode::kTypeFood);
         snake->updateNearObjects();
         snake->setTargetPoint({});
         snake->makeDecision();

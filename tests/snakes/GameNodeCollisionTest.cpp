@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <climits>
-
 #include "SnakesTestSupport.h"
-#include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "host/NotificationNames.h"
 
@@ -19,9 +16,9 @@ protected:
         for (EnemyPlayerNode* e : w.world->getEnemies()) e->updateNearObjects();
         w.user()->updateNearObjects();
     }
-    PinNode* addPin(eng::Point2 p, int type = 1) const {
+    PinNode* addPin(eng::Point2 p, int type = PinNode::kTypeFood) const {
         PinNode* pin = PinNode::createWithNodeGameLayer(nullptr, w.layer.get(), p, type);
-        w.world->didSpawnPins({pin}, false, type == 2 ? 2 : 1);
+        w.world->didSpawnPins({pin}, false, type == PinNode::kTypeDeadSnake ? type : PinNode::kTypeFood);
         return pin;
     }
 
@@ -79,7 +76,7 @@ TEST_F(GameNodeCollisionTest, APelletIsEatenOnceByTheFirstSnakeInOrder) {
 TEST_F(GameNodeCollisionTest, TheUserEatsAndScores) {
     w.startPlaying();
     layOut(w.user(), {2000.0f, 3000.0f}, {1.0f, 0.0f});
-    addPin({2010.0f, 3000.0f}, 2);
+    addPin({2010.0f, 3000.0f}, PinNode::kTypeDeadSnake);
     w.user()->updateNearObjects();
     w.world->checkCollisions();
     EXPECT_DOUBLE_EQ(w.user()->getMass(), 22.0);
@@ -150,7 +147,7 @@ TEST_F(GameNodeCollisionTest, DeadSnakeTurnsIntoPellets) {
         const float spread = 0.8f * static_cast<float>(static_cast<int>(dead->getRadius()));
         for (PinNode* pin : w.world->getDroppedPins()) {
             total += pin->getMass();
-            EXPECT_EQ(pin->getType(), 2);
+            EXPECT_EQ(pin->getType(), PinNode::kTypeDeadSnake);
             ASSERT_NE(pin->getCore(), nullptr);
             EXPECT_LE(pin->getPosition().x, 2000.0f + spread);
             EXPECT_GE(pin->getPosition().x, 2000.0f - spread);
@@ -175,39 +172,6 @@ TEST_F(GameNodeCollisionTest, TheUserDyingInAGameEndsIt) {
     // Nobody still lists the user's old body.
     for (BodyBallNode* ball : enemy->getHead()->getNearBalls()) EXPECT_NE(ball->getPlayer(), w.user());
     EXPECT_FALSE(enemy->getHead()->getNearPlayers().contains(w.user()));
-}
-
-TEST_F(GameNodeCollisionTest, EveryEndIsToldWithWhoseBodyItWas) {
-    std::vector<PlayerEnd> ends;
-    w.world->addPlayerEndedObserver([&ends](const PlayerEnd& end) { ends.push_back(end); });
-    EnemyPlayerNode* enemy = w.addEnemy(500.0);
-    EnemyPlayerNode* victim = w.addEnemy();
-    enemy->setName("Big");
-    victim->setName("Small");
-    w.user()->setName("me");
-    w.startPlaying();
-    layOut(enemy, {2000.0f, 3000.0f}, {1.0f, 0.0f});
-    w.user()->addMass(300.0, false);
-    layOut(w.user(), {1000.0f, 1000.0f}, {1.0f, 0.0f});
-    // The small snake runs into the user's body: the user ended it.
-    layOut(victim, w.user()->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f}, {0.0f, 1.0f});
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].victim, "Small");
-    EXPECT_EQ(ends[0].killer, "me");
-    EXPECT_TRUE(ends[0].killerIsUser);
-    EXPECT_FALSE(ends[0].victimIsUser);
-
-    // The user runs into the big snake's body.
-    layOut(w.user(), enemy->getBody()[3]->getPosition() + eng::Point2{0.0f, 2.0f}, {0.0f, 1.0f});
-    refreshAll();
-    w.world->checkCollisions();
-    ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(ends[1].victim, "me");
-    EXPECT_EQ(ends[1].killer, "Big");
-    EXPECT_TRUE(ends[1].victimIsUser);
-    EXPECT_FALSE(ends[1].killerIsUser);
 }
 
 TEST_F(GameNodeCollisionTest, OutsideAGameTheUserTakesNoPart) {
@@ -260,47 +224,6 @@ TEST_F(GameNodeCollisionTest, NearPelletsByCreationPoint) {
     ASSERT_EQ(near.size(), 2u);
     EXPECT_EQ(near[0], inside);
     EXPECT_EQ(near[1], inside2);
-}
-
-TEST_F(GameNodeCollisionTest, DiamondsBankOnlyForTheUser) {
-    DiamondSystem* system = w.world->getDiamondSystem();
-    EnemyPlayerNode* enemy = w.addEnemy();
-    DiamondNode* forEnemy = system->getDiamonds()[0];
-    layOut(enemy, forEnemy->getPosition(), {1.0f, 0.0f});
-    int posts = 0;
-    eng::NotificationCenter::getInstance()->addObserver(this, NotificationNames::kIncreaseDiamonds,
-                                                        [&](eng::Ref*) { ++posts; });
-    const int saved = GameSaveData::getInstance()->getDiamonds();
-
-    w.world->checkCollisions();
-    EXPECT_TRUE(forEnemy->isBeingCollected());
-    EXPECT_EQ(system->getNumberOfDiamondsIntoSystem(), 18);  // the flying one is still there
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved);
-    EXPECT_EQ(posts, 0);
-
-    w.startPlaying();
-    DiamondNode* forUser = system->getDiamonds()[1];
-    layOut(w.user(), forUser->getPosition(), {1.0f, 0.0f});
-    w.world->checkCollisions();
-    EXPECT_TRUE(forUser->isBeingCollected());
-    EXPECT_EQ(posts, 1);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), 1);
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), saved + 1);
-    // Written at once: a fresh load of the file sees it.
-    eng::RefPtr<GameSaveData> reloaded(GameSaveData::createFromFile());
-    EXPECT_EQ(reloaded->getDiamonds(), saved + 1);
-}
-
-TEST_F(GameNodeCollisionTest, ABalanceAtTheIntLimitStaysThereWhenADiamondIsBanked) {
-    GameSaveData::getInstance()->setDiamonds(INT_MAX);
-    w.user()->setDiamondsThisGame(INT_MAX);
-    w.startPlaying();
-    DiamondNode* forUser = w.world->getDiamondSystem()->getDiamonds()[0];
-    layOut(w.user(), forUser->getPosition(), {1.0f, 0.0f});
-    w.world->checkCollisions();
-    ASSERT_TRUE(forUser->isBeingCollected());
-    EXPECT_EQ(GameSaveData::getInstance()->getDiamonds(), INT_MAX);
-    EXPECT_EQ(w.user()->getDiamondsThisGame(), INT_MAX);
 }
 
 TEST_F(GameNodeCollisionTest, CullingHidesWhatIsOffScreen) {
@@ -356,7 +279,7 @@ TEST_F(GameNodeCollisionTest, AListedBodyKillsAfterItsSnakeLeftTheGame) {
     layOut(w.user(), {2004.0f, 3020.0f}, {0.0f, 1.0f});  // enemy head on the user's second segment
     enemy->updateNearObjects();
     ASSERT_TRUE(enemy->getHead()->getNearPlayers().contains(w.user()));
-    w.layer->setState(1);
+    w.layer->setState(GameLayerBase::kStateHome);
     w.world->checkCollisions();
     EXPECT_TRUE(w.world->getEnemies().empty());
     EXPECT_EQ(w.gameOvers, 0);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <tuple>
-
 #include "SnakesTestSupport.h"
 #include "framework/DiamondSystem.h"
 #include "snakes/GameNode.h"
@@ -40,22 +37,6 @@ TEST_F(GameNodeTest, CreationBuildsTheArena) {
     EXPECT_LT(indexOf(world->getDiamondSystem()), indexOf(world->getSnakeBatch()));
 }
 
-TEST_F(GameNodeTest, EnemySpawnCadenceAndCap) {
-    GameNode* world = w.world.get();
-    world->update(kDt);  // the countdown starts at 0: the first step spawns
-    EXPECT_EQ(world->getEnemies().size(), 1u);
-    EXPECT_EQ(world->getEnemySpawnCountdown(), 90);
-    for (int i = 0; i < 89; ++i) world->update(kDt);
-    EXPECT_EQ(world->getEnemies().size(), 1u);
-    world->update(kDt);
-    EXPECT_EQ(world->getEnemies().size(), 2u);
-
-    while (world->getEnemies().size() < 30) world->spawnEnemy(0);
-    for (int i = 0; i < 90; ++i) world->update(kDt);
-    EXPECT_EQ(world->getEnemies().size(), 30u);
-    EXPECT_EQ(world->getEnemySpawnCountdown(), 90);
-}
-
 TEST_F(GameNodeTest, StartingSnakesOnlyOnce) {
     GameNode* world = w.world.get();
     world->spawnStartingEnemiesIfNeeded(20);
@@ -79,16 +60,6 @@ TEST_F(GameNodeTest, StartingSnakesOnlyOnce) {
     EXPECT_TRUE(world->getEnemies().empty());
 }
 
-TEST_F(GameNodeTest, StaticCameraIgnoresTheObservedSnake) {
-    GameNode* world = w.world.get();
-    w.addEnemy(3000.0);
-    world->setPosition(12.0f, 34.0f);
-    world->updatePlayerToObserve();
-    for (int i = 0; i < 10; ++i) world->update(kDt);
-    EXPECT_EQ(world->getPosition(), (eng::Point2{12.0f, 34.0f}));
-    EXPECT_EQ(world->getScale(), 0.3f);
-}
-
 TEST_F(GameNodeTest, SpectatingEasesTowardsTheFloorZoom) {
     GameNode* world = w.world.get();
     EnemyPlayerNode* small = w.addEnemy();
@@ -103,19 +74,6 @@ TEST_F(GameNodeTest, SpectatingEasesTowardsTheFloorZoom) {
     world->updatePlayerToObserve(w.user());
     world->updateScale();
     EXPECT_NEAR(world->getTargetZoom(), 0.5 * (1 - 0.004 * 15.05), 1e-12);
-}
-
-TEST_F(GameNodeTest, CameraCentresTheObservedSnake) {
-    GameNode* world = w.world.get();
-    EnemyPlayerNode* enemy = w.addEnemy();
-    world->setStaticCamera(false);
-    world->updatePlayerToObserve(enemy);
-    // The first placement used the scale from before the zoom step.
-    world->updatePosition();
-    const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
-    const eng::Point2 onScreen = world->getPosition() + enemy->getPosition() * world->getScale();
-    EXPECT_NEAR(onScreen.x, visible.width / 2.0f, 1e-2f);
-    EXPECT_NEAR(onScreen.y, visible.height / 2.0f, 1e-2f);
 }
 
 TEST_F(GameNodeTest, ObservesTheHeaviestAndKeepsStillWithoutOne) {
@@ -152,18 +110,6 @@ TEST_F(GameNodeTest, ObservedSnakeDyingLeavesTheCameraWhereItIs) {
     const eng::Point2 before = world->getPosition();
     world->update(kDt);
     EXPECT_EQ(world->getPosition(), before);
-}
-
-TEST_F(GameNodeTest, PaletteHasTwelveColours) {
-    const std::set<std::tuple<int, int, int>> palette = {
-        {249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
-        {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
-    std::set<std::tuple<int, int, int>> seen;
-    for (int i = 0; i < 600; ++i) {
-        const eng::RGB8 c = GameNode::getRandomColor();
-        seen.insert({c.r, c.g, c.b});
-    }
-    EXPECT_EQ(seen, palette);
 }
 
 TEST_F(GameNodeTest, TotalMassCountsEnemiesAndPelletsButNotTheUser) {

@@ -63,7 +63,7 @@ TEST_F(PlayerNodeTest, HyperspeedDropsOnePelletEveryTenFramesAtTheTail) {
     snake->update(1.0f / 60.0f);
     ASSERT_EQ(w.world->getPins().size(), pinsBefore + 1);
     PinNode* pin = w.world->getPins().back();
-    EXPECT_EQ(pin->getType(), 3);
+    EXPECT_EQ(pin->getType(), PinNode::kTypeHyperspeed);
     EXPECT_EQ(pin->getMass(), 3);
     EXPECT_EQ(pin->getPosition(), snake->getBody().back()->getPosition());
     EXPECT_LT(snake->getMass(), massBefore);

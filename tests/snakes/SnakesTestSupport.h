@@ -105,7 +105,7 @@ struct World {
         world = GameNode::createWithNodeGameLayer(layer.get(), layer.get());
         world->setGameOverHandler([this] {
             ++gameOvers;
-            layer->setState(1);
+            layer->setState(GameLayerBase::kStateHome);
         });
     }
     ~World() {
@@ -116,7 +116,7 @@ struct World {
     [[nodiscard]] LocalPlayerNode* user() const { return world->getLocalPlayer(); }
 
     void startPlaying() const {
-        layer->setState(2);
+        layer->setState(GameLayerBase::kStatePlaying);
         user()->show();
     }
 
