@@ -18,7 +18,6 @@
 #include "engine/scene/Director.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
-#include "host/NotificationNames.h"
 
 namespace {
 
@@ -122,10 +121,7 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
     if (parent) parent->addChild(this);
     setScale(kInitialScale);
 
-    auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
-    center->addObserver(this, NotificationNames::kWorldSkinChanged,
-                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    observeWorldSkinChanges();
     return true;
 }
 

@@ -127,6 +127,13 @@ void GameNodeBase::buildEdge() {
 
 void GameNodeBase::handleWorldSkinChange(eng::Ref* /*sender*/) { initGrid(); }
 
+void GameNodeBase::observeWorldSkinChanges() {
+    auto* center = eng::NotificationCenter::getInstance();
+    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
+    center->addObserver(this, NotificationNames::kWorldSkinChanged,
+                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+}
+
 // ---- frame step -------------------------------------------------------------------
 
 void GameNodeBase::update(float dt) {

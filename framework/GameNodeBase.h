@@ -81,6 +81,9 @@ public:
     void initGrid();
     /// Observer of "didChangeWorldSkin".
     void handleWorldSkinChange(eng::Ref* sender);
+    /// Rebuilds the background whenever the world skin changes; a second
+    /// call does not observe twice.
+    void observeWorldSkinChanges();
 
     [[nodiscard]] float getWorldWidth() const { return m_worldWidth; }
     [[nodiscard]] float getWorldHeight() const { return m_worldHeight; }

@@ -4,14 +4,12 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
 #include "framework/HudNodeBase.h"
-#include "host/NotificationNames.h"
 #include "host/RemoteParams.h"
 #include "snakes/BodyBallNode.h"
 #include "snakes/EnemyPlayerNode.h"
@@ -123,10 +121,7 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     if (parent) parent->addChild(this);
     setScale(kInitialScale);
 
-    auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, NotificationNames::kWorldSkinChanged);
-    center->addObserver(this, NotificationNames::kWorldSkinChanged,
-                        [this](eng::Ref* sender) { handleWorldSkinChange(sender); });
+    observeWorldSkinChanges();
     return true;
 }
 
