@@ -281,7 +281,7 @@ void GameNodeCells::removeEnemies() {
     const std::vector<EnemyPlayerNodeCells*> enemies = m_enemies.snapshot();
     for (EnemyPlayerNodeCells* enemy : enemies) {
         if (m_observedPlayer == enemy) m_observedPlayer = nullptr;
-        enemy->remove();
+        enemy->remove();  // NOLINT(clang-analyzer-core.CallAndMessage): never null, whatever it equals
     }
     m_enemies.clear();
 }

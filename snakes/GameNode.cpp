@@ -252,7 +252,7 @@ void GameNode::spawnStartingEnemiesIfNeeded(int count) {
 void GameNode::removeEnemies() {
     for (EnemyPlayerNode* enemy : m_enemies.snapshot()) {
         if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
-        enemy->remove();
+        enemy->remove();  // NOLINT(clang-analyzer-core.CallAndMessage): never null, whatever it equals
     }
     m_enemies.clear();
 }

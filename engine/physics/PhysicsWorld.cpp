@@ -30,7 +30,9 @@ std::int16_t clampedGroup(int group) {
 }
 
 PhysicsBody* bodyOf(b2Fixture* fixture) {
-    return reinterpret_cast<PhysicsBody*>(fixture->GetBody()->GetUserData().pointer);
+    // Box2D keeps the user data as an integer.
+    return reinterpret_cast<PhysicsBody*>(  // NOLINT(performance-no-int-to-ptr)
+        fixture->GetBody()->GetUserData().pointer);
 }
 
 }  // namespace

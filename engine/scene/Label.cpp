@@ -359,9 +359,11 @@ void Label::adoptImage(Image image, float scale) {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(image.height) / m_lineHeightPixels)));
     const float imageWidth = static_cast<float>(image.width);
     const float imageHeight = static_cast<float>(image.height);
-    if (m_textTexture == nullptr ||
-        !m_textTexture->updatePixels(image.width, image.height, std::move(image.pixels))) {
+    if (m_textTexture == nullptr) {
         m_textTexture = Texture::createWithPixels(image.width, image.height, std::move(image.pixels));
+    } else if (!m_textTexture->updatePixels(image.width, image.height, std::move(image.pixels))) {
+        // The pixels are gone into the refused update: nothing is left to draw.
+        m_textTexture = nullptr;
     }
     const Size2 box = fitBox({imageWidth, imageHeight}, scale);
     const float boxWidth = box.width;
