@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 bash scripts/setup.sh
+# TODO: the tree is not formatted as a whole yet; once it is, run this always
+# (drop the switch) so that every file stays as .clang-format has it.
+if [[ "${ARENA_CHECK_FORMAT:-0}" == 1 ]]; then
+  bash scripts/check-format.sh
+fi
 jobs="$(nproc)"
 run_suite() {
   local dir="$1"; shift
