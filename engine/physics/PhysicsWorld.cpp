@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Misuse.h"
 #include "engine/core/RefPtr.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Node.h"
@@ -110,7 +111,7 @@ void PhysicsWorld::setContactBeginCallback(ContactBeginCallback callback) {
 
 void PhysicsWorld::step(float dt) {
     Impl& impl = *m_impl;
-    if (impl.world.IsLocked()) return;
+    if (misused(impl.world.IsLocked(), "PhysicsWorld::step: called from inside its own step")) return;
 
     applyPendingChanges();
     for (std::size_t i = 0; i < impl.activeCount; ++i) {
