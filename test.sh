@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a plain build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes every
-# parser of outside input for a bounded time (scripts/fuzz.sh).
+# then clang-tidy over it (scripts/tidy.sh), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then fuzzes every parser of outside input for a
+# bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 bash scripts/setup.sh
+# TODO: the tree is not formatted as a whole yet; once it is, run this always
+# (drop the switch) so that every file stays as .clang-format has it.
+if [[ "${ARENA_CHECK_FORMAT:-0}" == 1 ]]; then
+  bash scripts/check-format.sh
+fi
 jobs="$(nproc)"
 run_suite() {
   local dir="$1"; shift
@@ -40,6 +46,7 @@ run_suite() {
   return "$failed"
 }
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash scripts/tidy.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DARENA_SANITIZE=ON -DARENA_BUILD_BENCH=OFF

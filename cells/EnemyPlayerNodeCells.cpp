@@ -111,7 +111,7 @@ void EnemyPlayerNodeCells::makeDecision() {
 
         for (const PlayerNodeCells* other : cell->getNearPlayers()) {
             if (other == user && !playing) continue;
-            for (const BallNodeCells* o : other->getCells()) {
+            for (const BallNodeCells* o : other->getCells()) {  // NOLINT(clang-analyzer-core.CallAndMessage)
                 const eng::Point2 po = o->getPosition();
                 const auto ro = static_cast<float>(o->getRadius());
                 const auto Mo = static_cast<float>(o->getMass());

@@ -31,7 +31,9 @@ constexpr eng::RGBA8 kBoxRimColor{222, 222, 222, 255};
 constexpr eng::RGBA8 kBoxFill{255, 255, 255, 26};
 
 eng::RGB8 shade(eng::RGB8 color, float amount) {
-    auto part = [amount](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * amount)); };
+    auto part = [amount](std::uint8_t c) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(c) * amount));
+    };
     return {part(color.r), part(color.g), part(color.b)};
 }
 

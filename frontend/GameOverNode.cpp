@@ -440,7 +440,7 @@ void GameOverNode::moveFocus(eng::KeyCode key) {
         case eng::KeyCode::Tab: {
             constexpr Focus order[] = {Focus::Video, Focus::Home, Focus::PlayAgain};
             int at = 0;
-            while (order[at] != m_focus) ++at;
+            while (at < 2 && order[at] != m_focus) ++at;
             for (int step = 1; step <= 3; ++step) {
                 const Focus next = order[(at + step) % 3];
                 if (canFocus(next)) {

@@ -59,19 +59,19 @@ public:
     /// The position goes through the preference store; the host reads it there.
     void setAppButtonsPosition(eng::Point2 position);
 
-    /// The envelope text for a message (`parameters` none or an empty map:
+    /// The envelope text for a message (`params` none or an empty map:
     /// no parameters member). Floats, bytes, int-keyed maps and none inside the
     /// parameters are left out, and so are parameters nested too deeply for
     /// the host to read them back (eng::JsonText::kMaxDepth).
-    [[nodiscard]] static std::string makeEnvelope(const std::string& name, const eng::Value& parameters);
+    [[nodiscard]] static std::string makeEnvelope(const std::string& name, const eng::Value& params);
     /// Registers `handler` in the bridge under (group, name). One entry per
     /// group and name is kept: repeating a request replaces, not adds.
     static void registerHostCallback(const std::string& group, const std::string& name, HostCallback handler,
                                      eng::Node* target);
     /// Converts a host parameter text to an engine value: null for "",
     /// nothing (false) for text that is not JSON.
-    [[nodiscard]] static bool parseHostParameters(const std::string& text, eng::Value& parameters);
+    [[nodiscard]] static bool parseHostParameters(const std::string& text, eng::Value& converted);
 
 private:
-    static void send(const std::string& name, const eng::Value& parameters = eng::Value());
+    static void send(const std::string& name, const eng::Value& params = eng::Value());
 };

@@ -95,7 +95,7 @@ void SHA1::ProcessMessageBlock() {
         std::uint32_t f;
         if (t < 20) {
             f = (b & c) | (~b & d);
-        } else if (t < 40) {
+        } else if (t < 40) {  // NOLINT(bugprone-branch-clone): the fourth round mixes as this one
             f = b ^ c ^ d;
         } else if (t < 60) {
             f = (b & c) | (b & d) | (c & d);

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/core/Misuse.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/Node.h"
@@ -24,7 +25,12 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (action == nullptr || target == nullptr || action->getTarget() != nullptr) return;
+    if (misused(action == nullptr, "ActionManager::addAction: no action") ||
+        misused(target == nullptr, "ActionManager::addAction: no target") ||
+        misused(action->getTarget() != nullptr,
+                "ActionManager::addAction: the action runs on a node already")) {
+        return;
+    }
     Element* element = find(target);
     if (element == nullptr) {
         auto created = std::make_unique<Element>();

@@ -26,8 +26,8 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    /// Starts `action` on `target`. Ignored if either is null or the action
-    /// already runs somewhere.
+    /// Starts `action` on `target`. Either null, or an action that already runs
+    /// somewhere, is a caller's fault (`misused`) and starts nothing.
     void addAction(Action* action, Node* target, bool paused);
     /// Stops the action (no-op if it is not running here).
     void removeAction(Action* action);

@@ -21,7 +21,8 @@ public:
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}  // NOLINT(google-explicit-constructor)
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& other) {
+    // reset() leaves a handle that already holds the object alone.
+    RefPtr& operator=(const RefPtr& other) {  // NOLINT(bugprone-unhandled-self-assignment)
         reset(other.m_object);
         return *this;
     }

@@ -39,8 +39,8 @@ void numberInDrawOrder(Node* node, const std::unordered_set<const Node*>& wanted
 
 float unitComponent(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f); }
 
-bool isUnder(const Node* node, const Node* ancestor) {
-    for (const Node* n = node; n != nullptr; n = n->getParent()) {
+bool isUnder(const Node* descendant, const Node* ancestor) {
+    for (const Node* n = descendant; n != nullptr; n = n->getParent()) {
         if (n == ancestor) return true;
     }
     return false;

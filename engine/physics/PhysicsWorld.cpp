@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Misuse.h"
 #include "engine/core/RefPtr.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Node.h"
@@ -30,7 +31,9 @@ std::int16_t clampedGroup(int group) {
 }
 
 PhysicsBody* bodyOf(b2Fixture* fixture) {
-    return reinterpret_cast<PhysicsBody*>(fixture->GetBody()->GetUserData().pointer);
+    // Box2D keeps the user data as an integer.
+    return reinterpret_cast<PhysicsBody*>(  // NOLINT(performance-no-int-to-ptr)
+        fixture->GetBody()->GetUserData().pointer);
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ void PhysicsWorld::setContactBeginCallback(ContactBeginCallback callback) {
 
 void PhysicsWorld::step(float dt) {
     Impl& impl = *m_impl;
-    if (impl.world.IsLocked()) return;
+    if (misused(impl.world.IsLocked(), "PhysicsWorld::step: called from inside its own step")) return;
 
     applyPendingChanges();
     for (std::size_t i = 0; i < impl.activeCount; ++i) {

@@ -70,6 +70,8 @@ public:
     void setGravity(Point2 gravity);
     [[nodiscard]] Point2 getGravity() const { return m_gravity; }
 
+    /// Stepping again from inside a step (the contact callback) is a caller's
+    /// fault (`misused`) and does nothing.
     void step(float dt) override;
     /// True while Box2D steps.
     [[nodiscard]] bool isLocked() const;

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/render/TextWrap.h"
+
 namespace eng {
 
 namespace {
@@ -108,30 +110,6 @@ void drawOver(Image& base, const Image& top, int x, int y) {
             d[3] = static_cast<std::uint8_t>(outA);
         }
     }
-}
-
-/// UTF-8 to code points; a malformed byte becomes U+FFFD.
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = lead < 0x80           ? 0
-                                  : (lead >> 5) == 0x6  ? 1
-                                  : (lead >> 4) == 0xE  ? 2
-                                  : (lead >> 3) == 0x1E ? 3
-                                                        : 4;
-        char32_t code = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-        bool valid = extra < 4 && i + extra < text.size();
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back(valid ? code : U'\uFFFD');
-        i += valid ? extra + 1 : 1;
-    }
-    return out;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -250,40 +228,6 @@ std::optional<Image> renderRun(const Faces& faces, const Run& run, int outline, 
     return rim;
 }
 
-/// Greedy word wrap at spaces, as the plain rendering does; a word wider
-/// than the limit keeps a line of its own.
-std::vector<std::u32string> wrapLines(const Faces& faces, const std::u32string& text, int wrapWidth) {
-    std::vector<std::u32string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(U'\n', start);
-        if (end == std::u32string::npos) end = text.size();
-        const std::u32string paragraph = text.substr(start, end - start);
-        start = end + 1;
-        if (wrapWidth <= 0) {
-            lines.push_back(paragraph);
-            continue;
-        }
-        std::u32string line;
-        std::size_t i = 0;
-        while (i <= paragraph.size()) {
-            std::size_t wordEnd = paragraph.find(U' ', i);
-            if (wordEnd == std::u32string::npos) wordEnd = paragraph.size();
-            const std::u32string word = paragraph.substr(i, wordEnd - i);
-            const std::u32string candidate = line.empty() ? word : line + U' ' + word;
-            if (!line.empty() && lineWidth(faces, candidate) > wrapWidth) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = candidate;
-            }
-            i = wordEnd + 1;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::optional<Image> renderComposite(const Faces& faces, const std::string& text, int wrapWidth,
                                      TextHAlignment alignment, int outline, RGBA8 outlineColor) {
     TTF_Font* primary = faces.plain.front();
@@ -299,7 +243,11 @@ std::optional<Image> renderComposite(const Faces& faces, const std::string& text
     std::vector<int> widths;
     int top = 0;
     int bottom = 0;
-    for (const std::u32string& line : wrapLines(faces, decodeUtf8(text), wrapWidth)) {
+    // Wrapped at spaces as the plain rendering wraps them.
+    const std::vector<std::u32string> wrapped = TextWrap::lines(
+        TextWrap::decodeUtf8(text), static_cast<float>(wrapWidth),
+        [&faces](const std::u32string& line) { return lineWidth(faces, line); }, TextWrap::LastSpace::Kept);
+    for (const std::u32string& line : wrapped) {
         std::vector<PlacedRun> placed;
         int pen = 0;
         for (const Run& run : runsOf(faces, line)) {
@@ -368,7 +316,7 @@ std::optional<Image> renderTrueTypeText(const std::string& fontPath, int pixelSi
     }
     bool needsFallback = false;
     if (faces.plain.size() > 1) {
-        for (char32_t c : decodeUtf8(text)) {
+        for (char32_t c : TextWrap::decodeUtf8(text)) {
             if (c == U'\n' || TTF_GlyphIsProvided32(faces.plain.front(), c)) continue;
             if (faces.faceFor(c) != 0) {
                 needsFallback = true;

@@ -8,6 +8,7 @@
 #include "engine/render/FontFallback.h"
 #include "engine/render/MissingResource.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextWrap.h"
 #include "engine/render/TrueTypeText.h"
 #include "engine/scene/Director.h"
 
@@ -16,37 +17,6 @@ namespace eng {
 namespace {
 
 float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
-
-/// UTF-8 to code points; a malformed byte becomes U+FFFD, so text from
-/// anywhere (a typed nickname) cannot derail the layout.
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = lead < 0x80           ? 0
-                            : (lead >> 5) == 0x6  ? 1
-                            : (lead >> 4) == 0xE  ? 2
-                            : (lead >> 3) == 0x1E ? 3
-                                                  : 4;
-        char32_t code = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-        bool valid = extra < 4 && i + extra < text.size();
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += extra + 1;
-    }
-    return out;
-}
 
 int advanceOf(const BitmapFont& font, char32_t previous, char32_t code) {
     const BitmapGlyph* glyph = font.getGlyph(code);
@@ -64,33 +34,6 @@ int widthOf(const BitmapFont& font, const std::u32string& line) {
         previous = code;
     }
     return width;
-}
-
-/// Breaks `paragraph` into lines no wider than `limit` pixels at spaces
-/// (dropping the space at a break); a single word wider than the limit gets a
-/// line of its own.
-void wrapParagraph(const BitmapFont& font, const std::u32string& paragraph, float limit,
-                   std::vector<std::u32string>& lines) {
-    if (limit <= 0.0f) {
-        lines.push_back(paragraph);
-        return;
-    }
-    std::u32string line;
-    std::size_t i = 0;
-    while (i < paragraph.size()) {
-        std::size_t end = paragraph.find(U' ', i);
-        if (end == std::u32string::npos) end = paragraph.size();
-        std::u32string word = paragraph.substr(i, end - i);
-        std::u32string candidate = line.empty() ? word : line + U' ' + word;
-        if (!line.empty() && static_cast<float>(widthOf(font, candidate)) > limit) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
-        i = end + 1;
-    }
-    lines.push_back(line);
 }
 
 }  // namespace
@@ -234,18 +177,15 @@ void Label::layoutBitmap() {
     const BitmapFont& font = *m_font;
     const float scale = contentScale();
     m_lineHeightPixels = static_cast<float>(font.getLineHeight());
-    const std::u32string text = decodeUtf8(m_text);
+    const std::u32string text = TextWrap::decodeUtf8(m_text);
     if (layoutStandIn(font, text)) return;
 
     std::vector<std::u32string> lines;
     if (!m_text.empty()) {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find(U'\n', start);
-            if (end == std::u32string::npos) end = text.size();
-            wrapParagraph(font, text.substr(start, end - start), wrapWidthInPixels(scale), lines);
-            start = end + 1;
-        }
+        lines = TextWrap::lines(
+            text, wrapWidthInPixels(scale),
+            [&font](const std::u32string& line) { return widthOf(font, line); },
+            TextWrap::LastSpace::Dropped);
     }
     m_lineCount = static_cast<int>(lines.size());
 
@@ -359,9 +299,11 @@ void Label::adoptImage(Image image, float scale) {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(image.height) / m_lineHeightPixels)));
     const float imageWidth = static_cast<float>(image.width);
     const float imageHeight = static_cast<float>(image.height);
-    if (m_textTexture == nullptr ||
-        !m_textTexture->updatePixels(image.width, image.height, std::move(image.pixels))) {
+    if (m_textTexture == nullptr) {
         m_textTexture = Texture::createWithPixels(image.width, image.height, std::move(image.pixels));
+    } else if (!m_textTexture->updatePixels(image.width, image.height, std::move(image.pixels))) {
+        // The pixels are gone into the refused update: nothing is left to draw.
+        m_textTexture = nullptr;
     }
     const Size2 box = fitBox({imageWidth, imageHeight}, scale);
     const float boxWidth = box.width;

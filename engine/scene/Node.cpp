@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Misuse.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
@@ -61,10 +62,13 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 bool Node::addChildHelper(Node* child, int localZOrder) {
-    if (child == nullptr || child == this || child->m_parent != nullptr) return false;
+    // Null is what a failed create gives: nothing to add, and no fault of the caller's.
+    if (child == nullptr) return false;
+    if (misused(child == this, "Node::addChild: a node cannot be its own child")) return false;
+    if (misused(child->m_parent != nullptr, "Node::addChild: the child already has a parent")) return false;
     // Adding an ancestor would make a cycle that nothing could ever free.
     for (const Node* n = this; n != nullptr; n = n->m_parent) {
-        if (n == child) return false;
+        if (misused(n == child, "Node::addChild: the child is an ancestor of the parent")) return false;
     }
     m_children.pushBack(child);
     child->m_parent = this;
@@ -82,6 +86,8 @@ void Node::setOrderOfArrival() { m_orderOfArrival = g_nextOrderOfArrival++; }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (child == nullptr) return;
+    if (misused(child->m_parent != this, "Node::removeChild: not a child of this node")) return;
+    // Still ours but out of the list: removeAllChildren is telling it that it leaves.
     std::ptrdiff_t index = m_children.indexOf(child);
     if (index < 0) return;
     detachChild(child, static_cast<std::size_t>(index), cleanup);
@@ -442,7 +448,7 @@ void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); 
 // ---- actions --------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (action == nullptr) return nullptr;
+    if (misused(action == nullptr, "Node::runAction: no action")) return nullptr;
     actionManager().addAction(action, this, !m_running);
     return action;
 }

@@ -38,7 +38,8 @@ public:
     // ---- hierarchy ------------------------------------------------------------
 
     /// Adds at the child's own z-order (0 unless set), keeping its tag and name.
-    /// A child that already has a parent (or is an ancestor) is not added.
+    /// Null adds nothing. A child that already has a parent, this node itself
+    /// or an ancestor is a caller's fault (`misused`) and is not added.
     void addChild(Node* child);
     /// Adds at `localZOrder`, keeping the child's tag and name.
     void addChild(Node* child, int localZOrder);
@@ -47,7 +48,8 @@ public:
     /// Adds at `localZOrder` and gives the child `name`.
     void addChild(Node* child, int localZOrder, const std::string& name);
 
-    /// Detaches `child` (no-op if it is not a child). With `cleanup` its actions,
+    /// Detaches `child`; null does nothing, a node whose parent is another is
+    /// a caller's fault (`misused`) and is left alone. With `cleanup` its actions,
     /// schedules and listeners, and those of its descendants, are dropped.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -205,7 +207,8 @@ public:
 
     // ---- actions --------------------------------------------------------------
 
-    /// Starts `action` on this node and returns it. An action runs on one node only.
+    /// Starts `action` on this node and returns it. An action runs on one node
+    /// only; null, or one that runs elsewhere, is a caller's fault (`misused`).
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Misuse.h"
+
 namespace eng {
 
 struct Scheduler::UpdateEntry {
@@ -38,7 +40,10 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(const void* target, int priority, const SchedulerCallback& callback) {
-    if (target == nullptr || !callback) return;
+    if (misused(target == nullptr, "Scheduler::scheduleUpdate: no target") ||
+        misused(!callback, "Scheduler::scheduleUpdate: no callback")) {
+        return;
+    }
     auto found = m_updateByTarget.find(target);
     if (found != m_updateByTarget.end()) {
         UpdateEntry* existing = found->second;
@@ -73,7 +78,10 @@ void Scheduler::unscheduleUpdate(const void* target) {
 
 void Scheduler::schedule(const SchedulerCallback& callback, const void* target, const std::string& key,
                          float interval, unsigned repeat, float delay) {
-    if (target == nullptr || !callback) return;
+    if (misused(target == nullptr, "Scheduler::schedule: no target") ||
+        misused(!callback, "Scheduler::schedule: no callback")) {
+        return;
+    }
     auto found = m_timerByKey.find(TimerKey{target, key});
     if (found != m_timerByKey.end()) {
         found->second->interval = std::max(0.0, static_cast<double>(interval));

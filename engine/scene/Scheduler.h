@@ -27,7 +27,9 @@ public:
 
     /// Per-frame update for `target`, ordered by priority (lower first), then
     /// by when it was scheduled. Scheduling a target again replaces its
-    /// callback and priority (and moves it behind its new equals).
+    /// callback and priority (and moves it behind its new equals). Here and in
+    /// `schedule`, a null target or an empty callback is a caller's fault
+    /// (`misused`) and schedules nothing.
     void scheduleUpdate(const void* target, int priority, const SchedulerCallback& callback);
     void unscheduleUpdate(const void* target);
 

@@ -109,6 +109,8 @@ protected:
         std::vector<Standing> list;
         for (int i = 1; i <= count; ++i) {
             Standing s;
+            // Any distinct address names a player here.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             s.player = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i));
             s.self = i == userRank;
             s.name = s.self ? "me" : "p" + std::to_string(i);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -60,9 +61,7 @@ bool loadPlist(const std::string& path, std::vector<Entry>& entries) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     tools::CommandLine cl = tools::CommandLine::parse(argc, argv);
     const std::string outPath = cl.get("--out");
     if (outPath.empty() || cl.positional.empty()) {
@@ -155,4 +154,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A number too long for an int in a .plist, say, ends here and not in std::terminate.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "contactsheet: %s\n", e.what());
+        return 1;
+    }
 }

@@ -47,6 +47,8 @@ int systemRecordLock(int fd) {
 
 /// The file system offers no lock of this kind (as opposed to one held).
 bool unsupported(int error) {
+    // EOPNOTSUPP and ENOTSUP are one number on Linux, not on every system.
+    // NOLINTNEXTLINE(misc-redundant-expression)
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
 }
 

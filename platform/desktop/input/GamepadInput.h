@@ -7,7 +7,7 @@
 
 // SDL's own names, declared so that this header needs none of SDL.
 union SDL_Event;
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier)
 
 namespace desktop {
 

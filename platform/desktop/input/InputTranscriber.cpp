@@ -39,7 +39,7 @@ InputTranscriber::InputTranscriber(Deliver deliver, Quit quit, FrameSize frameSi
       m_window(window),
       m_replaying(replaying) {}
 
-void InputTranscriber::deliver(ScriptCommand command) {
+void InputTranscriber::deliver(const ScriptCommand& command) {
     if (!m_replaying) m_deliver(command);
 }
 

@@ -53,7 +53,7 @@ public:
     void saveScreenshot() override;
 
 private:
-    void deliver(ScriptCommand command);
+    void deliver(const ScriptCommand& command);
 
     Deliver m_deliver;
     Quit m_quit;

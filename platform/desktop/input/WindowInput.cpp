@@ -218,6 +218,9 @@ void WindowInput::poll(InputSink& sink, std::uint32_t windowId, eng::Size2 frame
                 const bool editing = eng::KeyboardFocus::getInstance().isTextInputActive();
                 if (key == SDLK_BACKSPACE && editing) {
                     sink.deleteBackward();  // repeats while held, like a keyboard should
+                    // A repeat stops here, as a key typed into a field does below: the
+                    // keys in between must not repeat.
+                    // NOLINTNEXTLINE(bugprone-branch-clone)
                 } else if (event.key.repeat) {
                     break;
                 } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE) {

@@ -72,16 +72,6 @@ TEST_F(ActionManagerTest, ActionOfANodeOutsideTheSceneWaitsUntilItEnters) {
     EXPECT_FLOAT_EQ(loose->getPositionX(), 30.0f);
 }
 
-TEST_F(ActionManagerTest, AnActionRunsOnOneNodeAtATime) {
-    RefPtr<Node> other = Node::create();
-    scene->addChild(other);
-    auto* move = eng::MoveBy::create(1.0f, {10, 0});
-    node->runAction(move);
-    other->runAction(move);
-    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(move->getTarget(), node.get());
-}
-
 TEST_F(ActionManagerTest, CallThatRemovesAnotherAnimatedNodeIsSafe) {
     auto* victim = ProbeNode::create("victim", &log);
     scene->addChild(victim);

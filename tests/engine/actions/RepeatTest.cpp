@@ -13,9 +13,6 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/SceneTestSupport.h"
 
-using eng::Node;
-using eng::RefPtr;
-
 namespace {
 
 using RepeatTest = scenetest::NodeOnStageFixture;

@@ -13,8 +13,6 @@
 
 using eng::CallFunc;
 using eng::DelayTime;
-using eng::Node;
-using eng::RefPtr;
 using eng::Sequence;
 
 namespace {

@@ -10,9 +10,6 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/SceneTestSupport.h"
 
-using eng::Node;
-using eng::RefPtr;
-
 namespace {
 
 using SpawnTest = scenetest::NodeOnStageFixture;

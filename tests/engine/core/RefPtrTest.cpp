@@ -35,7 +35,7 @@ TEST_F(RefPtrTest, CopiesRetainAndMovesTransfer) {
     EXPECT_EQ(a->referenceCount(), 2u);
 
     RefPtr<TrackedRef> c = std::move(b);
-    EXPECT_EQ(b.get(), nullptr);
+    EXPECT_EQ(b.get(), nullptr);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(c->referenceCount(), 2u);
 
     a.reset();

@@ -48,7 +48,7 @@ TEST_F(RefVectorTest, CopiesRetainEveryMemberAndDestructionReleasesThem) {
             RefVector<TrackedRef> copy = list;
             EXPECT_EQ(copy.at(0)->referenceCount(), 2u);
             RefVector<TrackedRef> moved = std::move(copy);
-            EXPECT_TRUE(copy.empty());
+            EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move)
             EXPECT_EQ(moved.at(1)->referenceCount(), 2u);
         }
         EXPECT_EQ(list.at(0)->referenceCount(), 1u);

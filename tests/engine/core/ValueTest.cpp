@@ -111,7 +111,7 @@ TEST(ValueTest, AssigningAPartOfItselfKeepsThatPart) {
 TEST(ValueTest, MovedFromValueIsNone) {
     Value source("text");
     Value target = std::move(source);
-    EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(source.isNull());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(target.asString(), "text");
 }
 

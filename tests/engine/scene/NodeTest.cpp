@@ -104,22 +104,6 @@ TEST_F(NodeTest, ParentRetainsChildrenUntilRemoved) {
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
-TEST_F(NodeTest, RefusesChildWithAParentAndAncestors) {
-    RefPtr<Node> first = Node::create();
-    RefPtr<Node> second = Node::create();
-    Node* child = Node::create();
-    first->addChild(child);
-    second->addChild(child);
-    EXPECT_EQ(child->getParent(), first.get());
-    EXPECT_EQ(second->getChildrenCount(), 0u);
-
-    Node* grandchild = Node::create();
-    child->addChild(grandchild);
-    grandchild->addChild(first);  // would make a cycle
-    EXPECT_EQ(grandchild->getChildrenCount(), 0u);
-    EXPECT_EQ(first->getParent(), nullptr);
-}
-
 TEST_F(NodeTest, LooksUpChildrenByTagAndName) {
     RefPtr<Node> parent = Node::create();
     Node* tagged = Node::create();

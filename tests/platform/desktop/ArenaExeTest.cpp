@@ -22,7 +22,7 @@ using platformtest::ProcessResult;
 using platformtest::readFile;
 using platformtest::TempDirectory;
 
-ProcessResult arena(const TempDirectory& dir, std::vector<std::string> args) {
+ProcessResult arena(const TempDirectory& dir, const std::vector<std::string>& args) {
     return platformtest::runProgram(ARENA_EXE, args, dir);
 }
 
@@ -31,7 +31,7 @@ ProcessResult arena(const TempDirectory& dir, std::vector<std::string> args) {
 // Runs that draw therefore skip the leak check; runs that do not draw keep it.
 const std::vector<std::string> kDrawingEnvironment{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
 
-ProcessResult arenaDrawing(const TempDirectory& dir, std::vector<std::string> args) {
+ProcessResult arenaDrawing(const TempDirectory& dir, const std::vector<std::string>& args) {
     return platformtest::runProgram(ARENA_EXE, args, dir, kDrawingEnvironment);
 }
 

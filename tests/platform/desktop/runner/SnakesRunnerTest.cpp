@@ -252,7 +252,7 @@ TEST(SnakesRunnerTest, WithAudioOffAGamePlaysNoSound) {
         bool audible = false;
         for (const Json::Value& sound : game["sounds"]) audible = audible || sound["volume"].asDouble() > 0.0;
         EXPECT_EQ(audible, c.sounds);
-        EXPECT_EQ(game["sounds"].size() > 0, c.sounds);
+        EXPECT_EQ(!game["sounds"].empty(), c.sounds);
         std::filesystem::remove(session.dataDir() + "-early.json");
     }
 }
