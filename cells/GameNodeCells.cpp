@@ -59,7 +59,7 @@ GameNodeCells::~GameNodeCells() {
     // other players, whose cells name them back. A world may go after its
     // layer is already gone: nothing here may reach a cell operation that asks
     // the layer for the world.
-    removePins();
+    GameNodeCells::removePins();
     forgetAllNeighbours();
 }
 

@@ -37,7 +37,7 @@ public:
     void removeEnemies() override {
         for (Enemy* enemy : m_enemies.snapshot()) {
             if (enemy == m_observedPlayer) m_observedPlayer = nullptr;
-            enemy->remove();
+            enemy->remove();  // NOLINT(clang-analyzer-core.CallAndMessage): never null, whatever it equals
         }
         m_enemies.clear();
     }

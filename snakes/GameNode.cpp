@@ -52,7 +52,7 @@ GameNode::GameNode() {
 GameNode::~GameNode() {
     // Pellets and segments hold themselves until removed, and the heads' near
     // lists retain other snakes: removing everything gives all of it back.
-    removePins();
+    GameNode::removePins();
     std::vector<PinNode*> flying;
     flying.swap(m_pinsInFlight);
     for (PinNode* pin : flying) pin->doRemove();
