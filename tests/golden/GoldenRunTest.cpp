@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +37,8 @@ using platformtest::TempDirectory;
 
 const fs::path kGoldenDir = fs::path(ARENA_SOURCE_DIR) / "tests" / "golden";
 constexpr const char* kListingName = "dumps.golden";
+/// What the runner says on standard error when it cannot draw with OpenGL.
+constexpr const char* kSoftwareFallbackNotice = "drawing with SDL's software renderer";
 /// Set (to anything but 0) by scripts/renew-goldens.sh: write the goldens instead of comparing.
 constexpr const char* kRenewVariable = "ARENA_RENEW_GOLDENS";
 
@@ -147,6 +150,8 @@ TEST_P(GoldenRunTest, TheStoryPlaysAsItsGoldensSay) {
     const std::vector<std::string> shots = outputsOf(story, "shot");
 
     if (renewing()) {
+        ASSERT_EQ(result.err.find(kSoftwareFallbackNotice), std::string::npos)
+            << "goldens are renewed only where the runner draws with OpenGL";
         for (const auto& entry : fs::directory_iterator(goldenDir)) {
             if (entry.path().extension() == ".png") fs::remove(entry.path());
         }
@@ -174,7 +179,12 @@ TEST_P(GoldenRunTest, TheStoryPlaysAsItsGoldensSay) {
     } else if (std::optional<std::string> difference = GoldenListing::firstDifference(*golden, dumps)) {
         differences.push_back(*difference);
     }
-    for (const std::string& name : shots) {
+    // Without OpenGL the runner draws with SDL's software renderer, which
+    // blends and filters otherwise by design: its shots are not the pinned
+    // ones, though the play they show is.
+    const bool softwareDrawn = result.err.find(kSoftwareFallbackNotice) != std::string::npos;
+    if (softwareDrawn) std::cout << "drawn without OpenGL: the shots are not compared, the dumps are\n";
+    for (const std::string& name : softwareDrawn ? std::vector<std::string>{} : shots) {
         const std::optional<eng::Image> shot = eng::readPng(dir.file("out/" + name));
         const std::optional<eng::Image> pinned = eng::readPng((goldenDir / name).string());
         if (!shot || !pinned) {
@@ -201,7 +211,7 @@ TEST_P(GoldenRunTest, TheStoryPlaysAsItsGoldensSay) {
     ADD_FAILURE() << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GoldenRunTest, testing::Values("snakes"),
+INSTANTIATE_TEST_SUITE_P(Modes, GoldenRunTest, testing::Values("snakes", "cells"),
                          [](const testing::TestParamInfo<std::string>& mode) { return mode.param; });
 
 }  // namespace
