@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -110,6 +112,69 @@ std::vector<std::string> environmentFor(const TempDirectory& dir) {
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
 }
 
+using Dumps = std::map<std::string, Json::Value>;
+
+/// What a story says it plays, checked on its dumps, so that neither a change
+/// nor a renewal can quietly drop a death, the split or the purchase: a story
+/// that lost one is to be edited, not renewed.
+struct Milestone {
+    const char* what;
+    std::function<bool(const Dumps& dumps)> holds;
+};
+
+const Json::Value& game(const Dumps& dumps, const std::string& name) {
+    static const Json::Value missing;
+    const auto found = dumps.find(name);
+    return found == dumps.end() ? missing : found->second["game"];
+}
+
+bool over(const Dumps& dumps, const std::string& name) {
+    return game(dumps, name)["game_over_shown"].asBool() && game(dumps, name)["state"].asInt() == 1;
+}
+
+bool playing(const Dumps& dumps, const std::string& name) { return game(dumps, name)["state"].asInt() == 2; }
+
+/// The purchase: the store was open, and diamonds were paid between home and the end of it.
+bool bought(const Dumps& dumps, const std::string& store) {
+    return game(dumps, "buying.json")["home"]["store_open"].asString() == store &&
+           game(dumps, "bought.json")["saved_diamonds"].asInt() <
+               game(dumps, "home.json")["saved_diamonds"].asInt();
+}
+
+const std::vector<Milestone>& milestonesOf(const std::string& mode) {
+    static const std::vector<Milestone> snakes{
+        {"a diamond picked up",
+         [](const Dumps& d) { return game(d, "diamond.json")["player"]["diamonds_this_game"].asInt() > 0; }},
+        {"a boost", [](const Dumps& d) { return game(d, "boost.json")["player"]["hyperspeed"].asBool(); }},
+        {"the first death", [](const Dumps& d) { return over(d, "first-death.json"); }},
+        {"play again", [](const Dumps& d) { return playing(d, "play-again.json"); }},
+        {"the second death", [](const Dumps& d) { return over(d, "second-death.json"); }},
+        {"a world bought", [](const Dumps& d) { return bought(d, "worlds"); }},
+        {"the switch to Cells", [](const Dumps& d) { return game(d, "cells-home.json")["mode"] == "cells"; }},
+    };
+    static const std::vector<Milestone> cells{
+        {"a diamond picked up",
+         [](const Dumps& d) { return game(d, "diamond.json")["player"]["diamonds_this_game"].asInt() > 0; }},
+        {"the split",
+         [](const Dumps& d) {
+             return game(d, "split.json")["player"]["cells"].size() == 2 &&
+                    game(d, "apart.json")["player"]["cells"].size() == 2;
+         }},
+        {"the merge, after the countdown",
+         [](const Dumps& d) {
+             const Json::Value& merged = game(d, "merged.json")["player"]["cells"];
+             return merged.size() == 1 && merged[0]["merge_countdown"].asInt() < 0;
+         }},
+        {"the first death", [](const Dumps& d) { return over(d, "first-death.json"); }},
+        {"play again", [](const Dumps& d) { return playing(d, "play-again.json"); }},
+        {"the second death", [](const Dumps& d) { return over(d, "second-death.json"); }},
+        {"a skin bought", [](const Dumps& d) { return bought(d, "skins"); }},
+        {"the switch to Snakes",
+         [](const Dumps& d) { return game(d, "snakes-home.json")["mode"] == "snakes"; }},
+    };
+    return mode == "snakes" ? snakes : cells;
+}
+
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -141,15 +206,25 @@ TEST_P(GoldenRunTest, TheStoryPlaysAsItsGoldensSay) {
     ASSERT_EQ(result.status, 0) << result.err;
 
     std::vector<GoldenListing::Dump> dumps;
+    Dumps parsed;
     for (const std::string& name : outputsOf(story, "state")) {
+        const std::string text = readFile(dir.file("out/" + name));
         std::string error;
-        GoldenListing::Dump dump{name, DumpListing::of(readFile(dir.file("out/" + name)), error)};
+        GoldenListing::Dump dump{name, DumpListing::of(text, error)};
         ASSERT_TRUE(error.empty()) << name << ": " << error;
         dumps.push_back(std::move(dump));
+        parsed[name] = platformtest::parseJson(text);
+    }
+    for (const Milestone& milestone : milestonesOf(mode)) {
+        EXPECT_TRUE(milestone.holds(parsed))
+            << mode << "'s story no longer plays " << milestone.what << ": edit " << storyFile
+            << " so that it does again, before renewing its goldens";
     }
     const std::vector<std::string> shots = outputsOf(story, "shot");
 
     if (renewing()) {
+        // A story that lost a milestone is not renewed.
+        if (testing::Test::HasFailure()) return;
         ASSERT_EQ(result.err.find(kSoftwareFallbackNotice), std::string::npos)
             << "goldens are renewed only where the runner draws with OpenGL";
         for (const auto& entry : fs::directory_iterator(goldenDir)) {
