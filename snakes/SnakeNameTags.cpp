@@ -24,7 +24,12 @@ void SnakeNameTags::refresh(const std::vector<PlayerNode*>& snakes, float worldS
         const HeadBallNode* head = snake->getHead();
         if (!head || !snake->isVisible()) continue;
         Tag& tag = m_tags[snake];
+        if (tag.label && tag.snakeId != snake->getId()) {
+            tag.label->removeFromParent();
+            tag.label = nullptr;
+        }
         if (!tag.label) {
+            tag.snakeId = snake->getId();
             tag.label = eng::Label::createWithBMFont(kFont, snake->getName(), eng::TextHAlignment::Center);
             tag.label->setAnchorPoint({0.5f, 1.0f});
             addChild(tag.label.get());

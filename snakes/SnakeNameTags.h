@@ -33,8 +33,13 @@ private:
     struct Tag {
         eng::RefPtr<eng::Label> label;
         unsigned long long seen = 0;  // the refresh that last placed it
+        int snakeId = 0;              // whose tag it is: the address alone may be a newcomer's
     };
-    /// Keyed by the snake, compared for identity only: a tag outlives nothing.
+    /// Keyed by the snake's address, compared for identity only: a tag
+    /// outlives nothing. A snake that arrives where one left since the last
+    /// refresh (the allocator hands out freed memory again) has the same
+    /// address; its id tells it apart, so that it gets a tag of its own, as
+    /// anywhere else, and the labels' order does not depend on the allocator.
     std::map<const PlayerNode*, Tag> m_tags;
     unsigned long long m_refresh = 0;
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "SnakesTestSupport.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "snakes/SnakeNameTags.h"
 
@@ -66,6 +68,38 @@ TEST(SnakeNameTagsTest, EverySnakeTakingPartCarriesItsNameUnderItsHead) {
     // The world keeps them current as it steps.
     w.world->update(1.0f / 60.0f);
     EXPECT_EQ(tags->countTags(), w.world->getEnemies().size() + 1);
+}
+
+TEST(SnakeNameTagsTest, ASnakeArrivingWhereOneLeftInMemoryGetsATagOfItsOwn) {
+    SnakesEnvironment env;
+    World w;
+    w.addEnemy()->setName("Ann");
+    w.addEnemy()->setName("Cid");
+    SnakeNameTags* tags = w.world->getNameTags();
+    ASSERT_NE(tags, nullptr);
+    tags->refresh({w.world->getEnemies().begin(), w.world->getEnemies().end()}, 1.0f);
+    // The labels of the snakes that leave stay held, so that no newcomer's
+    // label can be made where one of them was.
+    std::vector<eng::RefPtr<eng::Node>> leftLabels;
+    for (eng::Node* child : tags->getChildren()) leftLabels.emplace_back(child);
+    ASSERT_EQ(leftLabels.size(), 2u);
+
+    // Both leave before the next refresh; the allocator may give their
+    // memory to the two that arrive (glibc's does, a sanitizer's does not).
+    w.world->removeEnemies();
+    eng::AutoreleasePool::instance().drain();
+    w.addEnemy()->setName("Bea");
+    w.addEnemy()->setName("Dan");
+    tags->refresh({w.world->getEnemies().begin(), w.world->getEnemies().end()}, 1.0f);
+
+    std::vector<std::string> order;
+    for (const eng::Node* child : tags->getChildren()) {
+        const auto* label = dynamic_cast<const eng::Label*>(child);
+        ASSERT_NE(label, nullptr);
+        order.push_back(label->getString());
+        for (const auto& left : leftLabels) EXPECT_NE(label, left.get()) << label->getString();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Bea", "Dan"}));
 }
 
 }  // namespace
