@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace golden {
 
 namespace {
+
+struct Member;
 
 /// A JSON value as the dump spelt it: scalars keep their text verbatim.
 struct Value {
@@ -15,8 +18,13 @@ struct Value {
     Kind kind = Kind::Scalar;
     bool isNumber = false;
     std::string text;
-    std::vector<std::pair<std::string, Value>> members;
+    std::vector<Member> members;
     std::vector<Value> elements;
+};
+
+struct Member {
+    std::string key;
+    Value value;
 };
 
 /// Reads one JSON text. The dumps are the runner's own output, so this only
@@ -78,7 +86,7 @@ private:
                 std::optional<Value> member = read(depth + 1);
                 if (!member) return std::nullopt;
                 // The key without its quotes: the dump's keys are plain words.
-                value.members.emplace_back(key->substr(1, key->size() - 2), std::move(*member));
+                value.members.push_back({key->substr(1, key->size() - 2), std::move(*member)});
             } while (take(','));
             if (!take('}')) return std::nullopt;
             return value;
@@ -133,8 +141,8 @@ void appendCompact(const Value& value, std::string& out) {
             out += '{';
             for (std::size_t i = 0; i < value.members.size(); ++i) {
                 if (i > 0) out += ',';
-                out += '"' + value.members[i].first + "\":";
-                appendCompact(value.members[i].second, out);
+                out += '"' + value.members[i].key + "\":";
+                appendCompact(value.members[i].value, out);
             }
             out += '}';
             return;
@@ -194,14 +202,14 @@ void listValue(const Value& value, const std::string& path, std::vector<DumpFiel
             return;
         case Value::Kind::Object:
             if (value.members.empty()) out.push_back({path, "{}"});
-            for (const auto& [key, member] : value.members) listValue(member, path + "." + key, out);
+            for (const Member& member : value.members) listValue(member.value, path + "." + member.key, out);
             return;
     }
 }
 
 const Value* member(const Value& object, const std::string& key) {
-    for (const auto& [name, value] : object.members) {
-        if (name == key) return &value;
+    for (const Member& m : object.members) {
+        if (m.key == key) return &m.value;
     }
     return nullptr;
 }
@@ -220,7 +228,7 @@ void listNode(const Value& node, const std::string& path, int depth, std::vector
         return;
     }
     Value own = node;
-    std::erase_if(own.members, [](const auto& m) { return m.first == "children"; });
+    std::erase_if(own.members, [](const Member& m) { return m.key == "children"; });
     std::string text;
     appendCompact(own, text);
     out.push_back({path, digest(text)});
@@ -245,11 +253,11 @@ std::vector<DumpField> DumpListing::of(const std::string& text, std::string& err
         return {};
     }
     std::vector<DumpField> fields;
-    for (const auto& [key, value] : dump->members) {
-        if (key == "scene") {
-            listNode(value, key, 0, fields);
+    for (const Member& m : dump->members) {
+        if (m.key == "scene") {
+            listNode(m.value, m.key, 0, fields);
         } else {
-            listValue(value, key, fields);
+            listValue(m.value, m.key, fields);
         }
     }
     return fields;
