@@ -1,0 +1,20 @@
+# cmake -DARENA_SOURCE_DIR=... -DARENA_FOLDERS=a;b -DARENA_STAMP=... -P RefuseRelativeIncludes.cmake
+# Fails, naming each file and line, when a source under the folders includes
+# anything by a path starting with "../" or "./"; touches the stamp otherwise.
+set(found)
+foreach(folder ${ARENA_FOLDERS})
+  file(GLOB_RECURSE sources ${ARENA_SOURCE_DIR}/${folder}/*.cpp ${ARENA_SOURCE_DIR}/${folder}/*.h)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]\\.\\.?/")
+    foreach(line ${lines})
+      file(RELATIVE_PATH shown ${ARENA_SOURCE_DIR} ${source})
+      string(STRIP "${line}" line)
+      list(APPEND found "${shown}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n  " shown)
+  message(FATAL_ERROR "Include by a relative path (name the file from its folder, \"framework/X.h\"):\n  ${shown}")
+endif()
+file(TOUCH ${ARENA_STAMP})
