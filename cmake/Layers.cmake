@@ -64,22 +64,30 @@ function(arena_layer name)
   arena_warnings(${name})
 endfunction()
 
-# Relative includes ("../snakes/GameNode.h") would reach past the layer roots
-# through the real folders, so the game and the engine have none: the build
-# stops on one (checked again whenever a source changes).
-function(arena_refuse_relative_includes)
+# What the include roots cannot keep (cmake/CheckIncludes.cmake): relative
+# includes anywhere in `any_folders`, and the libraries behind the engine in
+# `game_folders` (their headers sit in the system's folders, where everything
+# finds them). The build stops on either, checked again whenever a source
+# changes.
+#   arena_check_includes(ANY <folder>... GAME <folder>...)
+function(arena_check_includes)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "ANY;GAME")
   set(sources)
-  foreach(folder ${ARGN})
+  foreach(folder ${arg_ANY} ${arg_GAME})
     file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
          ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     list(APPEND sources ${folder_sources})
   endforeach()
-  set(stamp ${CMAKE_BINARY_DIR}/layers/relative_includes.stamp)
+  list(REMOVE_DUPLICATES sources)
+  set(stamp ${CMAKE_BINARY_DIR}/layers/includes_checked.stamp)
+  string(REPLACE ";" "\\;" any "${arg_ANY}")
+  string(REPLACE ";" "\\;" game "${arg_GAME}")
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DARENA_SOURCE_DIR=${CMAKE_SOURCE_DIR} "-DARENA_FOLDERS=${ARGN}"
-            -DARENA_STAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/RefuseRelativeIncludes.cmake
-    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/RefuseRelativeIncludes.cmake
-    COMMENT "Checking that the game and the engine include nothing by a relative path"
+    COMMAND ${CMAKE_COMMAND} -DARENA_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DARENA_ANY_FOLDERS=${any}
+            -DARENA_GAME_FOLDERS=${game} -DARENA_STAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking the includes the layers' roots cannot keep"
     VERBATIM)
-  add_custom_target(layers_relative_includes DEPENDS ${stamp})
+  add_custom_target(layers_include_check DEPENDS ${stamp})
 endfunction()
