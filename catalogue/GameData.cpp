@@ -4,7 +4,6 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/SharedRandom.h"
 #include "engine/core/SystemRandom.h"
-#include "framework/Utils.h"
 #include "host/NotificationNames.h"
 #include "host/ZentrikFWHelper.h"
 #include "persistence/GameSaveData.h"
@@ -100,7 +99,7 @@ eng::RGB8 GameData::getActiveGuiColor(bool mode) const {
 eng::RGB8 GameData::getRandomColorForSkin(const std::string& key, bool mode) const {
     const Json::Value& colors = json_read::member(json_read::member(catalogue(mode), key), "colors");
     if (!colors.isArray() || colors.empty()) return eng::RGB8::white();
-    const int index = Utils::getRandInRange(0, static_cast<int>(colors.size()) - 1);
+    const int index = eng::SystemRandom::inRange(0, static_cast<int>(colors.size()) - 1);
     return json_read::asColor(json_read::member(colors[static_cast<Json::ArrayIndex>(index)], "color"));
 }
 
@@ -112,7 +111,8 @@ std::string GameData::getRandomSkinName(bool mode) const {
         skins.isObject() ? skins.getMemberNames() : std::vector<std::string>{};
     if (keys.empty()) return {};
     const auto pickAny = [&keys] {
-        return keys[static_cast<std::size_t>(Utils::getRandInRange(0, static_cast<int>(keys.size()) - 1))];
+        const int index = eng::SystemRandom::inRange(0, static_cast<int>(keys.size()) - 1);
+        return keys[static_cast<std::size_t>(index)];
     };
     // With fewer keys than the rule favours, the favoured key that does not
     // exist falls back to the last one.

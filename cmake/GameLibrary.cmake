@@ -1,21 +1,19 @@
-# The game library: one folder per subsystem, talking to the engine only.
-set(GAME_DIRS app host persistence catalogue framework snakes cells frontend)
-set(GAME_SOURCES)
-foreach(dir ${GAME_DIRS})
-  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(APPEND GAME_SOURCES ${dir_sources})
-endforeach()
-if(NOT GAME_SOURCES)
-  set(stub ${CMAKE_BINARY_DIR}/game_stub.cpp)
-  file(WRITE ${stub} "namespace { [[maybe_unused]] int gameStub; }\n")
-  list(APPEND GAME_SOURCES ${stub})
-endif()
+# The game: one library per layer (cmake/Layers.cmake), each folder talking to
+# the engine's public headers and to the layers below it only.
 set(ARENA_SAVE_KEY "ujzde8gxd6ncf10epf91dhodzdoc9is0j8ht9lgmxg9" CACHE STRING
     "Integrity key mixed into the save file's digest (43 lowercase letters and digits)")
 set(ARENA_APP_ID "com.arena.game" CACHE STRING
     "Application identifier prefixing the store ownership ids kept in the save file; never change it")
-add_library(game STATIC ${GAME_SOURCES})
-target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(game PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}" ARENA_APP_ID="${ARENA_APP_ID}")
-target_link_libraries(game PUBLIC engine PkgConfig::JSONCPP)
-arena_warnings(game)
+
+arena_layer(persistence FOLDERS persistence DEPS engine)
+target_compile_definitions(persistence PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}")
+arena_layer(host FOLDERS host DEPS persistence)
+# Until the save file is written without asking the host for its paths, the
+# persistence layer still reaches up into host/ (a cycle the linker resolves).
+target_link_libraries(persistence PRIVATE host)
+arena_layer(catalogue FOLDERS catalogue DEPS host)
+arena_layer(shell FOLDERS framework frontend DEPS catalogue)
+target_compile_definitions(shell PRIVATE ARENA_APP_ID="${ARENA_APP_ID}")
+arena_layer(snakes FOLDERS snakes DEPS shell)
+arena_layer(cells FOLDERS cells DEPS shell)
+arena_layer(app FOLDERS app DEPS snakes cells)

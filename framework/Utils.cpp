@@ -82,14 +82,7 @@ float Utils::getRandInRange(float a, float b) {
     return static_cast<float>(static_cast<double>(a) + static_cast<double>(b - a) * u);
 }
 
-int Utils::getRandInRange(int a, int b) {
-    if (a == b) return b;
-    const std::uint32_t span = static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a) + 1u;
-    const std::uint32_t u = eng::SystemRandom::next();
-    // A span of 0 means the whole 32-bit range: every draw is already in it.
-    const std::uint32_t offset = span == 0 ? u : u % span;
-    return static_cast<int>(static_cast<std::uint32_t>(a) + offset);
-}
+int Utils::getRandInRange(int a, int b) { return eng::SystemRandom::inRange(a, b); }
 
 double Utils::getGaussianProbability(double mean, double sigma, double x) {
     const double d = x - mean;

@@ -66,6 +66,15 @@ std::uint32_t SystemRandom::uniformBelow(std::uint32_t bound) {
     return draw % bound;
 }
 
+int SystemRandom::inRange(int a, int b) {
+    if (a == b) return b;
+    const std::uint32_t span = static_cast<std::uint32_t>(b) - static_cast<std::uint32_t>(a) + 1u;
+    const std::uint32_t u = next();
+    // A span of 0 means the whole 32-bit range: every draw is already in it.
+    const std::uint32_t offset = span == 0 ? u : u % span;
+    return static_cast<int>(static_cast<std::uint32_t>(a) + offset);
+}
+
 void SystemRandom::seed(std::uint32_t seed) {
     std::lock_guard lock(sourceMutex());
     seededSource().seed(seed, kStream);

@@ -12,6 +12,9 @@ public:
     static std::uint32_t next();
     /// Uniform in [0, bound) without modulo bias; 0 when bound is 0.
     static std::uint32_t uniformBelow(std::uint32_t bound);
+    /// Uniform on [a, b], bounds included, as one draw modulo the span
+    /// (unsigned arithmetic); b, with no draw, when a equals b. Callers pass a <= b.
+    static int inRange(int a, int b);
 
     static void seed(std::uint32_t seed);
     static void useSystemSource();
