@@ -8,9 +8,6 @@ set(ARENA_APP_ID "com.arena.game" CACHE STRING
 arena_layer(persistence FOLDERS persistence DEPS engine)
 target_compile_definitions(persistence PRIVATE ARENA_SAVE_KEY="${ARENA_SAVE_KEY}")
 arena_layer(host FOLDERS host DEPS persistence)
-# Until the save file is written without asking the host for its paths, the
-# persistence layer still reaches up into host/ (a cycle the linker resolves).
-target_link_libraries(persistence PRIVATE host)
 arena_layer(catalogue FOLDERS catalogue DEPS host)
 arena_layer(shell FOLDERS framework frontend DEPS catalogue)
 target_compile_definitions(shell PRIVATE ARENA_APP_ID="${ARENA_APP_ID}")
