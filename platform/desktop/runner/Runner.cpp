@@ -28,6 +28,7 @@
 #include "engine/input/KeyboardFocus.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "platform/desktop/demo/DemoApplication.h"
 #include "platform/desktop/host/DataDirectoryLock.h"
@@ -159,6 +160,9 @@ bool Runner::setUp() {
     if (m_dataLock->outcome() == DataDirectoryLock::Outcome::Locked) {
         eng::AtomicFileWriter::removeStaleTemporaries(directories.data);
     }
+    // A run that will draw decodes its images on worker threads while it
+    // starts; a headless one decodes only what a shot ends up drawing.
+    eng::Texture::setDecodeAhead(!headless || !m_options.shots.empty());
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(resources);
     files->setWritablePath(directories.data);
@@ -295,6 +299,7 @@ void Runner::tearDown() {
     m_services.reset();
     // Last: every save of this run has landed by now.
     m_dataLock.reset();
+    eng::Texture::setDecodeAhead(false);
     if (VideoDriverChoice& choice = videoDriverChoice(); choice.chosen) {
         if (choice.before) {
             setenv("SDL_VIDEODRIVER", choice.before->c_str(), 1);
