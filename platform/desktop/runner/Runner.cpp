@@ -44,6 +44,8 @@
 #include "platform/desktop/overlay/PauseOverlay.h"
 #include "platform/desktop/replay/ReplayHeader.h"
 #include "platform/desktop/replay/ReplayRecorder.h"
+#include "platform/desktop/stats/LaunchClock.h"
+#include "platform/desktop/stats/StatsFile.h"
 #include "platform/desktop/window/DesktopWindow.h"
 #include "platform/desktop/window/PauseReasons.h"
 
@@ -100,6 +102,9 @@ int Runner::run() {
         ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
     }
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
+    if (m_headlessStats && !m_headlessStats->close()) {
+        ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
+    }
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
     if (m_recorder || (ok && !m_options.stateOut.empty())) {
@@ -211,6 +216,12 @@ bool Runner::setUp() {
     // context, so the bit depths asked for need no set-up of their own.
     (void)m_application->getSurfaceAttributes();
 
+    if (headless && !m_options.statsOut.empty()) {
+        m_headlessStats = std::make_unique<StatsFile>();
+        if (!m_headlessStats->open(m_options.statsOut)) {
+            return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
+        }
+    }
     if (!headless) {
         DesktopWindow::Settings window;
         if (m_options.sizeGiven) window.size = WindowSizing::Pixels{m_options.width, m_options.height};
@@ -329,6 +340,7 @@ bool Runner::runHeadless(std::uint64_t frames) {
         if (!deliverCommands(f)) return false;
         if (f == frames || m_quit) return true;
         step(kHeadlessDt);
+        if (m_headlessStats) m_headlessStats->firstFrameAfter(LaunchClock::secondsSinceStart());
         eng::Clock::setVirtualSteps(m_frame);
         if (!writeShotsAfter(f)) return false;
     }
