@@ -1,6 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include <future>
+#include <optional>
+
 #include "engine/core/FileUtils.h"
+#include "engine/render/MissingResource.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -12,11 +16,29 @@ std::uint64_t nextTextureId() {
     static std::uint64_t next = 0;
     return ++next;
 }
+
+bool& decodeAhead() {
+    static bool ahead = false;
+    return ahead;
+}
 }  // namespace
+
+/// An image file's bytes, or the worker decoding them.
+struct Texture::PendingDecode {
+    std::vector<unsigned char> encoded;
+    std::future<std::optional<Image>> decoded;
+};
 
 Texture::Texture() : m_id(nextTextureId()) {}
 
-Texture::~Texture() { Renderer::notifyTextureDestroyed(m_id); }
+Texture::~Texture() {
+    // A worker still decoding is waited for by the future's destructor.
+    Renderer::notifyTextureDestroyed(m_id);
+}
+
+void Texture::setDecodeAhead(bool ahead) { decodeAhead() = ahead; }
+
+bool Texture::isDecodeAhead() { return decodeAhead(); }
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     return createAutoreleased<Texture>(width, height, std::move(rgba));
@@ -34,15 +56,42 @@ bool Texture::init(const std::string& filename) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) return false;
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(path);
-    std::optional<Image> image = decodePng(bytes);
-    if (!image) return false;
+    std::optional<PngSize> size = inspectPng(bytes);
+    if (!size) return false;
     m_path = path;
-    return updatePixels(image->width, image->height, std::move(image->pixels));
+    m_width = size->width;
+    m_height = size->height;
+    m_pending = std::make_unique<PendingDecode>();
+    if (decodeAhead()) {
+        m_pending->decoded =
+            std::async(std::launch::async, [encoded = std::move(bytes)] { return decodePng(encoded); });
+    } else {
+        m_pending->encoded = std::move(bytes);
+    }
+    return true;
+}
+
+const std::vector<std::uint8_t>& Texture::getPixels() const {
+    if (m_pending) decodePixels();
+    return m_pixels;
+}
+
+void Texture::decodePixels() const {
+    std::optional<Image> image =
+        m_pending->decoded.valid() ? m_pending->decoded.get() : decodePng(m_pending->encoded);
+    m_pending.reset();
+    if (image && image->width == m_width && image->height == m_height) {
+        m_pixels = std::move(image->pixels);
+        return;
+    }
+    reportMissingResource("image", m_path);
+    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
 }
 
 bool Texture::updatePixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0) return false;
     if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+    m_pending.reset();
     m_width = width;
     m_height = height;
     m_pixels = std::move(rgba);
@@ -61,6 +110,7 @@ Size2 Texture::getContentSize() const {
 
 RGBA8 Texture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    if (m_pending) decodePixels();
     std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
     return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3]};

@@ -28,6 +28,7 @@
 #include "engine/input/KeyboardFocus.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "platform/desktop/demo/DemoApplication.h"
 #include "platform/desktop/host/DataDirectoryLock.h"
@@ -43,6 +44,8 @@
 #include "platform/desktop/overlay/PauseOverlay.h"
 #include "platform/desktop/replay/ReplayHeader.h"
 #include "platform/desktop/replay/ReplayRecorder.h"
+#include "platform/desktop/stats/LaunchClock.h"
+#include "platform/desktop/stats/StatsFile.h"
 #include "platform/desktop/window/DesktopWindow.h"
 #include "platform/desktop/window/PauseReasons.h"
 
@@ -99,6 +102,9 @@ int Runner::run() {
         ok = fail("--host-log: cannot write '" + m_options.hostLog + "'");
     }
     if (m_window && !m_window->close()) ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
+    if (m_headlessStats && !m_headlessStats->close()) {
+        ok = fail("--stats-out: cannot write '" + m_options.statsOut + "'");
+    }
     // One capture for both: each dump takes the sounds played since the last one.
     std::string endState;
     if (m_recorder || (ok && !m_options.stateOut.empty())) {
@@ -159,6 +165,9 @@ bool Runner::setUp() {
     if (m_dataLock->outcome() == DataDirectoryLock::Outcome::Locked) {
         eng::AtomicFileWriter::removeStaleTemporaries(directories.data);
     }
+    // A run that will draw decodes its images on worker threads while it
+    // starts; a headless one decodes only what a shot ends up drawing.
+    eng::Texture::setDecodeAhead(!headless || !m_options.shots.empty());
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->addSearchPath(resources);
     files->setWritablePath(directories.data);
@@ -207,6 +216,12 @@ bool Runner::setUp() {
     // context, so the bit depths asked for need no set-up of their own.
     (void)m_application->getSurfaceAttributes();
 
+    if (headless && !m_options.statsOut.empty()) {
+        m_headlessStats = std::make_unique<StatsFile>();
+        if (!m_headlessStats->open(m_options.statsOut)) {
+            return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
+        }
+    }
     if (!headless) {
         DesktopWindow::Settings window;
         if (m_options.sizeGiven) window.size = WindowSizing::Pixels{m_options.width, m_options.height};
@@ -295,6 +310,7 @@ void Runner::tearDown() {
     m_services.reset();
     // Last: every save of this run has landed by now.
     m_dataLock.reset();
+    eng::Texture::setDecodeAhead(false);
     if (VideoDriverChoice& choice = videoDriverChoice(); choice.chosen) {
         if (choice.before) {
             setenv("SDL_VIDEODRIVER", choice.before->c_str(), 1);
@@ -324,6 +340,7 @@ bool Runner::runHeadless(std::uint64_t frames) {
         if (!deliverCommands(f)) return false;
         if (f == frames || m_quit) return true;
         step(kHeadlessDt);
+        if (m_headlessStats) m_headlessStats->firstFrameAfter(LaunchClock::secondsSinceStart());
         eng::Clock::setVirtualSteps(m_frame);
         if (!writeShotsAfter(f)) return false;
     }

@@ -33,6 +33,7 @@ class PauseOverlay;
 class PauseReasons;
 class DesktopSettings;
 class ReplayRecorder;
+class StatsFile;
 class WindowInput;
 
 /// One run of the application, in a window or headless: sets up the engine's
@@ -132,6 +133,8 @@ private:
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<WindowInput> m_windowInput;
     std::unique_ptr<DesktopWindow> m_window;
+    /// --stats-out of a headless run: the start-up figure only.
+    std::unique_ptr<StatsFile> m_headlessStats;
     std::function<void()> m_windowFrameHook;
     double m_clockStart = 0.0;
     /// Where the window's input goes: turned into script commands (or, in a

@@ -138,10 +138,7 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
     }
 
     if (!options.help && options.headless) {
-        const char* windowOnly = options.pace                ? "--pace"
-                                 : options.showFrameStats    ? "--fps"
-                                 : !options.statsOut.empty() ? "--stats-out"
-                                                             : nullptr;
+        const char* windowOnly = options.pace ? "--pace" : options.showFrameStats ? "--fps" : nullptr;
         if (windowOnly) return fail(std::string(windowOnly) + " is for window runs, not with --headless");
     }
     if (!options.help && !options.replayFile.empty() && !replayConflict.empty()) {
@@ -191,7 +188,8 @@ std::string runnerHelpText() {
            "                        still steps 60 times a second\n"
            "  --fps                 window: show the frame statistics panel (F3 toggles it)\n"
            "  --stats-out FILE      window: write each displayed frame's time, steps, step and draw\n"
-           "                        times (ms) as a line of text\n"
+           "                        times (ms) as a line of text; last, in both kinds of run, the\n"
+           "                        time from the program's start to its first frame\n"
            "  --help                this text\n"
            "\n"
            "script verbs: down|move|up|cancel ID X Y, key back|return|delete|tab|left|right|up|down|space|r|m,\n"

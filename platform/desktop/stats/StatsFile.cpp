@@ -7,6 +7,7 @@ StatsFile::~StatsFile() { (void)close(); }
 bool StatsFile::open(const std::string& path) {
     (void)close();
     m_failed = false;
+    m_launchSeconds = -1.0;
     m_file = std::fopen(path.c_str(), "w");
     if (m_file == nullptr) return false;
     if (std::fputs(kHeader, m_file) < 0) m_failed = true;
@@ -20,6 +21,16 @@ std::string StatsFile::line(const FrameRecord& record) {
     return text;
 }
 
+std::string StatsFile::launchLine(double secondsSinceLaunch) {
+    char text[64];
+    std::snprintf(text, sizeof text, "# launch_to_first_frame_ms %.3f\n", secondsSinceLaunch * 1000.0);
+    return text;
+}
+
+void StatsFile::firstFrameAfter(double secondsSinceLaunch) {
+    if (m_launchSeconds < 0.0) m_launchSeconds = secondsSinceLaunch;
+}
+
 void StatsFile::write(const FrameRecord& record) {
     if (m_file == nullptr) return;
     if (std::fputs(line(record).c_str(), m_file) < 0) m_failed = true;
@@ -27,6 +38,10 @@ void StatsFile::write(const FrameRecord& record) {
 
 bool StatsFile::close() {
     if (m_file == nullptr) return !m_failed;
+    // After the frames, so that a reader of the frame lines stops at it.
+    if (m_launchSeconds >= 0.0 && std::fputs(launchLine(m_launchSeconds).c_str(), m_file) < 0) {
+        m_failed = true;
+    }
     if (std::fclose(m_file) != 0) m_failed = true;
     m_file = nullptr;
     return !m_failed;

@@ -16,6 +16,12 @@ namespace desktop {
 /// time_s: seconds since the first frame; steps: game steps taken for the
 /// frame; step_ms: the time those steps took; draw_ms: the time the frame
 /// took to draw, up to handing it to the display.
+///
+/// Last, once the run has a first frame, a comment line with the time from
+/// the program's start to that frame (shown in a window, stepped headless,
+/// where the file holds only the header and this line):
+///
+///     # launch_to_first_frame_ms 48.210
 class StatsFile {
 public:
     static constexpr const char* kHeader = "# arena frame stats: time_s steps step_ms draw_ms\n";
@@ -28,14 +34,18 @@ public:
     /// Truncates `path` and writes the header; false when it cannot be opened.
     [[nodiscard]] bool open(const std::string& path);
     void write(const FrameRecord& record);
+    /// The start-up figure written at close; the first call counts.
+    void firstFrameAfter(double secondsSinceLaunch);
     /// False when any write failed.
     [[nodiscard]] bool close();
 
     [[nodiscard]] static std::string line(const FrameRecord& record);
+    [[nodiscard]] static std::string launchLine(double secondsSinceLaunch);
 
 private:
     std::FILE* m_file = nullptr;
     bool m_failed = false;
+    double m_launchSeconds = -1.0;
 };
 
 }  // namespace desktop

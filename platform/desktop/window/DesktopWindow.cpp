@@ -19,6 +19,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/render/Png.h"
 #include "engine/render/SdlRenderer.h"
+#include "platform/desktop/stats/LaunchClock.h"
 #include "platform/desktop/window/Screenshot.h"
 
 namespace desktop {
@@ -177,7 +178,10 @@ void DesktopWindow::frameDrawn(eng::SdlRenderer& renderer, const eng::Applicatio
     // With vsync, handing the frame over is mostly waiting for the display.
     if (m_vsync) record.drawSeconds = std::max(0.0, record.drawSeconds - renderer.getLastPresentSeconds());
     m_stats.add(record);
-    if (m_statsFileOpen) m_statsFile.write(record);
+    if (m_statsFileOpen) {
+        m_statsFile.firstFrameAfter(LaunchClock::secondsSinceStart());
+        m_statsFile.write(record);
+    }
     m_overlay.update(m_stats.summary(), record.time);
 
     if (m_title.changes(application.getRunningMode())) {

@@ -160,7 +160,15 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasesFailWithOneWarningEach) {
     dir.writeText("atlases/nopage.plist",
                   plist(format2Frame("x", "{{0,0},{4,4}}", "{0,0}", false, "{{0,0},{4,4}}", "{4,4}"),
                         metadata(2, "missing-page.png")));
-    const char* broken[] = {"atlases/absent.plist", "atlases/garbage.plist", "atlases/nopage.plist"};
+    // A page cut short is refused at once, though its pixels are decoded only when first drawn.
+    dir.writeSolidImage("atlases/cut.png", 4, 4, {255, 0, 0, 255});
+    std::filesystem::resize_file(dir.path("atlases/cut.png"),
+                                 std::filesystem::file_size(dir.path("atlases/cut.png")) - 1);
+    dir.writeText("atlases/cutpage.plist",
+                  plist(format2Frame("y", "{{0,0},{4,4}}", "{0,0}", false, "{{0,0},{4,4}}", "{4,4}"),
+                        metadata(2, "cut.png")));
+    const char* broken[] = {"atlases/absent.plist", "atlases/garbage.plist", "atlases/nopage.plist",
+                            "atlases/cutpage.plist"};
     for (const char* name : broken) {
         SCOPED_TRACE(name);
         testing::internal::CaptureStderr();
@@ -170,6 +178,7 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasesFailWithOneWarningEach) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_EQ(cache->getSpriteFrameByName("x"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("y"), nullptr);
 }
 
 }  // namespace

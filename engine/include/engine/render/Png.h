@@ -15,6 +15,18 @@ struct Image {
     std::vector<std::uint8_t> pixels;
 };
 
+/// The size of a PNG whose container is whole and undamaged.
+struct PngSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// Checks what can be checked without decompressing: the signature, a sane
+/// header chunk first, every chunk's length and checksum, image data and the
+/// end chunk. A truncated, cut or bit-flipped file gives nothing, as decoding
+/// it would; a file that passes can still fail to decode only if its
+/// compressed data was written wrong in the first place.
+[[nodiscard]] std::optional<PngSize> inspectPng(std::span<const unsigned char> bytes);
 /// Any PNG (palette, grey, 16-bit, with or without alpha) as RGBA; nothing
 /// when the bytes are not a readable PNG.
 [[nodiscard]] std::optional<Image> decodePng(std::span<const unsigned char> bytes);

@@ -118,11 +118,21 @@ pid_t startArena(const std::vector<std::string>& args, const std::vector<std::st
     return pid;
 }
 
-/// Waits until the replay's data directory holds its copy of the save.
+/// The replay's copy of the save: as copied, or where the game set it aside
+/// on finding it unreadable (it may have started that far before the signal).
+std::filesystem::path copiedSave(const std::filesystem::path& replayData) {
+    for (const char* name : {"saveData", "saveData.bad-1"}) {
+        if (std::filesystem::exists(replayData / name)) return replayData / name;
+    }
+    return {};
+}
+
+/// Waits until the replay runs on its own data directory with its copy of the save.
 bool copyInPlace(const TempDirectory& temporary) {
     for (int i = 0; i < 500; ++i) {
         for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
-            if (std::filesystem::exists(entry.path() / "saveData")) return true;
+            if (std::filesystem::exists(entry.path() / "arena.lock") && !copiedSave(entry.path()).empty())
+                return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -136,7 +146,7 @@ TEST(ReplayDataDirectoryTest, AReplayEndedByASignalTakesItsCopyOfTheSaveWithIt) 
         TempDirectory temporary;
         // Hours of frames: the replay is still running when the signal comes.
         dir.write("game.replay", std::string("# seed 1\n# size 540x960\n# mode snakes\n# version ") +
-                                     ARENA_VERSION + "\n5 key back\n# frames 5000000\n");
+                                     ARENA_VERSION + "\n# frames 5000000\n");
         std::filesystem::create_directory(dir.file("game.start"));
         dir.write("game.start/saveData", "the player's save");
         const std::vector<std::string> env{"TMPDIR=" + temporary.path().string()};
@@ -160,7 +170,7 @@ TEST(ReplayDataDirectoryTest, AReplayEndedByASignalTakesItsCopyOfTheSaveWithIt) 
         for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
             left.push_back(entry.path());
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(readFile((left[0] / "saveData").string()), "the player's save");
+        EXPECT_EQ(readFile(copiedSave(left[0]).string()), "the player's save");
         age(left[0].string(), 3600);
         const platformtest::ProcessResult next = platformtest::runProgram(
             ARENA_EXE, {"--headless", "--demo", "--frames", "1", "--data-dir", dir.file("data")}, dir, env);

@@ -82,7 +82,6 @@ TEST(RunnerOptionsTest, RefusalsNameTheBadThing) {
         // A headless run is never changed by them, so it does not take them.
         {{"--headless", "--pace", "144"}, "--pace is for window runs"},
         {{"--fps", "--headless"}, "--fps is for window runs"},
-        {{"--headless", "--stats-out", "s.txt"}, "--stats-out is for window runs"},
     };
     for (const Case& c : cases) {
         auto parsed = parseRunnerOptions(c.args);

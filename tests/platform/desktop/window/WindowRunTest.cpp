@@ -519,6 +519,10 @@ PacedRun pacedRun(const TempDirectory& dir, int pace) {
         ++run.frames;
         run.seconds = time - first;
     }
+    // After the frames, how long the window took to show its first one.
+    lines.clear();
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("# launch_to_first_frame_ms ", 0), 0u) << line;
     return run;
 }
 
