@@ -107,7 +107,7 @@ std::vector<std::string> environmentFor(const TempDirectory& dir) {
             "LC_ALL=C",
             "LANG=C",
             "TZ=UTC",
-            "ARENA_RESOURCE_DIR=" ARENA_RESOURCE_DIR,
+            std::string("ARENA_RESOURCE_DIR=") + ARENA_RESOURCE_DIR,
             "LIBGL_ALWAYS_SOFTWARE=1",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
 }
