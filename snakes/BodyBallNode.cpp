@@ -65,10 +65,19 @@ void BodyBallNode::updatePosition() {
              static_cast<float>(static_cast<double>(d.y) * inv)};
     }
     // A hidden segment is not drawn, and `show` runs this step again before it
-    // is, so its sprite's rotation can wait.
-    if (isVisible()) m_sprite->setRotation(-SnakeMath::angleDegrees(u));
+    // is, so its heading can wait.
+    if (isVisible()) {
+        m_heading = u;
+        m_rotationPending = true;
+    }
     m_previousPosition = s;
     placeAt(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
+}
+
+void BodyBallNode::applyRotation() {
+    if (!m_rotationPending) return;
+    m_rotationPending = false;
+    m_sprite->setRotation(-SnakeMath::angleDegrees(m_heading));
 }
 
 void BodyBallNode::placeAt(eng::Point2 position) {

@@ -155,6 +155,17 @@ void GameNode::updateTotalMass() {
     m_totalMass = total;
 }
 
+void GameNode::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
+    // Every snake whose sprites are in the batch, taking part or not.
+    for (EnemyPlayerNode* enemy : m_enemies) {
+        for (BodyBallNode* segment : enemy->getBody()) segment->applyRotation();
+    }
+    if (m_localPlayer) {
+        for (BodyBallNode* segment : m_localPlayer->getBody()) segment->applyRotation();
+    }
+    GameWorld::visit(renderer, parentTransform);
+}
+
 // ---- camera -----------------------------------------------------------------------
 
 void GameNode::updateScale() {
