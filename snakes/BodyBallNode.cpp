@@ -48,7 +48,18 @@ bool BodyBallNode::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* sn
 }
 
 void BodyBallNode::updatePosition() {
-    if (!m_leader || !m_snake) return;
+    followLeader();
+    if (m_followed) keepGridEntry();
+}
+
+void BodyBallNode::finishFollowing() {
+    if (m_followed) keepGridEntry();
+    updateSprite();
+}
+
+void BodyBallNode::followLeader() {
+    m_followed = m_leader && m_snake;
+    if (!m_followed) return;
     const eng::Point2 l = m_leader->getPosition();
     const eng::Point2 p = m_leader->getPreviousPosition();
     const eng::Point2 s = getPosition();
@@ -71,7 +82,7 @@ void BodyBallNode::updatePosition() {
         m_rotationPending = true;
     }
     m_previousPosition = s;
-    placeAt(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
+    setPosition(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
 }
 
 void BodyBallNode::applyRotation() {
@@ -82,8 +93,12 @@ void BodyBallNode::applyRotation() {
 
 void BodyBallNode::placeAt(eng::Point2 position) {
     setPosition(position);
+    keepGridEntry();
+}
+
+void BodyBallNode::keepGridEntry() {
     if (m_gridSlot.inGrid() && m_snake) {
-        if (auto* grid = m_snake->getSegmentGrid()) grid->move(this, position);
+        if (auto* grid = m_snake->getSegmentGrid()) grid->move(this, getPosition());
     }
 }
 

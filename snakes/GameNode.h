@@ -142,6 +142,7 @@ private:
     std::vector<std::size_t> m_nearRankStarts;
     std::vector<std::size_t> m_nearRankNext;
     std::vector<BodyBallNode*> m_nearSlotScratch;
+    std::vector<PlayerNode*> m_sideBySide;
 
     SegmentGrid m_segmentGrid;
     UniformGrid<PinNode> m_pinGrid;
