@@ -1,9 +1,11 @@
-// The snake world's frame step at the full population (20 starting snakes
-// topped up to 30, 1000 to 1500 pellets, 17 diamonds) and with 3 and 10 times
-// the computer snakes. Each iteration is one world step plus the engine's
-// frame work that belongs to it (pellet and diamond flights, pool drain).
+// The snake world's frame step with the computer snakes held at 30 (20
+// starting snakes, arrivals topping them up every frame; 1000 to 1500
+// pellets, 17 diamonds) and at 3 and 10 times that. Each iteration is one
+// world step plus the engine's frame work that belongs to it (pellet and
+// diamond flights, pool drain).
 
 #include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "BenchFolder.h"
@@ -48,35 +50,69 @@ private:
     BenchFolder m_folder;
 };
 
-void stepFrame(GameNode* world) {
-    constexpr float kDt = 1.0f / 60.0f;
-    world->update(kDt);
-    eng::Director::getInstance()->mainLoop(kDt);
-}
-
+constexpr float kDt = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 600;
+constexpr int kWarmUpFrames = 60;
 
-eng::RefPtr<GameNode> makeWorld(GameLayer* layer, int scale) {
+/// The computer snakes held at the cap the way a busy server's arrivals hold
+/// them: whoever died is replaced at the start of the next frame. Every
+/// arrival is counted, the world's own periodic spawn too: each spawn gives
+/// the new snake the next world order and puts it at the back of the list.
+class CrowdFrames {
+public:
+    CrowdFrames(GameNode* world, int cap) : m_world(world), m_cap(cap), m_newest(newestOrder()) {}
+
+    /// Tops the population up, then one world step and the engine's frame
+    /// work that belongs to it (pellet and diamond flights, pool drain).
+    void step() {
+        while (static_cast<int>(m_world->getEnemies().size()) < m_cap) m_world->spawnEnemy(0);
+        noteArrivals();
+        m_world->update(kDt);
+        eng::Director::getInstance()->mainLoop(kDt);
+        // The world's spawner adds its snake after the collision pass, so
+        // the snake is still at the back.
+        noteArrivals();
+    }
+
+    [[nodiscard]] long long arrivals() const { return m_arrivals; }
+    void resetArrivals() { m_arrivals = 0; }
+
+private:
+    [[nodiscard]] long long newestOrder() const {
+        const auto& enemies = m_world->getEnemies();
+        return enemies.empty() ? -1 : static_cast<long long>(enemies.back()->getWorldOrder());
+    }
+    void noteArrivals() {
+        const long long newest = newestOrder();
+        if (newest <= m_newest) return;
+        m_arrivals += newest - m_newest;
+        m_newest = newest;
+    }
+
+    GameNode* m_world;
+    int m_cap;
+    long long m_newest;
+    long long m_arrivals = 0;
+};
+
+eng::RefPtr<GameNode> makeWorld(GameLayer* layer, int cap, int startingEnemies) {
     eng::RefPtr<GameNode> world(GameNode::createWithNodeGameLayer(layer, layer));
-    world->setMaxEnemies(30 * scale);
+    world->setMaxEnemies(cap);
     // What the game layer's createGame does.
     world->reset();
     world->spawnPins(1000, false);
-    world->spawnStartingEnemiesIfNeeded(20 * scale);
+    world->spawnStartingEnemiesIfNeeded(startingEnemies);
     world->updatePlayerToObserve();
-    // The periodic spawning tops the arena up to its cap (30 at scale 1);
-    // crowded arenas lose snakes faster than one every 90 frames comes, so
-    // they are filled directly.
-    while (static_cast<int>(world->getEnemies().size()) < 30 * scale) world->spawnEnemy(0);
-    for (int frame = 0; frame < 60; ++frame) stepFrame(world.get());
     return world;
 }
 
-/// One iteration: a fresh arena (not timed), then ten seconds of play.
-/// "frame" is the time per world step; "snakes" the population averaged
-/// over the measured frames.
+/// One iteration: a fresh arena warmed up for a second (not timed), then ten
+/// seconds of play held at the cap. "frame" is the CPU time per world step,
+/// "cpu_per_sim_second" the same for a second of play; "snakes" is the
+/// population left at the end of each frame, averaged.
 void BM_SnakeWorldStep(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
+    const int cap = 30 * scale;
     BenchEnvironment env;
     auto* layer = new GameLayer();
     eng::RefPtr<GameLayer> heldLayer(layer);
@@ -87,43 +123,49 @@ void BM_SnakeWorldStep(benchmark::State& state) {
     double pelletFrames = 0.0;
     double nearSegmentFrames = 0.0;
     double nearPelletFrames = 0.0;
+    long long arrivals = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        eng::RefPtr<GameNode> world = makeWorld(layer, scale);
+        eng::RefPtr<GameNode> world = makeWorld(layer, cap, 20 * scale);
+        CrowdFrames crowd(world.get(), cap);
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) crowd.step();
+        crowd.resetArrivals();
         state.ResumeTiming();
         for (int frame = 0; frame < kMeasuredFrames; ++frame) {
-            stepFrame(world.get());
+            crowd.step();
             snakeFrames += static_cast<double>(world->getEnemies().size());
             pelletFrames += static_cast<double>(world->getPins().size());
             for (EnemyPlayerNode* enemy : world->getEnemies()) {
+                segmentFrames += static_cast<double>(enemy->getBallsCount());
                 nearSegmentFrames += static_cast<double>(enemy->getHead()->getNearBalls().size());
                 nearPelletFrames += static_cast<double>(enemy->getHead()->getNearPins().size());
             }
         }
         state.PauseTiming();
-        for (EnemyPlayerNode* enemy : world->getEnemies())
-            segmentFrames += static_cast<double>(enemy->getBallsCount());
+        arrivals += crowd.arrivals();
         world->reset();
         world = nullptr;
         eng::AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations()) * kMeasuredFrames;
-    state.counters["frame"] =
-        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double simulatedSeconds = frames * static_cast<double>(kDt);
+    const auto perUnit = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+    state.counters["frame"] = benchmark::Counter(frames, perUnit);
+    state.counters["cpu_per_sim_second"] = benchmark::Counter(simulatedSeconds, perUnit);
     state.counters["snakes"] = snakeFrames / frames;
+    state.counters["arrivals_per_sim_second"] = static_cast<double>(arrivals) / simulatedSeconds;
     state.counters["pellets"] = pelletFrames / frames;
-    state.counters["segments_at_end"] = segmentFrames / static_cast<double>(state.iterations());
+    // Every segment follows its leader every frame.
+    state.counters["segments"] = segmentFrames / frames;
     // What the AI and the collision pass walk: the near lists of all heads,
     // which grow with the crowd around each head.
     state.counters["near_segments"] = nearSegmentFrames / frames;
     state.counters["near_pellets"] = nearPelletFrames / frames;
     // Time per snake and per near-list entry and frame: the first rises with
     // the crowd because each snake has more around it, the second should not.
-    state.counters["per_snake"] =
-        benchmark::Counter(snakeFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_near_entry"] = benchmark::Counter(
-        nearSegmentFrames + nearPelletFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_snake"] = benchmark::Counter(snakeFrames, perUnit);
+    state.counters["per_near_entry"] = benchmark::Counter(nearSegmentFrames + nearPelletFrames, perUnit);
 }
 
 BENCHMARK(BM_SnakeWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(6);

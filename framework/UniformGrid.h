@@ -135,14 +135,17 @@ private:
         list.push_back(entry);
         ++m_size;
     }
+    // Every move asks for a cell. Past the sign test the value is not
+    // negative, where truncating is flooring, and it reaches a whole count
+    // exactly when its floor does: the cell is floor's without calling it.
     [[nodiscard]] int column(float x) const {
         // NaN and far-off coordinates both end up in a border cell.
-        const float c = std::floor(x * m_inverseCellSize);
+        const float c = x * m_inverseCellSize;
         if (!(c >= 0.0f)) return 0;
         return c >= static_cast<float>(m_columns) ? m_columns - 1 : static_cast<int>(c);
     }
     [[nodiscard]] int row(float y) const {
-        const float r = std::floor(y * m_inverseCellSize);
+        const float r = y * m_inverseCellSize;
         if (!(r >= 0.0f)) return 0;
         return r >= static_cast<float>(m_rows) ? m_rows - 1 : static_cast<int>(r);
     }

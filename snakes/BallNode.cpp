@@ -31,6 +31,10 @@ bool BallNode::initWithNodePlayerGameLayer(eng::Node* /*parent*/, PlayerNode* sn
 
 void BallNode::update(float /*dt*/) {
     updatePosition();
+    updateSprite();
+}
+
+void BallNode::updateSprite() {
     if (isVisible()) {
         m_sprite->setScale(SnakeMath::easeSegmentScale(m_sprite->getScale(), m_targetScale));
         m_sprite->setPosition(getPosition());

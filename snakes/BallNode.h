@@ -64,6 +64,9 @@ public:
 
 protected:
     void syncSprite();
+    /// The frame step's second half: a visible sprite eases to its size and
+    /// moves to the node.
+    void updateSprite();
 
     GameLayer* m_layer = nullptr;   // not retained
     PlayerNode* m_snake = nullptr;  // not retained; the snake retains this

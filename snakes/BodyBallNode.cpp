@@ -48,7 +48,18 @@ bool BodyBallNode::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* sn
 }
 
 void BodyBallNode::updatePosition() {
-    if (!m_leader || !m_snake) return;
+    followLeader();
+    if (m_followed) keepGridEntry();
+}
+
+void BodyBallNode::finishFollowing() {
+    if (m_followed) keepGridEntry();
+    updateSprite();
+}
+
+void BodyBallNode::followLeader() {
+    m_followed = m_leader && m_snake;
+    if (!m_followed) return;
     const eng::Point2 l = m_leader->getPosition();
     const eng::Point2 p = m_leader->getPreviousPosition();
     const eng::Point2 s = getPosition();
@@ -65,16 +76,29 @@ void BodyBallNode::updatePosition() {
              static_cast<float>(static_cast<double>(d.y) * inv)};
     }
     // A hidden segment is not drawn, and `show` runs this step again before it
-    // is, so its sprite's rotation can wait.
-    if (isVisible()) m_sprite->setRotation(-SnakeMath::angleDegrees(u));
+    // is, so its heading can wait.
+    if (isVisible()) {
+        m_heading = u;
+        m_rotationPending = true;
+    }
     m_previousPosition = s;
-    placeAt(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
+    setPosition(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
+}
+
+void BodyBallNode::applyRotation() {
+    if (!m_rotationPending) return;
+    m_rotationPending = false;
+    m_sprite->setRotation(-SnakeMath::angleDegrees(m_heading));
 }
 
 void BodyBallNode::placeAt(eng::Point2 position) {
     setPosition(position);
+    keepGridEntry();
+}
+
+void BodyBallNode::keepGridEntry() {
     if (m_gridSlot.inGrid() && m_snake) {
-        if (auto* grid = m_snake->getSegmentGrid()) grid->move(this, position);
+        if (auto* grid = m_snake->getSegmentGrid()) grid->move(this, getPosition());
     }
 }
 

@@ -17,6 +17,15 @@ public:
     /// Leaves the snake's body list first, then the batch.
     void remove() override;
     void placeAt(eng::Point2 position) override;
+    /// `update` in two halves for bodies stepped side by side: the follow
+    /// step, which waits on the leader, without the index entry; then the
+    /// entry and the sprite.
+    void followLeader();
+    void finishFollowing();
+    /// Turns the sprite to the heading of the last follow step it was visible
+    /// for; the world calls it before drawing. The angle costs an atan2 and
+    /// only a drawn frame needs it.
+    void applyRotation();
 
     [[nodiscard]] int getPatternIndex() const { return m_patternIndex; }
     /// Not retained: the leader is in front and leaves the body after this one.
@@ -33,7 +42,12 @@ public:
     ~BodyBallNode() override;
 
 private:
+    void keepGridEntry();
+
     int m_patternIndex = 0;
     BallNode* m_leader = nullptr;
     GridSlot m_gridSlot;
+    bool m_followed = false;
+    eng::Point2 m_heading;
+    bool m_rotationPending = false;
 };

@@ -18,6 +18,9 @@ public:
     void setRandomPosition();
     /// The decision countdown, then the snake's own frame step.
     void update(float dt) override;
+    [[nodiscard]] bool isNextStepOwnOnly() const override {
+        return m_decisionCountdown > 1 && PlayerNode::isNextStepOwnOnly();
+    }
     void makeDecision();
 
     [[nodiscard]] float getStrength() const { return m_strength; }
@@ -36,6 +39,12 @@ public:
 
     EnemyPlayerNode() = default;
     ~EnemyPlayerNode() override = default;
+
+protected:
+    void countDownOwnOnlyStep() override {
+        --m_decisionCountdown;
+        PlayerNode::countDownOwnOnlyStep();
+    }
 
 private:
     int m_decisionCount = 0;

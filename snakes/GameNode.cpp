@@ -130,7 +130,23 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
 void GameNode::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
 
 void GameNode::stepComputerPlayers(float dt) {
-    for (std::size_t i = 0; i < m_enemies.size(); ++i) m_enemies[i]->update(dt);
+    // Runs of snakes whose steps read nothing of one another step side by
+    // side, a few at a time; the others step alone, in list order.
+    constexpr std::size_t kSideBySide = 4;
+    std::vector<PlayerNode*>& run = m_sideBySide;
+    std::size_t i = 0;
+    while (i < m_enemies.size()) {
+        run.clear();
+        while (i < m_enemies.size() && run.size() < kSideBySide && m_enemies[i]->isNextStepOwnOnly())
+            run.push_back(m_enemies[i++]);
+        if (run.size() > 1) {
+            PlayerNode::updateSideBySide(run, dt);
+        } else if (run.size() == 1) {
+            run.front()->update(dt);
+        } else {
+            m_enemies[i++]->update(dt);
+        }
+    }
 }
 
 void GameNode::stepPellets(float dt) {
@@ -153,6 +169,17 @@ void GameNode::updateTotalMass() {
         total = static_cast<float>(static_cast<double>(total) + enemy->getMass());
     for (PinNode* pin : m_pins) total += static_cast<float>(pin->getMass());
     m_totalMass = total;
+}
+
+void GameNode::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
+    // Every snake whose sprites are in the batch, taking part or not.
+    for (EnemyPlayerNode* enemy : m_enemies) {
+        for (BodyBallNode* segment : enemy->getBody()) segment->applyRotation();
+    }
+    if (m_localPlayer) {
+        for (BodyBallNode* segment : m_localPlayer->getBody()) segment->applyRotation();
+    }
+    GameWorld::visit(renderer, parentTransform);
 }
 
 // ---- camera -----------------------------------------------------------------------

@@ -84,6 +84,10 @@ public:
     void setHyperspeedTutorialPending(bool pending) { m_hyperspeedTutorialPending = pending; }
     [[nodiscard]] bool isHyperspeedTutorialPending() const { return m_hyperspeedTutorialPending; }
 
+    /// Turns the body segments' sprites to their headings first: the frame
+    /// step leaves that to the frames that are drawn.
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) override;
+
     bool initWithNodeGameLayer(eng::Node* parent, GameLayer* layer);
     bool init(eng::Node* parent, GameLayer* layer) { return initWithNodeGameLayer(parent, layer); }
 
@@ -138,6 +142,7 @@ private:
     std::vector<std::size_t> m_nearRankStarts;
     std::vector<std::size_t> m_nearRankNext;
     std::vector<BodyBallNode*> m_nearSlotScratch;
+    std::vector<PlayerNode*> m_sideBySide;
 
     SegmentGrid m_segmentGrid;
     UniformGrid<PinNode> m_pinGrid;

@@ -1,5 +1,7 @@
 #include "snakes/PlayerNode.h"
 
+#include <algorithm>
+
 #include "engine/core/SharedRandom.h"
 #include "framework/HudNodeBase.h"
 #include "framework/Utils.h"
@@ -61,6 +63,30 @@ void PlayerNode::update(float dt) {
 
     m_head->update(dt);
     for (std::size_t i = 0; i < m_body.size(); ++i) m_body[i]->update(dt);
+    finishStep();
+}
+
+void PlayerNode::updateSideBySide(const std::vector<PlayerNode*>& snakes, float dt) {
+    std::size_t longest = 0;
+    for (PlayerNode* snake : snakes) {
+        snake->countDownOwnOnlyStep();
+        snake->m_head->update(dt);
+        longest = std::max(longest, snake->m_body.size());
+    }
+    for (std::size_t i = 0; i < longest; ++i) {
+        for (PlayerNode* snake : snakes) {
+            if (i < snake->m_body.size()) snake->m_body[i]->followLeader();
+        }
+    }
+    // Nothing above read the index or drew a number, so each snake's index
+    // entries and the rest of its step come in the order `update` has them.
+    for (PlayerNode* snake : snakes) {
+        for (std::size_t i = 0; i < snake->m_body.size(); ++i) snake->m_body[i]->finishFollowing();
+        snake->finishStep();
+    }
+}
+
+void PlayerNode::finishStep() {
     setPosition(m_head->getPosition());
 
     if (m_speedFactor > 1.0f) {

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
@@ -29,6 +30,14 @@ public:
 
     /// The frame step: near-object refresh, head and body steps, hyperspeed.
     void update(float dt) override;
+    /// Whether the next frame step reads nothing of the other snakes: no
+    /// near-object refresh (nor, for a computer snake, a decision) is due.
+    [[nodiscard]] virtual bool isNextStepOwnOnly() const { return m_nearObjectsCountdown > 1; }
+    /// `update` of each of `snakes`, whose next steps are their own only: the
+    /// same steps with the same results, the follow steps of the bodies taken
+    /// in turns. Each segment waits on the one in front of it; one body's
+    /// waits overlap another's work.
+    static void updateSideBySide(const std::vector<PlayerNode*>& snakes, float dt);
 
     virtual void addMass(double amount, bool immediately);
     virtual void updateRadiusForCurrentMass();
@@ -106,6 +115,11 @@ public:
     ~PlayerNode() override;
 
 protected:
+    /// The countdowns of a step that `isNextStepOwnOnly`.
+    virtual void countDownOwnOnlyStep() { --m_nearObjectsCountdown; }
+    /// The frame step after the body's: the node goes to the head, hyperspeed
+    /// burns and drops.
+    void finishStep();
     void detachFromGrid();
 
     GameLayer* m_layer = nullptr;  // not retained

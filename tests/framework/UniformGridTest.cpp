@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "framework/UniformGrid.h"
@@ -47,6 +49,35 @@ TEST(UniformGridTest, EntriesKeepTheirDataAndPositionAcrossCells) {
         EXPECT_FLOAT_EQ(e.x, 61.0f);
         EXPECT_FLOAT_EQ(e.y, 41.0f);
     });
+}
+
+// The cell of a coordinate is the floor of coordinate x (1 / cell size),
+// clamped to the grid, with NaN in the first cell: at cell edges, on either
+// side of zero and of the far border, and far off.
+TEST(UniformGridTest, ACoordinateFallsInTheCellOfItsFloorClampedToTheGrid) {
+    constexpr float kCell = 30.0f;  // its inverse is not exact in float
+    const float inverse = 1.0f / kCell;
+    const auto expected = [&](float v, int count) {
+        const float f = std::floor(v * inverse);
+        if (!(f >= 0.0f)) return 0;
+        return f >= static_cast<float>(count) ? count - 1 : static_cast<int>(f);
+    };
+    Grid grid;
+    grid.configure(300.0f, 150.0f, kCell);  // 10 columns, 5 rows
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,       -0.0f,      -1e-30f, 1e-30f, 29.999998f, 30.0f,     30.000002f,
+                            59.999996f, 60.0f,      149.9f,  150.0f, 299.99f,    300.0f,    300.01f,
+                            1e30f,      -1e30f,     inf,     -inf,   nan,        89.99999f, 90.0f,
+                            120.0f,     269.99997f, 270.0f,  -29.0f};
+    for (const float x : values) {
+        for (const float y : values) {
+            Item item;
+            grid.insert(&item, {x, y});
+            EXPECT_EQ(item.slot.cell, expected(y, 5) * 10 + expected(x, 10)) << x << ", " << y;
+            grid.erase(&item);
+        }
+    }
 }
 
 TEST(UniformGridTest, AnyInBoxStopsAtTheFirstMatchAndSeesTheBorderCells) {

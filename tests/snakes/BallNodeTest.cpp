@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SnakesTestSupport.h"
+#include "engine/render/RecordingRenderer.h"
 #include "snakes/BallNode.h"
 
 namespace {
@@ -86,6 +87,43 @@ TEST_F(BallNodeTest, BodyFollowsAtPointEightRadius) {
         EXPECT_NEAR(segment->getPositionY(), 3000.0f, 1e-3f);
         leader = segment;
     }
+}
+
+// The follow step leaves the turn of a segment's sprite to the drawing: a
+// drawn segment faces its leader as of its last visible step, and a hidden
+// one keeps the turn it had until it is shown again.
+TEST_F(BallNodeTest, DrawnSegmentsFaceTheirLeaderAsOfTheirLastVisibleStep) {
+    EnemyPlayerNode* snake = w.addEnemy();
+    snakes_test::layOut(snake, {2000.0f, 3000.0f}, {0.0f, 1.0f});
+    snake->getHead()->setDirection({0.0f, 1.0f});
+    snake->setTargetPoint({0.0f, 1.0f});
+    const auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) snake->PlayerNode::update(1.0f / 60.0f);  // no AI
+    };
+    eng::RecordingRenderer renderer;
+    const auto draw = [&] { w.world->visit(renderer, eng::AffineTransform::identity()); };
+    const std::size_t length = snake->getBody().size();
+    ASSERT_GT(length, 3u);
+
+    step(30);
+    draw();
+    for (const BodyBallNode* segment : snake->getBody())
+        EXPECT_NEAR(segment->getSprite()->getRotation(), -90.0f, 1e-3f);
+
+    // The tail half hides, then the snake heads along +x until it is straight.
+    for (std::size_t i = length / 2; i < length; ++i) snake->getBody()[i]->hide();
+    snake->getHead()->setDirection({1.0f, 0.0f});
+    snake->setTargetPoint({1.0f, 0.0f});
+    step(200);
+    draw();
+    for (std::size_t i = 0; i < length; ++i) {
+        const float expected = i < length / 2 ? 0.0f : -90.0f;
+        EXPECT_NEAR(snake->getBody()[i]->getSprite()->getRotation(), expected, 1e-3f) << i;
+    }
+    for (std::size_t i = length / 2; i < length; ++i) snake->getBody()[i]->show();
+    draw();
+    for (const BodyBallNode* segment : snake->getBody())
+        EXPECT_NEAR(segment->getSprite()->getRotation(), 0.0f, 1e-2f);
 }
 
 TEST_F(BallNodeTest, PatternRepeatsAlongTheBody) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "SnakesTestSupport.h"
 #include "snakes/PlayerNode.h"
@@ -113,6 +115,55 @@ TEST_F(PlayerNodeTest, RemovedSnakeLeavesNoSpritesAndNoDeadlyBody) {
     // Still listed by a's head, but no longer part of a snake.
     EXPECT_EQ(listed->getPlayer(), nullptr);
     EXPECT_FALSE(GameNode::checkBallCollision(a->getHead(), a->getRadius(), listed));
+}
+
+/// Every head and segment position, mass and pellet count after `frames`
+/// frames of four computer snakes (one in hyperspeed, so that it burns,
+/// drops and shrinks), stepped one by one or, on every frame where all of
+/// them may, side by side.
+struct SnakesAfter {
+    std::vector<float> values;
+    int sideBySideFrames = 0;
+};
+
+SnakesAfter stepFourSnakes(bool sideBySide, int frames) {
+    eng::seedRandomSources(11);
+    World w;
+    std::vector<PlayerNode*> snakes;
+    for (int i = 0; i < 4; ++i) snakes.push_back(w.addEnemy(200.0 + 150.0 * i));
+    snakes[2]->hyperspeed();
+    SnakesAfter after;
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool ownOnly = std::all_of(snakes.begin(), snakes.end(),
+                                         [](const PlayerNode* s) { return s->isNextStepOwnOnly(); });
+        if (sideBySide && ownOnly) {
+            PlayerNode::updateSideBySide(snakes, 1.0f / 60.0f);
+            ++after.sideBySideFrames;
+        } else {
+            for (PlayerNode* snake : snakes) snake->update(1.0f / 60.0f);
+        }
+    }
+    for (const PlayerNode* snake : snakes) {
+        after.values.push_back(static_cast<float>(snake->getMass()));
+        after.values.push_back(snake->getHead()->getPositionX());
+        after.values.push_back(snake->getHead()->getPositionY());
+        for (const BodyBallNode* segment : snake->getBody()) {
+            after.values.push_back(segment->getPositionX());
+            after.values.push_back(segment->getPositionY());
+            after.values.push_back(segment->getSprite()->getScale());
+        }
+    }
+    after.values.push_back(static_cast<float>(w.world->getPins().size()));
+    return after;
+}
+
+TEST(PlayerNodeSideBySideTest, SnakesSteppedSideBySideEndExactlyWhereStepsOneByOneEnd) {
+    SnakesEnvironment env;
+    const SnakesAfter alone = stepFourSnakes(false, 240);
+    const SnakesAfter together = stepFourSnakes(true, 240);
+    EXPECT_GT(together.sideBySideFrames, 20);
+    ASSERT_EQ(alone.values.size(), together.values.size());
+    for (std::size_t i = 0; i < alone.values.size(); ++i) EXPECT_EQ(alone.values[i], together.values[i]) << i;
 }
 
 }  // namespace
