@@ -264,8 +264,9 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
-    std::vector<DiamondNode*> diamonds;
-    if (m_diamondSystem) diamonds = m_diamondSystem->getDiamonds();
+    std::vector<DiamondNode*>& diamonds = m_diamondScratch;
+    diamonds.clear();
+    if (m_diamondSystem) m_diamondSystem->collectDiamonds(diamonds);
 
     for (BallNodeCells* cell : player->getCells()) {
         const eng::Point2 c = cell->getPosition();
@@ -328,7 +329,8 @@ void GameNodeCells::updatePinsVisibility() {
 
     for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
     if (m_diamondSystem) {
-        for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) diamond->setVisible(inside(diamond->getPosition()));
+        m_diamondSystem->collectDiamonds(m_diamondScratch);
+        for (DiamondNode* diamond : m_diamondScratch) diamond->setVisible(inside(diamond->getPosition()));
     }
     for (EnemyPlayerNodeCells* enemy : m_enemies) {
         const bool several = enemy->getCells().size() >= 2;
@@ -367,11 +369,14 @@ void GameNodeCells::checkCollisions() {
     };
 
     for (PlayerNodeCells* player : players) {
-        for (BallNodeCells* cell : player->getCells().snapshot()) {
+        // Eaten cells leave after the pass: the lists hold still through it.
+        for (BallNodeCells* cell : player->getCells()) {
             const auto r = static_cast<float>(cell->getRadius());
             const eng::Point2 p = cell->getPosition();
             const double U = cell->getMass();
-            const eng::RefVector<PlayerNodeCells> near = cell->getNearPlayers();
+            // Nothing in this pass changes a near list, and the players it
+            // names stay in the world until the pass ends.
+            const eng::RefVector<PlayerNodeCells>& near = cell->getNearPlayers();
             const std::size_t n = near.size();
             for (std::size_t k = 0; k <= n; ++k) {
                 PlayerNodeCells* other = k < n ? near.at(k) : player;
@@ -418,8 +423,9 @@ void GameNodeCells::checkCollisions() {
                 // placed for an earlier cell of this pass included.
                 const eng::Point2 c = cell->getPosition();
                 const auto r = static_cast<float>(cell->getRadius());
+                m_diamondSystem->collectDiamonds(m_diamondScratch);
                 collectTouchedDiamonds(
-                    m_diamondSystem->getDiamonds(),
+                    m_diamondScratch,
                     [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c, player == user);
             }
         }

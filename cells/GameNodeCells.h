@@ -141,4 +141,5 @@ private:
     };
     std::vector<NearCell> m_nearCellScratch;
     std::vector<PinNodeCells*> m_nearPinScratch;
+    std::vector<DiamondNode*> m_diamondScratch;
 };
