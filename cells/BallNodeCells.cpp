@@ -129,7 +129,10 @@ void BallNodeCells::applyScale(float scale, float labelScale) {
 eng::Point2 BallNodeCells::getBaseSpeed() {
     if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass || m_baseSpeedDirection.x != m_currentDirection.x ||
         m_baseSpeedDirection.y != m_currentDirection.y) {
-        m_baseSpeed = CellsMath::speedForMassDirection(m_mass, m_currentDirection);
+        // The direction turns every frame, the mass seldom: the power is
+        // taken again only for a new mass.
+        if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass) m_speedFactor = CellsMath::speedFactorForMass(m_mass);
+        m_baseSpeed = m_currentDirection * m_speedFactor;
         m_baseSpeedMass = m_mass;
         m_baseSpeedDirection = m_currentDirection;
         m_baseSpeedKnown = true;

@@ -147,6 +147,7 @@ private:
     bool m_baseSpeedKnown = false;
     eng::Point2 m_baseSpeed;
     double m_baseSpeedMass = 0.0;
+    float m_speedFactor = 0.0f;
     eng::Point2 m_baseSpeedDirection;
 
     eng::Point2 m_driftTarget;
