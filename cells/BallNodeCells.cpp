@@ -333,9 +333,22 @@ void BallNodeCells::addNearPins(const eng::RefVector<PinNodeCells>& pins) {
 
 void BallNodeCells::addNearPin(PinNodeCells* pin) { m_nearPins.pushBack(pin); }
 
-void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers) { m_nearBumpers = bumpers; }
+void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers) {
+    // The same bumpers again change nothing; an empty list takes them without
+    // a copy, retained in the same order.
+    if (std::equal(m_nearBumpers.begin(), m_nearBumpers.end(), bumpers.begin(), bumpers.end())) return;
+    if (m_nearBumpers.empty()) {
+        for (BumperNodeCells* bumper : bumpers) m_nearBumpers.pushBack(bumper);
+        return;
+    }
+    m_nearBumpers = bumpers;
+}
 
 void BallNodeCells::setNearPlayers(eng::RefVector<PlayerNodeCells> players) { m_nearPlayers = std::move(players); }
+
+void BallNodeCells::swapNearPlayers(eng::RefVector<PlayerNodeCells>& players) { m_nearPlayers.swap(players); }
+
+void BallNodeCells::swapNearDiamonds(eng::RefVector<DiamondNode>& diamonds) { m_nearDiamonds.swap(diamonds); }
 
 void BallNodeCells::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) { m_nearDiamonds = std::move(diamonds); }
 
@@ -344,6 +357,13 @@ void BallNodeCells::clearNearObjects() {
     m_nearPlayers.clear();
     m_nearBumpers.clear();
     m_nearDiamonds.clear();
+}
+
+void BallNodeCells::clearNearObjectsKeepingStorage() {
+    m_nearPins.clearKeepingStorage();
+    m_nearPlayers.clearKeepingStorage();
+    m_nearBumpers.clearKeepingStorage();
+    m_nearDiamonds.clearKeepingStorage();
 }
 
 void BallNodeCells::moveTo(eng::Point2 position) {

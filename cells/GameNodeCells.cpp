@@ -288,8 +288,7 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), [](const NearCell& a, const NearCell& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
-        eng::RefVector<PlayerNodeCells> nearPlayers;
-        nearPlayers.reserve(m_nearCellScratch.size());
+        eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
         // Pellets within what the cell can cover in 500 frames at its speed.
@@ -304,14 +303,18 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
                   [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
-        eng::RefVector<DiamondNode> nearDiamonds;
+        eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
         for (DiamondNode* diamond : diamonds) {
             if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
         }
         m_counters.nearEntries += nearPlayers.size() + m_nearPinScratch.size() + nearDiamonds.size();
-        cell->setNearPlayers(std::move(nearPlayers));
+        // The new lists go in and the old ones, released after, leave their
+        // storage to the next cell.
+        cell->swapNearPlayers(nearPlayers);
+        nearPlayers.clearKeepingStorage();
         cell->setNearBumpers(m_bumpers);
-        cell->setNearDiamonds(std::move(nearDiamonds));
+        cell->swapNearDiamonds(nearDiamonds);
+        nearDiamonds.clearKeepingStorage();
     }
 }
 

@@ -142,4 +142,7 @@ private:
     std::vector<NearCell> m_nearCellScratch;
     std::vector<PinNodeCells*> m_nearPinScratch;
     std::vector<DiamondNode*> m_diamondScratch;
+    // Empty between searches.
+    eng::RefVector<PlayerNodeCells> m_nearPlayersScratch;
+    eng::RefVector<DiamondNode> m_nearDiamondsScratch;
 };
