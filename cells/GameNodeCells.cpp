@@ -357,14 +357,24 @@ BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeC
     return eaten;
 }
 
+std::vector<PlayerNodeCells*> GameNodeCells::takePassOrder() {
+    // The same members as `takingPart()`, in storage kept from pass to pass.
+    std::vector<PlayerNodeCells*> players = std::move(m_passOrderSpare);
+    players.assign(m_enemies.begin(), m_enemies.end());
+    if (m_localPlayer && isPlaying()) players.push_back(m_localPlayer.get());
+    return players;
+}
+
 void GameNodeCells::checkCollisions() {
-    const std::vector<PlayerNodeCells*> players = takingPart();
+    // Storage kept from pass to pass, taken so that a nested pass would get
+    // its own.
+    std::vector<PlayerNodeCells*> players = takePassOrder();
     LocalPlayerNodeCells* user = m_localPlayer.get();
-    eng::RefVector<BallNodeCells> eatenCells;
+    eng::RefVector<BallNodeCells> eatenCells = std::move(m_eatenCellsSpare);
     // Who ate each of `eatenCells`, kept: an eater may leave the world
     // later in the pass, before its victim is told.
-    eng::RefVector<PlayerNodeCells> eaters;
-    eng::RefVector<PinNodeCells> eatenPins;
+    eng::RefVector<PlayerNodeCells> eaters = std::move(m_eatersSpare);
+    eng::RefVector<PinNodeCells> eatenPins = std::move(m_eatenPinsSpare);
     const auto eat = [&eatenCells, &eaters](BallNodeCells* cell, const BallNodeCells* eater) {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
@@ -451,17 +461,27 @@ void GameNodeCells::checkCollisions() {
         }
     }
     for (BallNodeCells* cell : eatenCells) cell->setEaten(false);
-    eatenCells.clear();
+    eatenCells.clearKeepingStorage();
 
-    if (eatenPins.empty()) return;
-    for (PinNodeCells* pin : eatenPins) {
-        m_pinGrid.erase(pin);
-        pin->setInWorld(false);
-        pin->setEaten(false);
-        pin->remove();
+    if (!eatenPins.empty()) {
+        for (PinNodeCells* pin : eatenPins) {
+            m_pinGrid.erase(pin);
+            pin->setInWorld(false);
+            pin->setEaten(false);
+            pin->remove();
+        }
+        m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
+        spawnPins(static_cast<int>(eatenPins.size()), true);
     }
-    m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
-    spawnPins(static_cast<int>(eatenPins.size()), true);
+
+    // Released in the order the lists used to leave scope in, the storage
+    // kept for the next pass.
+    eatenPins.clearKeepingStorage();
+    eaters.clearKeepingStorage();
+    m_eatenPinsSpare = std::move(eatenPins);
+    m_eatersSpare = std::move(eaters);
+    m_eatenCellsSpare = std::move(eatenCells);
+    m_passOrderSpare = std::move(players);
 }
 
 void GameNodeCells::checkBumperCollisions() {
@@ -472,7 +492,8 @@ void GameNodeCells::checkBumperCollisions() {
     const float hearing = m_worldDiagonal * kBounceHearing;
     std::vector<BumperNodeCells*> wornOut;
 
-    for (PlayerNodeCells* player : takingPart()) {
+    std::vector<PlayerNodeCells*> players = takePassOrder();
+    for (PlayerNodeCells* player : players) {
         for (BallNodeCells* cell : player->getCells()) {
             const eng::Point2 p = cell->getPosition();
             const float reach = static_cast<float>(cell->getRadius()) + reachExtra;
@@ -495,6 +516,7 @@ void GameNodeCells::checkBumperCollisions() {
             }
         }
     }
+    m_passOrderSpare = std::move(players);
     if (wornOut.empty()) return;
     for (BumperNodeCells* bumper : wornOut) {
         bumper->setInWorld(false);
