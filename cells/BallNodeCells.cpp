@@ -338,6 +338,7 @@ void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumper
     // a copy, retained in the same order.
     if (std::equal(m_nearBumpers.begin(), m_nearBumpers.end(), bumpers.begin(), bumpers.end())) return;
     if (m_nearBumpers.empty()) {
+        m_nearBumpers.reserve(bumpers.size());
         for (BumperNodeCells* bumper : bumpers) m_nearBumpers.pushBack(bumper);
         return;
     }

@@ -134,7 +134,12 @@ void GameNodeCells::beginFrameStep() {
 void GameNodeCells::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
 
 void GameNodeCells::stepComputerPlayers(float dt) {
-    for (EnemyPlayerNodeCells* enemy : m_enemies.snapshot()) enemy->update(dt);
+    // The list as it was (a step may end a player), in storage kept from
+    // frame to frame and taken, so that a nested step would get its own.
+    std::vector<EnemyPlayerNodeCells*> enemies = std::move(m_enemiesToStep);
+    enemies.assign(m_enemies.begin(), m_enemies.end());
+    for (EnemyPlayerNodeCells* enemy : enemies) enemy->update(dt);
+    m_enemiesToStep = std::move(enemies);
 }
 
 void GameNodeCells::resyncCellGrid() {
@@ -289,6 +294,7 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
+        nearPlayers.reserve(m_nearCellScratch.size());
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
         // Pellets within what the cell can cover in 500 frames at its speed.

@@ -144,6 +144,7 @@ private:
     std::vector<DiamondNode*> m_diamondScratch;
     // Storage kept between passes; each is empty outside the pass using it.
     std::vector<PlayerNodeCells*> m_passOrderSpare;
+    std::vector<EnemyPlayerNodeCells*> m_enemiesToStep;
     eng::RefVector<BallNodeCells> m_eatenCellsSpare;
     eng::RefVector<PlayerNodeCells> m_eatersSpare;
     eng::RefVector<PinNodeCells> m_eatenPinsSpare;
