@@ -175,6 +175,7 @@ void BM_CellsWorldStep(benchmark::State& state) {
     double cpuSeconds = 0.0;
     double stepAllocations = 0.0;
     double arrivalAllocations = 0.0;
+    double stepSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto arena = std::make_unique<Arena>(scale);
@@ -183,7 +184,9 @@ void BM_CellsWorldStep(benchmark::State& state) {
         const double cpuStart = threadCpuSeconds();
         for (int frame = 0; frame < kMeasuredFrames; ++frame) {
             const unsigned long long atStep = g_allocations.load(std::memory_order_relaxed);
+            const double stepStart = threadCpuSeconds();
             arena->step();
+            stepSeconds += threadCpuSeconds() - stepStart;
             const unsigned long long atArrivals = g_allocations.load(std::memory_order_relaxed);
             stepAllocations += static_cast<double>(atArrivals - atStep);
             const auto& enemies = arena->world->getEnemies();
@@ -218,6 +221,8 @@ void BM_CellsWorldStep(benchmark::State& state) {
     state.counters["arrivals_per_s"] = arrivals / simulatedSeconds;
     // CPU of the measured frames, the counting around them included.
     state.counters["cpu_ms_per_s"] = cpuSeconds * 1000.0 / simulatedSeconds;
+    // The step alone, without the arrivals after it (CPU, microseconds).
+    state.counters["step_us"] = stepSeconds * 1e6 / frames;
     // Allocations of the world step and engine frame, and of the arrivals
     // (a new player's nodes), apart.
     state.counters["news_per_frame"] = stepAllocations / frames;
