@@ -129,7 +129,10 @@ void BallNodeCells::applyScale(float scale, float labelScale) {
 eng::Point2 BallNodeCells::getBaseSpeed() {
     if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass || m_baseSpeedDirection.x != m_currentDirection.x ||
         m_baseSpeedDirection.y != m_currentDirection.y) {
-        m_baseSpeed = CellsMath::speedForMassDirection(m_mass, m_currentDirection);
+        // The direction turns every frame, the mass seldom: the power is
+        // taken again only for a new mass.
+        if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass) m_speedFactor = CellsMath::speedFactorForMass(m_mass);
+        m_baseSpeed = m_currentDirection * m_speedFactor;
         m_baseSpeedMass = m_mass;
         m_baseSpeedDirection = m_currentDirection;
         m_baseSpeedKnown = true;
@@ -330,9 +333,23 @@ void BallNodeCells::addNearPins(const eng::RefVector<PinNodeCells>& pins) {
 
 void BallNodeCells::addNearPin(PinNodeCells* pin) { m_nearPins.pushBack(pin); }
 
-void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers) { m_nearBumpers = bumpers; }
+void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers) {
+    // The same bumpers again change nothing; an empty list takes them without
+    // a copy, retained in the same order.
+    if (std::equal(m_nearBumpers.begin(), m_nearBumpers.end(), bumpers.begin(), bumpers.end())) return;
+    if (m_nearBumpers.empty()) {
+        m_nearBumpers.reserve(bumpers.size());
+        for (BumperNodeCells* bumper : bumpers) m_nearBumpers.pushBack(bumper);
+        return;
+    }
+    m_nearBumpers = bumpers;
+}
 
 void BallNodeCells::setNearPlayers(eng::RefVector<PlayerNodeCells> players) { m_nearPlayers = std::move(players); }
+
+void BallNodeCells::swapNearPlayers(eng::RefVector<PlayerNodeCells>& players) { m_nearPlayers.swap(players); }
+
+void BallNodeCells::swapNearDiamonds(eng::RefVector<DiamondNode>& diamonds) { m_nearDiamonds.swap(diamonds); }
 
 void BallNodeCells::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) { m_nearDiamonds = std::move(diamonds); }
 
@@ -341,6 +358,13 @@ void BallNodeCells::clearNearObjects() {
     m_nearPlayers.clear();
     m_nearBumpers.clear();
     m_nearDiamonds.clear();
+}
+
+void BallNodeCells::clearNearObjectsKeepingStorage() {
+    m_nearPins.clearKeepingStorage();
+    m_nearPlayers.clearKeepingStorage();
+    m_nearBumpers.clearKeepingStorage();
+    m_nearDiamonds.clearKeepingStorage();
 }
 
 void BallNodeCells::moveTo(eng::Point2 position) {

@@ -79,6 +79,13 @@ public:
     void setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers);
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
     void clearNearObjects();
+    /// As `clearNearObjects`, the lists keeping their storage for the next
+    /// search; for a cell its player holds through the releases.
+    void clearNearObjectsKeepingStorage();
+    /// Exchanges the near lists with `players` / `diamonds`, whose storage
+    /// the caller keeps for the next cell.
+    void swapNearPlayers(eng::RefVector<PlayerNodeCells>& players);
+    void swapNearDiamonds(eng::RefVector<DiamondNode>& diamonds);
     [[nodiscard]] const eng::RefVector<PinNodeCells>& getNearPins() const { return m_nearPins; }
     [[nodiscard]] const eng::RefVector<PlayerNodeCells>& getNearPlayers() const { return m_nearPlayers; }
     [[nodiscard]] const eng::RefVector<BumperNodeCells>& getNearBumpers() const { return m_nearBumpers; }
@@ -147,6 +154,7 @@ private:
     bool m_baseSpeedKnown = false;
     eng::Point2 m_baseSpeed;
     double m_baseSpeedMass = 0.0;
+    float m_speedFactor = 0.0f;
     eng::Point2 m_baseSpeedDirection;
 
     eng::Point2 m_driftTarget;

@@ -29,6 +29,9 @@ public:
     /// The base speed along `direction` of a cell of `mass`, world units per
     /// frame: 7.5 / mass^0.2 along the direction.
     [[nodiscard]] static eng::Point2 speedForMassDirection(double mass, eng::Point2 direction);
+    /// The base speed's length for `mass`: what `speedForMassDirection`
+    /// multiplies the direction by.
+    [[nodiscard]] static float speedFactorForMass(double mass);
     /// The merge period both halves of a split take, from the player's total
     /// mass before the split.
     [[nodiscard]] static int splitMergePeriod(double totalMass);

@@ -134,7 +134,12 @@ void GameNodeCells::beginFrameStep() {
 void GameNodeCells::stepUserPlayer(float dt) { m_localPlayer->update(dt); }
 
 void GameNodeCells::stepComputerPlayers(float dt) {
-    for (EnemyPlayerNodeCells* enemy : m_enemies.snapshot()) enemy->update(dt);
+    // The list as it was (a step may end a player), in storage kept from
+    // frame to frame and taken, so that a nested step would get its own.
+    std::vector<EnemyPlayerNodeCells*> enemies = std::move(m_enemiesToStep);
+    enemies.assign(m_enemies.begin(), m_enemies.end());
+    for (EnemyPlayerNodeCells* enemy : enemies) enemy->update(dt);
+    m_enemiesToStep = std::move(enemies);
 }
 
 void GameNodeCells::resyncCellGrid() {
@@ -264,8 +269,9 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
-    std::vector<DiamondNode*> diamonds;
-    if (m_diamondSystem) diamonds = m_diamondSystem->getDiamonds();
+    std::vector<DiamondNode*>& diamonds = m_diamondScratch;
+    diamonds.clear();
+    if (m_diamondSystem) m_diamondSystem->collectDiamonds(diamonds);
 
     for (BallNodeCells* cell : player->getCells()) {
         const eng::Point2 c = cell->getPosition();
@@ -287,7 +293,7 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), [](const NearCell& a, const NearCell& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
-        eng::RefVector<PlayerNodeCells> nearPlayers;
+        eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
         nearPlayers.reserve(m_nearCellScratch.size());
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
@@ -303,14 +309,18 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
                   [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
-        eng::RefVector<DiamondNode> nearDiamonds;
+        eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
         for (DiamondNode* diamond : diamonds) {
             if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
         }
         m_counters.nearEntries += nearPlayers.size() + m_nearPinScratch.size() + nearDiamonds.size();
-        cell->setNearPlayers(std::move(nearPlayers));
+        // The new lists go in and the old ones, released after, leave their
+        // storage to the next cell.
+        cell->swapNearPlayers(nearPlayers);
+        nearPlayers.clearKeepingStorage();
         cell->setNearBumpers(m_bumpers);
-        cell->setNearDiamonds(std::move(nearDiamonds));
+        cell->swapNearDiamonds(nearDiamonds);
+        nearDiamonds.clearKeepingStorage();
     }
 }
 
@@ -328,7 +338,8 @@ void GameNodeCells::updatePinsVisibility() {
 
     for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
     if (m_diamondSystem) {
-        for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) diamond->setVisible(inside(diamond->getPosition()));
+        m_diamondSystem->collectDiamonds(m_diamondScratch);
+        for (DiamondNode* diamond : m_diamondScratch) diamond->setVisible(inside(diamond->getPosition()));
     }
     for (EnemyPlayerNodeCells* enemy : m_enemies) {
         const bool several = enemy->getCells().size() >= 2;
@@ -352,14 +363,24 @@ BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeC
     return eaten;
 }
 
+std::vector<PlayerNodeCells*> GameNodeCells::takePassOrder() {
+    // The same members as `takingPart()`, in storage kept from pass to pass.
+    std::vector<PlayerNodeCells*> players = std::move(m_passOrderSpare);
+    players.assign(m_enemies.begin(), m_enemies.end());
+    if (m_localPlayer && isPlaying()) players.push_back(m_localPlayer.get());
+    return players;
+}
+
 void GameNodeCells::checkCollisions() {
-    const std::vector<PlayerNodeCells*> players = takingPart();
+    // Storage kept from pass to pass, taken so that a nested pass would get
+    // its own.
+    std::vector<PlayerNodeCells*> players = takePassOrder();
     LocalPlayerNodeCells* user = m_localPlayer.get();
-    eng::RefVector<BallNodeCells> eatenCells;
+    eng::RefVector<BallNodeCells> eatenCells = std::move(m_eatenCellsSpare);
     // Who ate each of `eatenCells`, kept: an eater may leave the world
     // later in the pass, before its victim is told.
-    eng::RefVector<PlayerNodeCells> eaters;
-    eng::RefVector<PinNodeCells> eatenPins;
+    eng::RefVector<PlayerNodeCells> eaters = std::move(m_eatersSpare);
+    eng::RefVector<PinNodeCells> eatenPins = std::move(m_eatenPinsSpare);
     const auto eat = [&eatenCells, &eaters](BallNodeCells* cell, const BallNodeCells* eater) {
         cell->setEaten(true);
         eatenCells.pushBack(cell);
@@ -367,11 +388,14 @@ void GameNodeCells::checkCollisions() {
     };
 
     for (PlayerNodeCells* player : players) {
-        for (BallNodeCells* cell : player->getCells().snapshot()) {
+        // Eaten cells leave after the pass: the lists hold still through it.
+        for (BallNodeCells* cell : player->getCells()) {
             const auto r = static_cast<float>(cell->getRadius());
             const eng::Point2 p = cell->getPosition();
             const double U = cell->getMass();
-            const eng::RefVector<PlayerNodeCells> near = cell->getNearPlayers();
+            // Nothing in this pass changes a near list, and the players it
+            // names stay in the world until the pass ends.
+            const eng::RefVector<PlayerNodeCells>& near = cell->getNearPlayers();
             const std::size_t n = near.size();
             for (std::size_t k = 0; k <= n; ++k) {
                 PlayerNodeCells* other = k < n ? near.at(k) : player;
@@ -418,8 +442,9 @@ void GameNodeCells::checkCollisions() {
                 // placed for an earlier cell of this pass included.
                 const eng::Point2 c = cell->getPosition();
                 const auto r = static_cast<float>(cell->getRadius());
+                m_diamondSystem->collectDiamonds(m_diamondScratch);
                 collectTouchedDiamonds(
-                    m_diamondSystem->getDiamonds(),
+                    m_diamondScratch,
                     [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c, player == user);
             }
         }
@@ -442,17 +467,27 @@ void GameNodeCells::checkCollisions() {
         }
     }
     for (BallNodeCells* cell : eatenCells) cell->setEaten(false);
-    eatenCells.clear();
+    eatenCells.clearKeepingStorage();
 
-    if (eatenPins.empty()) return;
-    for (PinNodeCells* pin : eatenPins) {
-        m_pinGrid.erase(pin);
-        pin->setInWorld(false);
-        pin->setEaten(false);
-        pin->remove();
+    if (!eatenPins.empty()) {
+        for (PinNodeCells* pin : eatenPins) {
+            m_pinGrid.erase(pin);
+            pin->setInWorld(false);
+            pin->setEaten(false);
+            pin->remove();
+        }
+        m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
+        spawnPins(static_cast<int>(eatenPins.size()), true);
     }
-    m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
-    spawnPins(static_cast<int>(eatenPins.size()), true);
+
+    // Released in the order the lists used to leave scope in, the storage
+    // kept for the next pass.
+    eatenPins.clearKeepingStorage();
+    eaters.clearKeepingStorage();
+    m_eatenPinsSpare = std::move(eatenPins);
+    m_eatersSpare = std::move(eaters);
+    m_eatenCellsSpare = std::move(eatenCells);
+    m_passOrderSpare = std::move(players);
 }
 
 void GameNodeCells::checkBumperCollisions() {
@@ -463,7 +498,8 @@ void GameNodeCells::checkBumperCollisions() {
     const float hearing = m_worldDiagonal * kBounceHearing;
     std::vector<BumperNodeCells*> wornOut;
 
-    for (PlayerNodeCells* player : takingPart()) {
+    std::vector<PlayerNodeCells*> players = takePassOrder();
+    for (PlayerNodeCells* player : players) {
         for (BallNodeCells* cell : player->getCells()) {
             const eng::Point2 p = cell->getPosition();
             const float reach = static_cast<float>(cell->getRadius()) + reachExtra;
@@ -486,6 +522,7 @@ void GameNodeCells::checkBumperCollisions() {
             }
         }
     }
+    m_passOrderSpare = std::move(players);
     if (wornOut.empty()) return;
     for (BumperNodeCells* bumper : wornOut) {
         bumper->setInWorld(false);

@@ -141,4 +141,17 @@ private:
     };
     std::vector<NearCell> m_nearCellScratch;
     std::vector<PinNodeCells*> m_nearPinScratch;
+    std::vector<DiamondNode*> m_diamondScratch;
+    // Storage kept between passes; each is empty outside the pass using it.
+    std::vector<PlayerNodeCells*> m_passOrderSpare;
+    std::vector<EnemyPlayerNodeCells*> m_enemiesToStep;
+    eng::RefVector<BallNodeCells> m_eatenCellsSpare;
+    eng::RefVector<PlayerNodeCells> m_eatersSpare;
+    eng::RefVector<PinNodeCells> m_eatenPinsSpare;
+    /// The computer players in list order, then the user's player while a
+    /// game is played (`takingPart()`), in the kept storage.
+    std::vector<PlayerNodeCells*> takePassOrder();
+    // Empty between searches.
+    eng::RefVector<PlayerNodeCells> m_nearPlayersScratch;
+    eng::RefVector<DiamondNode> m_nearDiamondsScratch;
 };

@@ -47,7 +47,13 @@ void PlayerNodeCells::update(float dt) {
         updateNearObjects();
     }
     if (m_cells.empty()) return;
-    for (BallNodeCells* cell : m_cells.snapshot()) cell->update(dt);
+    // A cell's step may split or merge cells: the step walks the list as it
+    // was, in storage kept from frame to frame (taken, so that a nested
+    // update would get storage of its own).
+    std::vector<BallNodeCells*> cells = std::move(m_cellsToStep);
+    cells.assign(m_cells.begin(), m_cells.end());
+    for (BallNodeCells* cell : cells) cell->update(dt);
+    m_cellsToStep = std::move(cells);
     const float weight = 1.0f / static_cast<float>(m_cells.size());
     eng::Point2 centre;
     for (const BallNodeCells* cell : m_cells) centre += cell->getPosition() * weight;
@@ -127,7 +133,8 @@ void PlayerNodeCells::setName(const std::string& name) {
 }
 
 void PlayerNodeCells::updateNearObjects() {
-    for (BallNodeCells* cell : m_cells) cell->clearNearObjects();
+    // The player holds its cells through the releases.
+    for (BallNodeCells* cell : m_cells) cell->clearNearObjectsKeepingStorage();
     if (GameNodeCells* world = getGameNode()) world->updateNearObjectsForPlayer(this);
 }
 

@@ -76,6 +76,7 @@ protected:
     float m_fillColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float m_borderColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
     eng::RefVector<BallNodeCells> m_cells;
+    std::vector<BallNodeCells*> m_cellsToStep;
     int m_groupId = 0;
     Json::Value m_skin;
     eng::RGB8 m_skinColor = eng::RGB8::white();

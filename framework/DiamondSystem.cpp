@@ -86,8 +86,13 @@ float DiamondSystem::getDiamondRadius(const DiamondNode* diamond) {
 std::vector<DiamondNode*> DiamondSystem::getDiamonds() const {
     std::vector<DiamondNode*> diamonds;
     diamonds.reserve(getChildrenCount());
+    collectDiamonds(diamonds);
+    return diamonds;
+}
+
+void DiamondSystem::collectDiamonds(std::vector<DiamondNode*>& diamonds) const {
+    diamonds.clear();
     for (Node* child : getChildren()) {
         if (auto* diamond = dynamic_cast<DiamondNode*>(child)) diamonds.push_back(diamond);
     }
-    return diamonds;
 }

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] static float getDiamondRadius(const DiamondNode* diamond);
     /// The diamonds in child order.
     [[nodiscard]] std::vector<DiamondNode*> getDiamonds() const;
+    /// The same into `diamonds`, which keeps its storage from call to call.
+    void collectDiamonds(std::vector<DiamondNode*>& diamonds) const;
 
     bool init(int capacity, float minX, float minY, float maxX, float maxY);
 

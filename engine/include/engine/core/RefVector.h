@@ -77,6 +77,18 @@ public:
         old.swap(m_items);
         for (T* object : old) object->release();
     }
+    /// As `clear` (the list is empty while the members are released, in
+    /// order), and the storage is kept for the next members if nothing joined
+    /// meanwhile. The list must outlive the releases.
+    void clearKeepingStorage() {
+        std::vector<T*> old;
+        old.swap(m_items);
+        for (T* object : old) object->release();
+        if (m_items.empty()) {
+            old.clear();
+            m_items.swap(old);
+        }
+    }
     void reserve(std::size_t n) { m_items.reserve(n); }
     void swap(RefVector& other) noexcept { m_items.swap(other.m_items); }
 
