@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a plain build,
+# Installs what is missing, checks the formatting, builds, and runs every test: once in a plain build,
 # then clang-tidy over it (scripts/tidy.sh), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then fuzzes every parser of outside input for a
 # bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 bash scripts/setup.sh
-# TODO: the tree is not formatted as a whole yet; once it is, run this always
-# (drop the switch) so that every file stays as .clang-format has it.
-if [[ "${ARENA_CHECK_FORMAT:-0}" == 1 ]]; then
-  bash scripts/check-format.sh
-fi
+# Every C++ file stays as .clang-format has it.
+bash scripts/check-format.sh
 jobs="$(nproc)"
 run_suite() {
   local dir="$1"; shift

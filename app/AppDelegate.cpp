@@ -1,13 +1,13 @@
 #include "app/AppDelegate.h"
 
 #include "catalogue/GameData.h"
+#include "cells/GameLayerCells.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/FontFallback.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/RemoteParams.h"
 #include "persistence/GameSaveData.h"
-#include "cells/GameLayerCells.h"
 #include "snakes/GameLayer.h"
 
 namespace {
@@ -21,7 +21,8 @@ constexpr const char* kFallbackHangulFont = "Fallback-Hangul.ttf";
 }  // namespace
 
 AppDelegate::AppDelegate()
-    : m_relayout(&AppDelegate::designSizeForFrame, [this](const std::string& name) { return createScene(name); }) {}
+    : m_relayout(&AppDelegate::designSizeForFrame,
+                 [this](const std::string& name) { return createScene(name); }) {}
 
 AppDelegate::~AppDelegate() {
     // A background save started just before the end must reach the file.

@@ -61,8 +61,8 @@ void ScreenRelayout::stop() { eng::Director::getInstance()->getScheduler().unsch
 
 void ScreenRelayout::showFor(GameLayerBase& layer) {
     eng::Director* director = eng::Director::getInstance();
-    const eng::Size2 shown = layer.isShowingPlay() ? m_designSizeFor(director->getFrameSize())
-                                                   : layer.getBuiltDesignSize();
+    const eng::Size2 shown =
+        layer.isShowingPlay() ? m_designSizeFor(director->getFrameSize()) : layer.getBuiltDesignSize();
     if (shown == director->getDesignResolutionSize()) return;
     director->setDesignResolutionSize(shown.width, shown.height);
     layer.visibleAreaChanged();

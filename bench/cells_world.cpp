@@ -201,7 +201,8 @@ void BM_CellsWorldStep(benchmark::State& state) {
             }
             const unsigned long long atCount = g_allocations.load(std::memory_order_relaxed);
             arrivals += static_cast<double>(arena->topUp());
-            arrivalAllocations += static_cast<double>(g_allocations.load(std::memory_order_relaxed) - atCount);
+            arrivalAllocations +=
+                static_cast<double>(g_allocations.load(std::memory_order_relaxed) - atCount);
         }
         cpuSeconds += threadCpuSeconds() - cpuStart;
         state.PauseTiming();
@@ -215,7 +216,8 @@ void BM_CellsWorldStep(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations()) * kMeasuredFrames;
-    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const double simulatedSeconds = frames * static_cast<double>(kDt);
     state.counters["players"] = playerFrames / frames;
     state.counters["arrivals_per_s"] = arrivals / simulatedSeconds;
@@ -240,8 +242,8 @@ void BM_CellsWorldStep(benchmark::State& state) {
     // with the crowd, as each cell has more around it; the second should not.
     state.counters["per_player"] =
         benchmark::Counter(playerFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_near_entry"] = benchmark::Counter(nearPlayerFrames + nearPelletFrames,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_near_entry"] = benchmark::Counter(
+        nearPlayerFrames + nearPelletFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_CellsWorldStep)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(4);

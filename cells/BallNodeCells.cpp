@@ -59,7 +59,8 @@ BallNodeCells* BallNodeCells::createWithNodePlayerGameLayer(eng::Node* parent, P
 
 BallNodeCells::~BallNodeCells() = default;
 
-bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCells* player, GameLayerCells* layer) {
+bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCells* player,
+                                                GameLayerCells* layer) {
     m_layer = layer;
     m_player = player;
     GameNodeCells* world = layer ? layer->getGameNode() : nullptr;
@@ -115,8 +116,8 @@ float BallNodeCells::getLabelScale(float x) { return CellsMath::labelScale(x); }
 
 void BallNodeCells::adjustSize(bool resizeNow) {
     // The cell images are 200 pixels across: at this scale they span the diameter.
-    m_visualScaleTarget =
-        static_cast<float>(m_radius / 100.0 * static_cast<double>(eng::Director::getInstance()->getContentScaleFactor()));
+    m_visualScaleTarget = static_cast<float>(
+        m_radius / 100.0 * static_cast<double>(eng::Director::getInstance()->getContentScaleFactor()));
     if (resizeNow) applyScale(m_visualScaleTarget, getLabelScale(m_visualScaleTarget * 1.25f));
 }
 
@@ -131,7 +132,8 @@ eng::Point2 BallNodeCells::getBaseSpeed() {
         m_baseSpeedDirection.y != m_currentDirection.y) {
         // The direction turns every frame, the mass seldom: the power is
         // taken again only for a new mass.
-        if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass) m_speedFactor = CellsMath::speedFactorForMass(m_mass);
+        if (!m_baseSpeedKnown || m_baseSpeedMass != m_mass)
+            m_speedFactor = CellsMath::speedFactorForMass(m_mass);
         m_baseSpeed = m_currentDirection * m_speedFactor;
         m_baseSpeedMass = m_mass;
         m_baseSpeedDirection = m_currentDirection;
@@ -162,7 +164,8 @@ void BallNodeCells::setDirection(eng::Point2 direction, bool alsoCurrent) {
 void BallNodeCells::updatePosition() {
     if (m_player) m_wantedDirection = m_player->getTargetPoint().normalized();
     if (m_wantedDirection.distance(m_currentDirection) > kTurnThreshold) {
-        m_currentDirection = (m_currentDirection + (m_wantedDirection - m_currentDirection) * kTurnRate).normalized();
+        m_currentDirection =
+            (m_currentDirection + (m_wantedDirection - m_currentDirection) * kTurnRate).normalized();
     } else {
         m_currentDirection = m_wantedDirection;
     }
@@ -200,9 +203,11 @@ void BallNodeCells::updatePosition() {
     // The bodies of a player's own cells can push a centre over the edge
     // that its own speed may not cross; it comes back to the edge.
     const eng::Point2 next = p + v;
-    moveTo({std::clamp(next.x, 0.0f, CellsMath::kWorldWidth), std::clamp(next.y, 0.0f, CellsMath::kWorldHeight)});
+    moveTo({std::clamp(next.x, 0.0f, CellsMath::kWorldWidth),
+            std::clamp(next.y, 0.0f, CellsMath::kWorldHeight)});
 
-    if (std::fabs(static_cast<double>(m_shapeRadius) - m_radius) > static_cast<double>(kShapeTolerance / getScale())) {
+    if (std::fabs(static_cast<double>(m_shapeRadius) - m_radius) >
+        static_cast<double>(kShapeTolerance / getScale())) {
         rebuildShape();
     }
 }
@@ -228,7 +233,8 @@ void BallNodeCells::updateMerge() {
     --m_mergeCountdown;
     enablePhysicsBodyIfPossible();
     eng::PhysicsBody* body = getPhysicsBody();
-    if (m_mergeCountdown < CellsMath::kBodyDisableCountdown && body && body->isEnabled()) body->setEnabled(false);
+    if (m_mergeCountdown < CellsMath::kBodyDisableCountdown && body && body->isEnabled())
+        body->setEnabled(false);
 }
 
 void BallNodeCells::enablePhysicsBodyIfPossible() {
@@ -258,8 +264,7 @@ void BallNodeCells::split() {
     half->moveTo(getPosition() + m_currentDirection);
     half->addMass(mass / 2.0 - kStartMass, true);
     half->m_mergeCountdown = period;
-    half->m_ejectionVelocity =
-        m_currentDirection * (2.0f * static_cast<float>(std::sqrt(m_radius)));
+    half->m_ejectionVelocity = m_currentDirection * (2.0f * static_cast<float>(std::sqrt(m_radius)));
     m_player->addCell(half);
     if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->cellAdded(half);
 }
@@ -312,7 +317,8 @@ void BallNodeCells::applySkin() {
         if (!m_coreSprite) {
             m_coreSprite = eng::Sprite::createWithSpriteFrameName(core);
             if (!m_coreSprite) m_coreSprite = eng::Sprite::create();
-        } else if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(core)) {
+        } else if (eng::SpriteFrame* frame =
+                       eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(core)) {
             m_coreSprite->setSpriteFrame(frame);
         }
         m_coreSprite->setColor(toBytes(m_player->getFillColor()));
@@ -345,13 +351,17 @@ void BallNodeCells::setNearBumpers(const eng::RefVector<BumperNodeCells>& bumper
     m_nearBumpers = bumpers;
 }
 
-void BallNodeCells::setNearPlayers(eng::RefVector<PlayerNodeCells> players) { m_nearPlayers = std::move(players); }
+void BallNodeCells::setNearPlayers(eng::RefVector<PlayerNodeCells> players) {
+    m_nearPlayers = std::move(players);
+}
 
 void BallNodeCells::swapNearPlayers(eng::RefVector<PlayerNodeCells>& players) { m_nearPlayers.swap(players); }
 
 void BallNodeCells::swapNearDiamonds(eng::RefVector<DiamondNode>& diamonds) { m_nearDiamonds.swap(diamonds); }
 
-void BallNodeCells::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) { m_nearDiamonds = std::move(diamonds); }
+void BallNodeCells::setNearDiamonds(eng::RefVector<DiamondNode> diamonds) {
+    m_nearDiamonds = std::move(diamonds);
+}
 
 void BallNodeCells::clearNearObjects() {
     m_nearPins.clear();
@@ -408,5 +418,6 @@ void BallNodeCells::wobble() {
     if (before < kSquashLow) m_squashing = false;
     const float after = before + (m_squashing ? -kSquashStep : kSquashStep);
     m_squashFactor = after;
-    m_coreSprite->setScale(m_coreSprite->getScaleX() / before * after, m_coreSprite->getScaleY() * before / after);
+    m_coreSprite->setScale(m_coreSprite->getScaleX() / before * after,
+                           m_coreSprite->getScaleY() * before / after);
 }

@@ -131,8 +131,8 @@ private:
     void smoothSize();
     void wobble();
 
-    GameLayerCells* m_layer = nullptr;     // not retained
-    PlayerNodeCells* m_player = nullptr;   // not retained: the player retains its cells
+    GameLayerCells* m_layer = nullptr;    // not retained
+    PlayerNodeCells* m_player = nullptr;  // not retained: the player retains its cells
     double m_radius = 0.0;
     eng::RefVector<PinNodeCells> m_nearPins;
     eng::RefVector<PlayerNodeCells> m_nearPlayers;

@@ -23,8 +23,8 @@ bool BumperNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* l
 
 void BumperNodeCells::bump() {
     if (!m_sprite) return;
-    m_sprite->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(0.0f, kBumpScale), eng::ScaleTo::create(kBumpSeconds, 1.0f)}));
+    m_sprite->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(0.0f, kBumpScale), eng::ScaleTo::create(kBumpSeconds, 1.0f)}));
 }
 
 void BumperNodeCells::remove() {

@@ -26,7 +26,8 @@ std::array<float, 3> colorChannels(const Json::Value& skin, int index) {
     if (index < 0 || static_cast<Json::ArrayIndex>(index) >= list.size()) return channels;
     const Json::Value& rgb = json_read::member(list[static_cast<Json::ArrayIndex>(index)], "color");
     for (Json::ArrayIndex i = 0; i < 3; ++i) {
-        if (rgb.isArray() && rgb.size() > i && rgb[i].isNumeric()) channels[i] = static_cast<float>(rgb[i].asDouble());
+        if (rgb.isArray() && rgb.size() > i && rgb[i].isNumeric())
+            channels[i] = static_cast<float>(rgb[i].asDouble());
     }
     return channels;
 }

@@ -18,7 +18,9 @@ eng::Point2 CellsMath::speedForMassDirection(double mass, eng::Point2 direction)
     return direction * speedFactorForMass(mass);
 }
 
-float CellsMath::speedFactorForMass(double mass) { return static_cast<float>(15.0 / std::pow(mass, 0.2) * 0.5); }
+float CellsMath::speedFactorForMass(double mass) {
+    return static_cast<float>(15.0 / std::pow(mass, 0.2) * 0.5);
+}
 
 int CellsMath::splitMergePeriod(double totalMass) { return static_cast<int>(1800.0 / totalMass + 1800.0); }
 

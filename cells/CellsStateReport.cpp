@@ -84,7 +84,8 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     button["visible"] = split != nullptr && split->isVisible();
     button["left"] = hud != nullptr && hud->isActionButtonOnLeft();
     // Lit: some cell of the user's is heavy enough to split.
-    const eng::SpriteFrame* lit = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png");
+    const eng::SpriteFrame* lit =
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("cells_split_button.png");
     button["lit"] = split != nullptr && lit != nullptr && split->getRendererNormal() != nullptr &&
                     split->getRendererNormal()->isFrameDisplayed(lit);
     button["x"] = split ? split->getPositionX() : 0.0f;
@@ -105,7 +106,8 @@ eng::Value CellsStateReport::describe(const GameLayerCells& layer) {
     // Where they are, so that a script can steer the user to them.
     eng::ValueVector pellets;
     pellets.reserve(world->getPins().size());
-    for (const PinNodeCells* pin : world->getPins()) pellets.push_back(ShellStateReport::point(pin->getPosition()));
+    for (const PinNodeCells* pin : world->getPins())
+        pellets.push_back(ShellStateReport::point(pin->getPosition()));
     game["pellet_positions"] = std::move(pellets);
 
     eng::ValueVector bumpers;

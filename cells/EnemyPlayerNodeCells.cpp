@@ -43,14 +43,16 @@ constexpr double kEndMargin = 450.0;
 
 }  // namespace
 
-EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent,
+                                                                    GameLayerCells* layer) {
     return eng::createAutoreleased<EnemyPlayerNodeCells>(parent, layer);
 }
 
 bool EnemyPlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     GameData* data = GameData::getInstance();
     // Named before the first cell exists, so that its label shows the name.
-    setName(data->generateRandomName(GameNodeBase::namesInUse(layer ? layer->getGameNode() : nullptr, layer)));
+    setName(
+        data->generateRandomName(GameNodeBase::namesInUse(layer ? layer->getGameNode() : nullptr, layer)));
     const std::string key = data->getRandomSkinName(false);
     setSkin(data->getSkinData(key, false));
     setSkinColor(data->getRandomColorForSkin(key, false));
@@ -151,7 +153,7 @@ void EnemyPlayerNodeCells::makeDecision() {
             steer = (prey->getPosition() - splitter->getPosition()).normalized() * kPull;
             m_splitPending = true;
             m_splitCooldown = eng::randomReal(0.0, 1.0) > kQuickCooldownChance ? eng::randomInt(30, 90)
-                                                                                : eng::randomInt(300, 450);
+                                                                               : eng::randomInt(300, 450);
         }
 
         eng::Point2 toDiamond;
@@ -173,7 +175,9 @@ void EnemyPlayerNodeCells::makeDecision() {
 
         float m = steer.length();
         if (!(m > kMinSteer)) m = kMinSteer;
-        const auto jitter = [m] { return eng::randomReal(-0.1 * static_cast<double>(m), 0.1 * static_cast<double>(m)); };
+        const auto jitter = [m] {
+            return eng::randomReal(-0.1 * static_cast<double>(m), 0.1 * static_cast<double>(m));
+        };
         const double x = static_cast<double>(p.x);
         const double y = static_cast<double>(p.y);
         if (cell->isNearLeftBorder()) {
@@ -183,13 +187,15 @@ void EnemyPlayerNodeCells::makeDecision() {
             if (steer.x < kWeakSteer) steer.y *= 3.0f;
         }
         if (cell->isNearRightBorder()) {
-            const auto f = static_cast<float>((kSideMargin - (static_cast<double>(CellsMath::kWorldWidth) - x)) / kSideMargin);
+            const auto f = static_cast<float>(
+                (kSideMargin - (static_cast<double>(CellsMath::kWorldWidth) - x)) / kSideMargin);
             const double j = jitter();
             steer += eng::Point2{-m * f, static_cast<float>(j * static_cast<double>(f))};
             if (steer.x < kWeakSteer) steer.y *= 3.0f;
         }
         if (cell->isNearTopBorder()) {
-            const auto f = static_cast<float>((kEndMargin - (static_cast<double>(CellsMath::kWorldHeight) - y)) / kEndMargin);
+            const auto f = static_cast<float>(
+                (kEndMargin - (static_cast<double>(CellsMath::kWorldHeight) - y)) / kEndMargin);
             const double j = jitter();
             steer += eng::Point2{static_cast<float>(j * static_cast<double>(f)), -m * f};
             if (steer.y < kWeakSteer) steer.x *= 3.0f;
@@ -209,7 +215,8 @@ void EnemyPlayerNodeCells::makeDecision() {
             const float b = eng::randomReal(-1.0f, 1.0f);
             steer = eng::Point2{a, b}.normalized() * kWanderLength;
         } else {
-            const auto angle = static_cast<float>(eng::randomReal(-kWanderDegrees, kWanderDegrees) * kPi / 180.0);
+            const auto angle =
+                static_cast<float>(eng::randomReal(-kWanderDegrees, kWanderDegrees) * kPi / 180.0);
             const float c = std::cos(angle);
             const float s = std::sin(angle);
             steer = {target.x * c - target.y * s, target.x * s + target.y * c};

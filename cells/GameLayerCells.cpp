@@ -73,7 +73,8 @@ void GameLayerCells::setStaticMode(bool isStatic) {
 }
 
 int GameLayerCells::getDiamondsThisGame() const {
-    return m_gameNode && m_gameNode->getLocalPlayer() ? m_gameNode->getLocalPlayer()->getDiamondsThisGame() : 0;
+    return m_gameNode && m_gameNode->getLocalPlayer() ? m_gameNode->getLocalPlayer()->getDiamondsThisGame()
+                                                      : 0;
 }
 
 void GameLayerCells::startGame() {

@@ -169,8 +169,9 @@ void GameNodeCells::updatePlayerToObserve(PlayerNodeCells* player) { m_observedP
 
 void GameNodeCells::updatePlayerToObserve() {
     std::vector<PlayerNodeCells*> players = takingPart();
-    std::stable_sort(players.begin(), players.end(),
-                     [](const PlayerNodeCells* a, const PlayerNodeCells* b) { return HudNodeCells::compareScores(a, b); });
+    std::stable_sort(players.begin(), players.end(), [](const PlayerNodeCells* a, const PlayerNodeCells* b) {
+        return HudNodeCells::compareScores(a, b);
+    });
     if (!players.empty()) m_observedPlayer = players.front();
 }
 
@@ -286,13 +287,15 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
             BallNodeCells* other = entry.item;
             PlayerNodeCells* owner = other->getPlayer();
             if (!owner || owner == player || !takesPart(owner)) return;
-            if (other->getPosition().distance(c) < static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
+            if (other->getPosition().distance(c) <
+                static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
                 m_nearCellScratch.push_back({owner->getPassOrder(), other->getSequence(), owner});
             }
         });
-        std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), [](const NearCell& a, const NearCell& b) {
-            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-        });
+        std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(),
+                  [](const NearCell& a, const NearCell& b) {
+                      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+                  });
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
         nearPlayers.reserve(m_nearCellScratch.size());
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
@@ -303,10 +306,12 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         m_nearPinScratch.clear();
         m_pinGrid.forEachInBox(c.x - reach, c.y - reach, c.x + reach, c.y + reach, [&](const auto& entry) {
             ++m_counters.candidates;
-            if (entry.item->getPosition().distanceSquared(c) < reachSquared) m_nearPinScratch.push_back(entry.item);
+            if (entry.item->getPosition().distanceSquared(c) < reachSquared)
+                m_nearPinScratch.push_back(entry.item);
         });
-        std::sort(m_nearPinScratch.begin(), m_nearPinScratch.end(),
-                  [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
+        std::sort(
+            m_nearPinScratch.begin(), m_nearPinScratch.end(),
+            [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
         eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
@@ -326,7 +331,8 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
 
 void GameNodeCells::updatePinsVisibility() {
     const float ref = referenceSpeed();
-    const float margin = m_observedPlayer ? m_observedPlayer->getMaxSpeed().length() / ref * kCullMargin : 0.0f;
+    const float margin =
+        m_observedPlayer ? m_observedPlayer->getMaxSpeed().length() / ref * kCullMargin : 0.0f;
     const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
     const eng::Point2 at = getPosition();
     const float scale = getScale();
@@ -334,7 +340,9 @@ void GameNodeCells::updatePinsVisibility() {
     const float right = (visible.width - at.x) / scale + margin;
     const float bottom = -at.y / scale - margin;
     const float top = (visible.height - at.y) / scale + margin;
-    const auto inside = [&](eng::Point2 p) { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; };
+    const auto inside = [&](eng::Point2 p) {
+        return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top;
+    };
 
     for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
     if (m_diamondSystem) {
@@ -359,7 +367,8 @@ void GameNodeCells::updatePinsVisibility() {
 BallNodeCells* GameNodeCells::checkBallCollision(BallNodeCells* eater, BallNodeCells* eaten) {
     eater->addMass(eaten->getMass(), false);
     // The score grows by the size reached, not by the size eaten.
-    if (eater->getPlayer() == m_localPlayer.get()) userAte("eat.wav", static_cast<long long>(eater->getMass()), false);
+    if (eater->getPlayer() == m_localPlayer.get())
+        userAte("eat.wav", static_cast<long long>(eater->getMass()), false);
     return eaten;
 }
 
@@ -424,7 +433,8 @@ void GameNodeCells::checkCollisions() {
 
             const float r2 = r * r;
             for (PinNodeCells* pin : cell->getNearPins()) {
-                if (pin->isEaten() || !pin->isInWorld() || !(pin->getPosition().distanceSquared(p) < r2)) continue;
+                if (pin->isEaten() || !pin->isInWorld() || !(pin->getPosition().distanceSquared(p) < r2))
+                    continue;
                 cell->addMass(static_cast<double>(PinNodeCells::getMass()), false);
                 pin->setEaten(true);
                 eatenPins.pushBack(pin);
@@ -445,7 +455,8 @@ void GameNodeCells::checkCollisions() {
                 m_diamondSystem->collectDiamonds(m_diamondScratch);
                 collectTouchedDiamonds(
                     m_diamondScratch,
-                    [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c, player == user);
+                    [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c,
+                    player == user);
             }
         }
     }
@@ -455,7 +466,8 @@ void GameNodeCells::checkCollisions() {
         PlayerNodeCells* owner = cell->getPlayer();
         if (!owner) continue;
         if (owner->getCells().size() <= 1) {
-            if (owner != user || isPlaying()) reportEnd<PlayerNodeCells>(owner, eaters.at(i), DeathCause::Kind::Eaten);
+            if (owner != user || isPlaying())
+                reportEnd<PlayerNodeCells>(owner, eaters.at(i), DeathCause::Kind::Eaten);
             if (owner == user) {
                 if (!isPlaying()) continue;
                 endUserGame([cell] { cell->reset(); });
@@ -494,7 +506,8 @@ void GameNodeCells::checkBumperCollisions() {
     const float reachExtra = eng::Director::getInstance()->getContentScaleFactor() * kBumperReach;
     const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
     const float scale = getScale();
-    const eng::Point2 centre = (eng::Point2{visible.width / 2.0f, visible.height / 2.0f} - getPosition()) / scale;
+    const eng::Point2 centre =
+        (eng::Point2{visible.width / 2.0f, visible.height / 2.0f} - getPosition()) / scale;
     const float hearing = m_worldDiagonal * kBounceHearing;
     std::vector<BumperNodeCells*> wornOut;
 
@@ -504,7 +517,8 @@ void GameNodeCells::checkBumperCollisions() {
             const eng::Point2 p = cell->getPosition();
             const float reach = static_cast<float>(cell->getRadius()) + reachExtra;
             for (BumperNodeCells* bumper : cell->getNearBumpers()) {
-                if (!(bumper->getPosition().distance(p) < reach) || bumper->isWornOut() || !bumper->isInWorld()) {
+                if (!(bumper->getPosition().distance(p) < reach) || bumper->isWornOut() ||
+                    !bumper->isInWorld()) {
                     continue;
                 }
                 const eng::Point2 away = (p - bumper->getPosition()).normalized();

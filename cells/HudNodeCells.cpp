@@ -104,7 +104,8 @@ eng::Point2 HudNodeCells::centreOfMass(const PlayerNodeCells& player) {
         x += cell->getMass() * static_cast<double>(p.x);
         y += cell->getMass() * static_cast<double>(p.y);
     }
-    if (mass <= 0.0) return player.getCells().empty() ? player.getPosition() : player.getCells().at(0)->getPosition();
+    if (mass <= 0.0)
+        return player.getCells().empty() ? player.getPosition() : player.getCells().at(0)->getPosition();
     return {static_cast<float>(x / mass), static_cast<float>(y / mass)};
 }
 
@@ -122,7 +123,8 @@ void HudNodeCells::updateUIRotation(bool rotated) {
         const auto angle = static_cast<float>(m_rotationAngle);
         const auto turnNames = [angle](const PlayerNodeCells* player) {
             for (BallNodeCells* cell : player->getCells()) {
-                if (eng::Label* label = cell->getNameLabel()) label->runAction(eng::RotateTo::create(kRotateSeconds, angle));
+                if (eng::Label* label = cell->getNameLabel())
+                    label->runAction(eng::RotateTo::create(kRotateSeconds, angle));
             }
         };
         for (const EnemyPlayerNodeCells* enemy : world->getEnemies()) turnNames(enemy);

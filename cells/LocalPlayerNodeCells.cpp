@@ -17,7 +17,8 @@ constexpr double kPulseLow = 130.0;
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
-LocalPlayerNodeCells* LocalPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
+LocalPlayerNodeCells* LocalPlayerNodeCells::createWithNodeGameLayer(eng::Node* parent,
+                                                                    GameLayerCells* layer) {
     return eng::createAutoreleased<LocalPlayerNodeCells>(parent, layer);
 }
 
@@ -87,7 +88,8 @@ bool LocalPlayerNodeCells::isTouchedByEater() const {
             for (const BallNodeCells* cell : enemy->getCells()) {
                 if (!CellsMath::canEatOther(cell->getMass(), own->getMass())) continue;
                 const double reach = cell->getRadius() + own->getRadius();
-                if (static_cast<double>(own->getPosition().distance(cell->getPosition())) < reach) return true;
+                if (static_cast<double>(own->getPosition().distance(cell->getPosition())) < reach)
+                    return true;
             }
         }
     }

@@ -14,7 +14,8 @@ class GameLayerCells;
 class PinNodeCells : public eng::Node {
 public:
     /// `parent` is not used: the sprites go to the world's batches.
-    static PinNodeCells* createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer, eng::Point2 position);
+    static PinNodeCells* createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer,
+                                                 eng::Point2 position);
 
     [[nodiscard]] static long long getMass() { return 1; }
     /// Takes both sprites out of their batches and gives up the self-hold.

@@ -70,7 +70,8 @@ double PlayerNodeCells::getMaxDistanceBetweenCenter() const {
     if (m_cells.empty()) return 0.0;
     float spread = static_cast<float>(m_cells.front()->getRadius());
     for (const BallNodeCells* cell : m_cells) {
-        spread = std::max(spread, cell->getOffsetFromPlayer().length() + static_cast<float>(cell->getRadius()));
+        spread =
+            std::max(spread, cell->getOffsetFromPlayer().length() + static_cast<float>(cell->getRadius()));
     }
     return static_cast<double>(spread);
 }
@@ -122,7 +123,8 @@ void PlayerNodeCells::setRandomPosition(int /*attempt*/) {
     if (m_cells.size() != 1) return;
     const double u = eng::randomReal(0.0, 1.0);
     const double v = eng::randomReal(0.0, 1.0);
-    const eng::Point2 position{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)};
+    const eng::Point2 position{static_cast<float>(u * 1800.0 + 600.0),
+                               static_cast<float>(v * 2700.0 + 900.0)};
     m_cells.front()->moveTo(position);
     setPosition(position);
 }

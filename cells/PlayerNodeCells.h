@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <json/value.h>
+
+#include <string>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefVector.h"

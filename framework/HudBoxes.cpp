@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/RoundedRect.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "framework/HudNodeBase.h"
-#include "engine/scene/RoundedRect.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
 

@@ -16,18 +16,18 @@
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/RoundedRect.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "framework/GameLayerBase.h"
 #include "framework/GameNodeBase.h"
-#include "engine/scene/RoundedRect.h"
 #include "framework/JoypadNode.h"
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
+#include "frontend/SettingsNode.h"
 #include "host/NativeUtils.h"
 #include "host/NotificationNames.h"
-#include "frontend/SettingsNode.h"
 #include "persistence/GameSaveData.h"
 
 namespace {
@@ -240,7 +240,8 @@ bool HudNodeBase::layOut(eng::Node* parent, GameLayerBase* layer, const std::str
     m_leaderboardContainer->addChild(m_leaderboardCollapsed.get());
     // The folded band keeps its title readable too; beneath the band's art, shown with it.
     const eng::Size2 band = m_leaderboardCollapsed->getContentSize();
-    eng::RoundedRect* bandBacking = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
+    eng::RoundedRect* bandBacking =
+        eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, band.height / 2.0f - 1.0f, 0.0f);
     bandBacking->setContentSize(band);
     m_leaderboardCollapsed->addChild(bandBacking, -1);
 
@@ -625,14 +626,14 @@ void HudNodeBase::placeElements(float seconds) {
 
     placeElement(m_scoreLabel.get(), scoreLabelRotationTarget(rotated), seconds);
     placeElement(m_globalRankLabel.get(),
-           rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f}, seconds);
+                 rotated ? eng::Point2{4.0f - h, W + h - 20.0f} : eng::Point2{4.0f, H - 20.0f}, seconds);
     placeElement(m_rankArrow.get(),
-           rotated ? eng::Point2{rankWidth + kRankArrowGap - h, W + h - 29.0f}
-                   : eng::Point2{rankWidth + kRankArrowGap, H - 29.0f},
-           seconds);
+                 rotated ? eng::Point2{rankWidth + kRankArrowGap - h, W + h - 29.0f}
+                         : eng::Point2{rankWidth + kRankArrowGap, H - 29.0f},
+                 seconds);
     placeElement(m_leaderboardContainer.get(),
-           rotated ? eng::Point2{W + h - 2.0f, W + h - 1.0f} : eng::Point2{W - 2.0f, H - 1.0f},
-           seconds);
+                 rotated ? eng::Point2{W + h - 2.0f, W + h - 1.0f} : eng::Point2{W - 2.0f, H - 1.0f},
+                 seconds);
     placeElement(m_settingsButton.get(), settingsTarget, seconds);
     placeElement(m_actionTutorialLabel.get(), {W / 2.0f, settingsTarget.y + kMargin}, seconds);
     placeElement(m_actionButton.get(), actionButtonPosition(m_actionButtonLeft, rotated), seconds);
@@ -641,13 +642,13 @@ void HudNodeBase::placeElements(float seconds) {
         const eng::Size2 c = canvas->getContentSize();
         const eng::Size2 visible = eng::Director::getInstance()->getVisibleSize();
         placeElement(canvas,
-               rotated ? eng::Point2{-H + c.width / 2.0f, W / 2.0f - c.height / 2.0f}
-                       : eng::Point2{visible.width / 2.0f - c.width / 2.0f,
-                                     visible.height / 2.0f - c.height / 2.0f},
-               seconds);
+                     rotated ? eng::Point2{-H + c.width / 2.0f, W / 2.0f - c.height / 2.0f}
+                             : eng::Point2{visible.width / 2.0f - c.width / 2.0f,
+                                           visible.height / 2.0f - c.height / 2.0f},
+                     seconds);
     }
     placeElement(m_diamondsLabel.get(),
-           rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, seconds);
+                 rotated ? eng::Point2{4.0f - h, W + h - 38.0f} : eng::Point2{4.0f, H - 38.0f}, seconds);
     placeGenreElements();
 }
 
@@ -710,10 +711,12 @@ void HudNodeBase::createGenreElements() {
     m_ownRow = eng::Node::create();
     m_ownRow->setVisible(false);
     m_leaderboardExpanded->addChild(m_ownRow.get());
-    eng::RoundedRect* ownBacking = eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, kOwnRowHeight / 2.0f, 0.0f);
+    eng::RoundedRect* ownBacking =
+        eng::RoundedRect::create(kBackingFill, {0, 0, 0, 0}, kOwnRowHeight / 2.0f, 0.0f);
     ownBacking->setContentSize({kLeaderboardWidth, kOwnRowHeight});
     m_ownRow->addChild(ownBacking);
-    eng::RoundedRect* ownBar = eng::RoundedRect::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
+    eng::RoundedRect* ownBar =
+        eng::RoundedRect::create(kUserBarFill, {0, 0, 0, 0}, kUserBarHeight / 2.0f, 0.0f);
     ownBar->setContentSize({kLeaderboardWidth - kLeaderboardInset - 4.0f, kUserBarHeight});
     ownBar->setPosition(kRowEdgeMargin, (kOwnRowHeight - kUserBarHeight) / 2.0f);
     m_ownRow->addChild(ownBar);

@@ -35,7 +35,8 @@ void KillFeed::addLine(const std::string& text, bool good) {
     line.label->setAnchorPoint({0.5f, 0.5f});
     line.label->setColor(good ? m_goodColor : kWarning);
     const float width = line.label->getContentSize().width * kTextScale + 2.0f * kPillPadding;
-    eng::RoundedRect* pill = eng::RoundedRect::create(kPillFill, {255, 255, 255, 40}, kLineHeight / 2.0f, 0.6f);
+    eng::RoundedRect* pill =
+        eng::RoundedRect::create(kPillFill, {255, 255, 255, 40}, kLineHeight / 2.0f, 0.6f);
     pill->setContentSize({width, kLineHeight});
     pill->setPosition(-width / 2.0f, 0.0f);
     line.node->addChild(pill);

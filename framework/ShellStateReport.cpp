@@ -10,8 +10,8 @@
 #include "framework/KillFeed.h"
 #include "framework/Minimap.h"
 #include "frontend/HomeGui.h"
-#include "frontend/StoreListBase.h"
 #include "frontend/SettingsNode.h"
+#include "frontend/StoreListBase.h"
 #include "persistence/GameSaveData.h"
 
 eng::ValueMap ShellStateReport::describe(const GameLayerBase& layer, const eng::Node* gameOverPanel) {
@@ -121,10 +121,12 @@ void ShellStateReport::describeHud(eng::ValueMap& game, const HudNodeBase* hud) 
     game["hud_boxes"] = hud ? HudBoxes::describe(*hud) : eng::ValueMap();
 }
 
-void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world, const DiamondSystem* diamonds) {
+void ShellStateReport::describeWorld(eng::ValueMap& game, const eng::Node& world,
+                                     const DiamondSystem* diamonds) {
     eng::ValueVector positions;
     if (diamonds) {
-        for (const DiamondNode* diamond : diamonds->getDiamonds()) positions.push_back(point(diamond->getPosition()));
+        for (const DiamondNode* diamond : diamonds->getDiamonds())
+            positions.push_back(point(diamond->getPosition()));
     }
     game["diamonds"] = std::move(positions);
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "engine/core/Value.h"
-
 #include "engine/core/Geometry.h"
+#include "engine/core/Value.h"
 
 namespace eng {
 class Node;

@@ -90,20 +90,20 @@ double Utils::getGaussianProbability(double mean, double sigma, double x) {
 }
 
 float Utils::sineEaseIn(float t, float b, float c, float d) {
-    const double time = static_cast<double>(t), start = static_cast<double>(b), change = static_cast<double>(c),
-                 duration = static_cast<double>(d);
+    const double time = static_cast<double>(t), start = static_cast<double>(b),
+                 change = static_cast<double>(c), duration = static_cast<double>(d);
     return static_cast<float>(-change * std::cos(time / duration * (kPi / 2.0)) + change + start);
 }
 
 float Utils::sineEaseOut(float t, float b, float c, float d) {
-    const double time = static_cast<double>(t), start = static_cast<double>(b), change = static_cast<double>(c),
-                 duration = static_cast<double>(d);
+    const double time = static_cast<double>(t), start = static_cast<double>(b),
+                 change = static_cast<double>(c), duration = static_cast<double>(d);
     return static_cast<float>(change * std::sin(time / duration * (kPi / 2.0)) + start);
 }
 
 float Utils::sineEaseInOut(float t, float b, float c, float d) {
-    const double time = static_cast<double>(t), start = static_cast<double>(b), change = static_cast<double>(c),
-                 duration = static_cast<double>(d);
+    const double time = static_cast<double>(t), start = static_cast<double>(b),
+                 change = static_cast<double>(c), duration = static_cast<double>(d);
     return static_cast<float>(-change / 2.0 * (std::cos(kPi * time / duration) - 1.0) + start);
 }
 

@@ -34,7 +34,8 @@ std::vector<ColorStoreTableView::Row> ColorStoreTableView::buildRows(const Json:
     random.name = kRandomName;
     rows.push_back(random);
 
-    const Json::Value& colors = skin.isObject() && skin.isMember("colors") ? skin["colors"] : Json::Value::nullSingleton();
+    const Json::Value& colors =
+        skin.isObject() && skin.isMember("colors") ? skin["colors"] : Json::Value::nullSingleton();
     if (!colors.isArray()) return rows;
     for (const Json::Value& entry : colors) {
         Row row;

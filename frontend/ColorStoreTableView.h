@@ -49,6 +49,5 @@ protected:
     [[nodiscard]] virtual Json::Value readActiveSkin() const;
 
 private:
-
     std::vector<Row> m_rows;
 };

@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "catalogue/GameData.h"
-#include "engine/app/Application.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
@@ -14,6 +13,7 @@
 #include "engine/actions/Hide.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/app/Application.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
@@ -592,9 +592,7 @@ void HomeGui::showDiamondBalance() {
 
 void HomeGui::updateDiamondsCounter(eng::Ref* /*sender*/) { showDiamondBalance(); }
 
-bool HomeGui::isIdle() const {
-    return m_shown && guardsPass(true, true, true, true) && !m_shopOpen;
-}
+bool HomeGui::isIdle() const { return m_shown && guardsPass(true, true, true, true) && !m_shopOpen; }
 
 bool HomeGui::guardsPass(bool spectate, bool settings, bool play, bool keyboard) const {
     // Leaving for the other mode: this scene is about to go, nothing in it may start.
@@ -687,11 +685,11 @@ void HomeGui::shopButtonPressed(eng::Ref* sender, eng::ui::TouchEventType type) 
 
     for (const StoreSlot& slot : slots) slot.store->setVisible(slot.store == pressed->store);
     StoreListBase* store = pressed->store;
-    store->runAction(eng::Sequence::create({eng::MoveTo::create(kStoreSlideSeconds, m_storeShownPosition),
-                                            eng::CallFunc::create([this] {
-                                                m_busy = false;
-                                                setStoreListsTouchEnabled(true);
-                                            })}));
+    store->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(kStoreSlideSeconds, m_storeShownPosition), eng::CallFunc::create([this] {
+             m_busy = false;
+             setStoreListsTouchEnabled(true);
+         })}));
     store->reloadMenuData(nullptr);
 
     // Lifted over the veil at the same place on screen: pressing it again is
@@ -708,22 +706,23 @@ void HomeGui::hideShop() {
     if (!m_shopOpen) return;
     hideWhiteLayerAnimating(kStoreVeilOutSeconds);
     const std::vector<StoreSlot> slots = storeSlots();
-    const auto open = std::find_if(slots.begin(), slots.end(),
-                                   [](const StoreSlot& slot) { return slot.store && slot.store->isVisible(); });
+    const auto open = std::find_if(slots.begin(), slots.end(), [](const StoreSlot& slot) {
+        return slot.store && slot.store->isVisible();
+    });
     if (open == slots.end()) return;
 
     m_busy = true;
     setStoreListsTouchEnabled(false);
     // The closing step runs on the store itself, so a plain pointer cannot outlive it.
     StoreListBase* store = open->store;
-    store->runAction(eng::Sequence::create({eng::MoveTo::create(kStoreSlideSeconds, m_storeHiddenPosition),
-                                            eng::CallFunc::create([this, store] {
-                                                store->setVisible(false);
-                                                m_shopOpen = false;
-                                                m_busy = false;
-                                                setAllControlsEnabled(true);
-                                                m_nicknameField->setTouchEnabled(true);
-                                            })}));
+    store->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(kStoreSlideSeconds, m_storeHiddenPosition), eng::CallFunc::create([this, store] {
+             store->setVisible(false);
+             m_shopOpen = false;
+             m_busy = false;
+             setAllControlsEnabled(true);
+             m_nicknameField->setTouchEnabled(true);
+         })}));
 
     // Held while it changes parent: the bottom bar may hold the only other reference.
     eng::RefPtr<eng::ui::Button> button(open->button);
@@ -782,12 +781,13 @@ void HomeGui::switchValueChanged(eng::Ref* /*sender*/, bool on) {
         }
     }
     setStoreListsTouchEnabled(false);
-    runAction(eng::Sequence::create({eng::DelayTime::create(kModeSwitchDelaySeconds), eng::CallFunc::create([this] {
-                                         const bool snakes = m_modeSwitch && m_modeSwitch->isOn();
-                                         eng::Application* app = eng::Application::getInstance();
-                                         eng::Scene* next = app ? app->createScene(snakes ? "snakes" : "cells") : nullptr;
-                                         if (next) eng::Director::getInstance()->replaceScene(next, kModeSwitchFadeSeconds);
-                                     })}));
+    runAction(eng::Sequence::create(
+        {eng::DelayTime::create(kModeSwitchDelaySeconds), eng::CallFunc::create([this] {
+             const bool snakes = m_modeSwitch && m_modeSwitch->isOn();
+             eng::Application* app = eng::Application::getInstance();
+             eng::Scene* next = app ? app->createScene(snakes ? "snakes" : "cells") : nullptr;
+             if (next) eng::Director::getInstance()->replaceScene(next, kModeSwitchFadeSeconds);
+         })}));
 }
 
 void HomeGui::handleSkinChange(eng::Ref* /*sender*/) {

@@ -71,7 +71,8 @@ SettingsNode* SettingsNode::createWithNodeGameLayer(eng::Node* /*parent*/, GameL
 SettingsNode::SettingsNode() = default;
 
 float SettingsNode::backdropScale(float visibleHeight) {
-    return static_cast<float>(static_cast<double>(visibleHeight) / static_cast<double>(kBackdropScreensPerFrame) *
+    return static_cast<float>(static_cast<double>(visibleHeight) /
+                              static_cast<double>(kBackdropScreensPerFrame) *
                               static_cast<double>(eng::Director::getInstance()->getContentScaleFactor()));
 }
 

@@ -60,4 +60,6 @@ void SkinsStoreTableView::chooseRow(const Row& row, bool afterPurchase) {
     eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kSnakeSkinChanged);
 }
 
-std::string SkinsStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveSkin(isSnakeMode()); }
+std::string SkinsStoreTableView::activeKey() const {
+    return GameSaveData::getInstance()->getActiveSkin(isSnakeMode());
+}

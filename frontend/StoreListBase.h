@@ -87,7 +87,8 @@ public:
 
     [[nodiscard]] eng::Size2 tableCellSizeForIndex(eng::ui::TableView* table, std::size_t idx) override;
     /// A free cell refilled, or a new one built for the slot.
-    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table, std::size_t idx) override;
+    [[nodiscard]] eng::ui::TableViewCell* tableCellAtIndex(eng::ui::TableView* table,
+                                                           std::size_t idx) override;
     [[nodiscard]] std::size_t numberOfCellsInTableView(eng::ui::TableView* table) override;
 
     [[nodiscard]] eng::ui::TableView* getTableView() const { return m_list.get(); }

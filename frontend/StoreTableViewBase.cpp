@@ -115,12 +115,15 @@ eng::ValueMap StoreTableViewBase::describeRow(std::size_t r) const {
     out["text"] = row.name;
     out["key"] = row.key;
     out["locked"] = !row.unlocked;
-    out["price"] = !row.unlocked && row.costType == kDiamondCostType ? eng::Value(row.diamondCost) : eng::Value();
+    out["price"] =
+        !row.unlocked && row.costType == kDiamondCostType ? eng::Value(row.diamondCost) : eng::Value();
     out["active"] = row.key == activeKey();
     return out;
 }
 
-float StoreTableViewBase::diamondGap(float cellWidth) { return 0.05f * std::min(cellWidth, kDiamondGapWidestRow); }
+float StoreTableViewBase::diamondGap(float cellWidth) {
+    return 0.05f * std::min(cellWidth, kDiamondGapWidestRow);
+}
 
 eng::ui::TableViewCell* StoreTableViewBase::buildCell(eng::Size2 cellSize) {
     eng::ui::TableViewCell* cell = eng::ui::TableViewCell::create();

@@ -41,4 +41,6 @@ void WorldStoreTableView::chooseRow(const Row& row, bool /*afterPurchase*/) {
     eng::NotificationCenter::getInstance()->postNotification(NotificationNames::kWorldSkinChanged);
 }
 
-std::string WorldStoreTableView::activeKey() const { return GameSaveData::getInstance()->getActiveBackgroundSkin(isSnakeMode()); }
+std::string WorldStoreTableView::activeKey() const {
+    return GameSaveData::getInstance()->getActiveBackgroundSkin(isSnakeMode());
+}

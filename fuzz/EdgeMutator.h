@@ -19,11 +19,34 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 /// opts in with ARENA_FUZZ_MUTATE_AT_EDGES (at the end of this header).
 namespace fuzz {
 
-inline constexpr std::string_view kEdgeNumbers[] = {
-    "0",     "-0",    "-1",    "1e-9",  "1e-300",     "0.0001",      "1e300",      "-1e300",
-    "1e19",  "-1e19", "255",   "256",   "-256",       "65536",       "1e6",        "0.5",
-    "32767", "32768", "65535", "1024",  "2147483647", "2147483648",  "-2147483648", "-2147483649",
-    "4294967295", "4294967296", "9223372036854775807", "18446744073709551616"};
+inline constexpr std::string_view kEdgeNumbers[] = {"0",
+                                                    "-0",
+                                                    "-1",
+                                                    "1e-9",
+                                                    "1e-300",
+                                                    "0.0001",
+                                                    "1e300",
+                                                    "-1e300",
+                                                    "1e19",
+                                                    "-1e19",
+                                                    "255",
+                                                    "256",
+                                                    "-256",
+                                                    "65536",
+                                                    "1e6",
+                                                    "0.5",
+                                                    "32767",
+                                                    "32768",
+                                                    "65535",
+                                                    "1024",
+                                                    "2147483647",
+                                                    "2147483648",
+                                                    "-2147483648",
+                                                    "-2147483649",
+                                                    "4294967295",
+                                                    "4294967296",
+                                                    "9223372036854775807",
+                                                    "18446744073709551616"};
 
 /// Where the numbers of `text` are, as [begin, end) pairs: runs of number
 /// characters that start with a digit or a minus sign outside double quotes.
@@ -50,7 +73,8 @@ inline std::vector<std::pair<std::size_t, std::size_t>> numbersOf(std::string_vi
     return numbers;
 }
 
-inline constexpr std::string_view kOtherKinds[] = {"0", "\"\"", "[]", "{}", "null", "true", "[0]", "{\"\":0}"};
+inline constexpr std::string_view kOtherKinds[] = {"0",    "\"\"", "[]",  "{}",
+                                                   "null", "true", "[0]", "{\"\":0}"};
 
 /// Where the values of a JSON text are (not the member names), as [begin,
 /// end) pairs; damaged text gives what can be told of it.
@@ -139,8 +163,8 @@ inline std::size_t mutateAtEdges(std::uint8_t* data, std::size_t size, std::size
 
 /// Defines the target's LLVMFuzzerCustomMutator as `fuzz::mutateAtEdges`;
 /// `json`: the input is JSON, so values of another kind may replace its values.
-#define ARENA_FUZZ_MUTATE_AT_EDGES(json)                                                                 \
-    extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize, \
-                                                   unsigned int seed) {                                  \
-        return fuzz::mutateAtEdges(data, size, maxSize, seed, json);                                      \
+#define ARENA_FUZZ_MUTATE_AT_EDGES(json)                                                     \
+    extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,     \
+                                                   std::size_t maxSize, unsigned int seed) { \
+        return fuzz::mutateAtEdges(data, size, maxSize, seed, json);                         \
     }

@@ -39,8 +39,8 @@ inline void emptyFolder(const std::filesystem::path& folder) {
 }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string readFile(const std::filesystem::path& path) {
@@ -67,12 +67,15 @@ inline bool isUtf8Shaped(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
-                                              : (lead >> 3) == 0x1E   ? 3
-                                                                      : 4;
+        const std::size_t extra = lead < 0x80           ? 0
+                                  : (lead >> 5) == 0x6  ? 1
+                                  : (lead >> 4) == 0xE  ? 2
+                                  : (lead >> 3) == 0x1E ? 3
+                                                        : 4;
         if (extra == 4) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
-            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
         }
         i += extra + 1;
     }
@@ -89,7 +92,10 @@ inline bool isValidUtf8(std::string_view bytes) {
             ++i;
             continue;
         }
-        const std::size_t extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
+        const std::size_t extra = (lead >> 5) == 0x6    ? 1
+                                  : (lead >> 4) == 0xE  ? 2
+                                  : (lead >> 3) == 0x1E ? 3
+                                                        : 0;
         if (extra == 0 || i + extra >= bytes.size()) return false;
         char32_t code = lead & (0x3F >> extra);
         for (std::size_t k = 1; k <= extra; ++k) {

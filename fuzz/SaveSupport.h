@@ -52,7 +52,8 @@ public:
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->setWritablePath(m_probe.string() + "/");
         const bool read =
-            !SaveHelper::getHashedJsonValueFromFile(CustomSaveData::kSaveFileName, FileLocation::Writable).isNull();
+            !SaveHelper::getHashedJsonValueFromFile(CustomSaveData::kSaveFileName, FileLocation::Writable)
+                 .isNull();
         files->setWritablePath(m_data.string() + "/");
         return read;
     }

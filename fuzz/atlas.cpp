@@ -10,9 +10,9 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/FileUtils.h"
+#include "engine/render/Png.h"
 #include "engine/render/PropertyList.h"
 #include "engine/render/RecordingRenderer.h"
-#include "engine/render/Png.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "fuzz/EdgeMutator.h"
@@ -28,7 +28,8 @@ class Folder {
 public:
     Folder() : m_dir("fuzz-atlas") {
         const std::vector<std::uint8_t> white(kPageSide * kPageSide * 4, 0xFF);
-        if (!eng::writePng(page(), kPageSide, kPageSide, white.data())) fuzz::fail("cannot write the atlas page");
+        if (!eng::writePng(page(), kPageSide, kPageSide, white.data()))
+            fuzz::fail("cannot write the atlas page");
         eng::FileUtils::getInstance()->setSearchPaths({m_dir.slashed()});
     }
     [[nodiscard]] std::string page() const { return m_dir.file("atlas.png"); }
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (frames->addSpriteFramesWithFile(kAtlas, folder().page()) && root &&
         root->getType() == eng::Value::Type::Map) {
         const eng::ValueMap& dict = root->asValueMap();
-        if (auto it = dict.find("frames"); it != dict.end() && it->second.getType() == eng::Value::Type::Map) {
+        if (auto it = dict.find("frames");
+            it != dict.end() && it->second.getType() == eng::Value::Type::Map) {
             eng::RecordingRenderer renderer({200.0f, 100.0f});
             renderer.beginFrame({0, 0, 0, 255});
             for (const auto& entry : it->second.asValueMap()) {

@@ -57,7 +57,8 @@ const Folders& folders() {
 }
 
 void checkName(const std::string& name) {
-    fuzz::check(name.size() <= kMaxNameBytes, "a name from the content is longer than a few dozen characters");
+    fuzz::check(name.size() <= kMaxNameBytes,
+                "a name from the content is longer than a few dozen characters");
     fuzz::check(fuzz::isValidUtf8(name), "a name from the content is not valid UTF-8");
 }
 
@@ -95,8 +96,8 @@ ARENA_FUZZ_MUTATE_AT_EDGES(true)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::text(data, size);
     const std::filesystem::path resources = folders().resources();
-    for (const char* file : {GameData::kSnakeSkinsFile, GameData::kCellSkinsFile, GameData::kBackgroundSkinsFile,
-                             GameData::kNameListFile})
+    for (const char* file : {GameData::kSnakeSkinsFile, GameData::kCellSkinsFile,
+                             GameData::kBackgroundSkinsFile, GameData::kNameListFile})
         fuzz::writeFile(resources / file, text);
     eng::seedRandomSources(1);
 

@@ -54,7 +54,8 @@ public:
               NotificationNames::kIncentVideoNotReady, NotificationNames::kUnityAdsFetchCompleted,
               NotificationNames::kUnityAdsDidHide}) {
             eng::NotificationCenter::getInstance()->addObserver(&m_observer, name, [](eng::Ref* object) {
-                if (const auto* boxed = dynamic_cast<const eng::BoxedValue*>(object)) readValue(boxed->value());
+                if (const auto* boxed = dynamic_cast<const eng::BoxedValue*>(object))
+                    readValue(boxed->value());
             });
         }
         eng::MessageBridge::getInstance().setHostSink([](const std::string& envelope) { (void)envelope; });

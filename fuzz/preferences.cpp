@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)eng::UserDefault::parse(text, values);
     eng::ValueMap again;
     (void)eng::UserDefault::parse(canonical(values), again);
-    fuzz::check(canonical(again) == canonical(values), "the preferences read do not write back as themselves");
+    fuzz::check(canonical(again) == canonical(values),
+                "the preferences read do not write back as themselves");
 
     // What a line-by-line reader keeps, and whether the file read whole.
     const std::vector<std::string_view> lines = linesOf(text);
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)eng::UserDefault::parse(fuzz::readFile(dir.path() / eng::UserDefault::kFileName), flushed);
     if (goodHeader) {
         for (const auto& [key, value] : expected) {
-            fuzz::check(key == "fuzz.touched" || flushed.contains(key), "a flush lost a preference that was read");
+            fuzz::check(key == "fuzz.touched" || flushed.contains(key),
+                        "a flush lost a preference that was read");
         }
     }
     if (!whole) {

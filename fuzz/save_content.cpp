@@ -61,11 +61,13 @@ bool isSurrogate(std::string_view hex, bool high) {
 /// \u escape names half of a surrogate pair without its other half.
 bool readsAsUtf8(std::string_view content) {
     if (!fuzz::isValidUtf8(content)) return false;
-    for (std::size_t at = content.find("\\u"); at != std::string_view::npos; at = content.find("\\u", at + 2)) {
+    for (std::size_t at = content.find("\\u"); at != std::string_view::npos;
+         at = content.find("\\u", at + 2)) {
         const std::string_view hex = content.substr(at + 2);
         if (isSurrogate(hex, false)) return false;
         if (isSurrogate(hex, true)) {
-            if (content.compare(at + 6, 2, "\\u") != 0 || !isSurrogate(content.substr(at + 8), false)) return false;
+            if (content.compare(at + 6, 2, "\\u") != 0 || !isSurrogate(content.substr(at + 8), false))
+                return false;
             at += 6;
         }
     }
@@ -98,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     updated->save(true);
     const std::string file = fuzz::readFile(folder().saveFile());
     eng::RefPtr<GameSaveData> reread = fuzz::loadSave();
-    fuzz::check(fuzz::sameSections(*reread, *updated), "a save does not read back as the model that was saved");
+    fuzz::check(fuzz::sameSections(*reread, *updated),
+                "a save does not read back as the model that was saved");
     reread->save(true);
     fuzz::check(fuzz::readFile(folder().saveFile()) == file, "saving what was read back writes another file");
     return 0;

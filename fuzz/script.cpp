@@ -11,6 +11,8 @@
 // - a recording's header that is refused says why in one line; one that is
 //   taken is written back to lines that read as the same header.
 
+#include "platform/desktop/runner/Script.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -22,7 +24,6 @@
 #include "fuzz/EdgeMutator.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/desktop/replay/ReplayHeader.h"
-#include "platform/desktop/runner/Script.h"
 
 namespace {
 

@@ -96,8 +96,8 @@ void PlayerNode::finishStep() {
             GameNode* world = getGameNode();
             // A snake without a body has no tail to drop from; it drops nothing.
             if (world && !m_body.empty()) {
-                PinNode* pin = PinNode::createWithNodeGameLayer(world->getPinBatch(), m_layer,
-                                                                m_body.back()->getPosition(), PinNode::kTypeHyperspeed);
+                PinNode* pin = PinNode::createWithNodeGameLayer(
+                    world->getPinBatch(), m_layer, m_body.back()->getPosition(), PinNode::kTypeHyperspeed);
                 if (pin) world->didSpawnPins({pin}, true, PinNode::kTypeFood);
             }
         }

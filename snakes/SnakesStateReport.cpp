@@ -44,7 +44,8 @@ eng::Value describeEnemy(const EnemyPlayerNode& enemy) {
     entry["y"] = head.y;
     eng::ValueVector body;
     body.reserve(enemy.getBody().size());
-    for (const BodyBallNode* segment : enemy.getBody()) body.push_back(ShellStateReport::point(segment->getPosition()));
+    for (const BodyBallNode* segment : enemy.getBody())
+        body.push_back(ShellStateReport::point(segment->getPosition()));
     entry["body"] = std::move(body);
     return eng::Value(std::move(entry));
 }

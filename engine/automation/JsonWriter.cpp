@@ -87,7 +87,8 @@ void appendValue(std::string& out, const Value& value, int depth) {
             break;
         }
         case Value::Type::Map:
-            appendObject(out, value.asValueMap(), [](const std::string& key) { return key; }, depth);
+            appendObject(
+                out, value.asValueMap(), [](const std::string& key) { return key; }, depth);
             break;
         case Value::Type::IntKeyMap:
             appendObject(

@@ -12,10 +12,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/scene/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 namespace eng {
 

@@ -18,7 +18,7 @@ constexpr Size2 kDefaultFrameSize{540.0f, 960.0f};
 // Bars thinner than this are rounding, not a letterbox: clipping to them
 // would only shave an edge pixel off a frame that the design area fills.
 constexpr float kLetterboxBarMinimum = 0.5f;
-}
+}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach
@@ -43,7 +43,8 @@ void Director::setFrameSize(Size2 pixels) {
     m_frameSize = pixels;
     if (!m_designSizeSet) m_designSize = pixels;
     if (!changed) return;
-    if (Application* application = Application::getInstance()) application->applicationDidChangeFrameSize(pixels);
+    if (Application* application = Application::getInstance())
+        application->applicationDidChangeFrameSize(pixels);
 }
 
 void Director::setDesignResolutionSize(float width, float height) {

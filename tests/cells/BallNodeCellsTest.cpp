@@ -128,7 +128,8 @@ TEST_F(BallNodeCellsTest, BodiesOnlyTurnOnWellInsideTheMergePeriod) {
         int countdown;
         int period;
         bool enabled;
-    } cases[] = {{201, 1800, true}, {200, 1800, false}, {1779, 1800, true}, {1780, 1800, false}, {-5, 1800, false}};
+    } cases[] = {
+        {201, 1800, true}, {200, 1800, false}, {1779, 1800, true}, {1780, 1800, false}, {-5, 1800, false}};
     for (const auto& c : cases) {
         BallNodeCells* cell = cellOf(50.0, {1500.0f, 2000.0f});
         cell->setMergePeriod(c.period);
@@ -169,7 +170,8 @@ TEST_F(BallNodeCellsTest, SplitHalvesPushApartAndSettleSideBySide) {
             EXPECT_LT(std::fabs(apart - lastApart), 0.1f) << frame;
         }
         lastApart = apart;
-        fastest = std::max({fastest, stayed->getPosition().distance(lastStayed), half->getPosition().distance(lastHalf)});
+        fastest = std::max(
+            {fastest, stayed->getPosition().distance(lastStayed), half->getPosition().distance(lastHalf)});
         lastStayed = stayed->getPosition();
         lastHalf = half->getPosition();
     }
@@ -474,10 +476,11 @@ TEST_F(BallNodeCellsTest, BorderZonesAreTheOuterTenthOfEachSide) {
         bool right;
         bool bottom;
         bool top;
-    } cases[] = {{{299.0f, 2000.0f}, true, false, false, false},  {{300.0f, 2000.0f}, false, false, false, false},
-                 {{2701.0f, 2000.0f}, false, true, false, false}, {{2700.0f, 2000.0f}, false, false, false, false},
-                 {{1500.0f, 449.0f}, false, false, true, false},  {{1500.0f, 450.0f}, false, false, false, false},
-                 {{1500.0f, 4051.0f}, false, false, false, true}, {{100.0f, 4400.0f}, true, false, false, true}};
+    } cases[] = {
+        {{299.0f, 2000.0f}, true, false, false, false},  {{300.0f, 2000.0f}, false, false, false, false},
+        {{2701.0f, 2000.0f}, false, true, false, false}, {{2700.0f, 2000.0f}, false, false, false, false},
+        {{1500.0f, 449.0f}, false, false, true, false},  {{1500.0f, 450.0f}, false, false, false, false},
+        {{1500.0f, 4051.0f}, false, false, false, true}, {{100.0f, 4400.0f}, true, false, false, true}};
     for (const auto& c : cases) {
         const BallNodeCells* cell = cellOf(10.0, c.at);
         EXPECT_EQ(cell->isNearLeftBorder(), c.left) << c.at.x << "," << c.at.y;

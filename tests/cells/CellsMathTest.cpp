@@ -52,8 +52,13 @@ TEST(CellsMathTest, EatingNeedsMoreThanATwentiethMore) {
         double eater;
         double eaten;
         bool eats;
-    } cases[] = {{12.0, 10.0, false}, {12.1, 10.0, true}, {10.9, 10.5, false}, {120.0, 100.0, false}, {121.0, 100.0, true}};
-    for (const auto& c : cases) EXPECT_EQ(CellsMath::canEatOther(c.eater, c.eaten), c.eats) << c.eater << " " << c.eaten;
+    } cases[] = {{12.0, 10.0, false},
+                 {12.1, 10.0, true},
+                 {10.9, 10.5, false},
+                 {120.0, 100.0, false},
+                 {121.0, 100.0, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CellsMath::canEatOther(c.eater, c.eaten), c.eats) << c.eater << " " << c.eaten;
 }
 
 TEST(CellsMathTest, LabelScaleIsThreeQuarterPower) {

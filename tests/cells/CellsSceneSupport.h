@@ -2,11 +2,11 @@
 
 // The whole cells scene as the application builds it (see ModeSceneSupport.h).
 
-#include "framework/ModeSceneSupport.h"
 #include "cells/GameLayerCells.h"
 #include "cells/GameNodeCells.h"
 #include "cells/HudNodeCells.h"
 #include "cells/LocalPlayerNodeCells.h"
+#include "framework/ModeSceneSupport.h"
 
 namespace cells_test {
 

@@ -35,7 +35,8 @@ protected:
     EnemyPlayerNodeCells* neighbourOf(const EnemyPlayerNodeCells* near, double mass, float gap) const {
         const BallNodeCells* cell = near->getCells().front();
         EnemyPlayerNodeCells* other = w.addEnemy(mass, cell->getPosition());
-        const auto reach = static_cast<float>(cell->getRadius() + other->getCells().front()->getRadius()) + gap;
+        const auto reach =
+            static_cast<float>(cell->getRadius() + other->getCells().front()->getRadius()) + gap;
         World::place(other->getCells().front(), cell->getPosition() + eng::Point2{0.0f, reach});
         eng::RefVector<PlayerNodeCells> list = cell->getNearPlayers();
         list.pushBack(other);
@@ -129,13 +130,11 @@ TEST_F(EnemyPlayerNodeCellsTest, FleesClearlyHeavierCellsAndChasesClearlyLighter
         float gap;
         float pull;  // along the line to the neighbour; 0: it does not count
     } cases[] = {
-        {110.0, 50.0f, 0.0f},      // not above 117.6
-        {120.0, 50.0f, -1000.0f},  // a threat, weighed 1000 at a gap of 50
-        {120.0, 100.0f, -250.0f},
-        {120.0, 5.0f, -25000.0f},  // gaps under 10 count as 10
-        {85.0, 50.0f, 100.0f},     // prey: 100 > 99.96
-        {85.0, 10.0f, 2500.0f},
-        {86.0, 50.0f, 0.0f},       // 100 < 101.136
+        {110.0, 50.0f, 0.0f},                                // not above 117.6
+        {120.0, 50.0f, -1000.0f},                            // a threat, weighed 1000 at a gap of 50
+        {120.0, 100.0f, -250.0f}, {120.0, 5.0f, -25000.0f},  // gaps under 10 count as 10
+        {85.0, 50.0f, 100.0f},                               // prey: 100 > 99.96
+        {85.0, 10.0f, 2500.0f},   {86.0, 50.0f, 0.0f},       // 100 < 101.136
     };
     for (const auto& c : cases) {
         EnemyPlayerNodeCells* enemy = enemyOf(100.0);
@@ -187,10 +186,12 @@ TEST_F(EnemyPlayerNodeCellsTest, SplitsAtAFittingPreyWithTheChanceOfTheMassRatio
             if (cooldown <= 0) continue;
             ++splits;
             EXPECT_TRUE(enemy->isSplitPending());
-            EXPECT_TRUE((cooldown >= 30 && cooldown <= 90) || (cooldown >= 300 && cooldown <= 450)) << cooldown;
+            EXPECT_TRUE((cooldown >= 30 && cooldown <= 90) || (cooldown >= 300 && cooldown <= 450))
+                << cooldown;
             quick += cooldown <= 90 ? 1 : 0;
             // Straight at the prey, whatever else pulls.
-            const eng::Point2 at = (prey->getCells().front()->getPosition() - enemy->getCells().front()->getPosition());
+            const eng::Point2 at =
+                (prey->getCells().front()->getPosition() - enemy->getCells().front()->getPosition());
             EXPECT_EQ(enemy->getTargetPoint(), at.normalized() * 100.0f);
         }
         const double rate = static_cast<double>(splits) / tries;
@@ -238,8 +239,8 @@ TEST_F(EnemyPlayerNodeCellsTest, ADecidedSplitHappensAtTheEndOfTheFrameIfTheCell
 TEST_F(EnemyPlayerNodeCellsTest, BordersPushBackWithAJitterAcrossThePush) {
     const struct {
         eng::Point2 at;
-        eng::Point2 push;     // along the push
-        eng::Point2 jitter;   // the axis of the jitter
+        eng::Point2 push;    // along the push
+        eng::Point2 jitter;  // the axis of the jitter
     } cases[] = {
         {{150.0f, 2000.0f}, {15.0f, 0.0f}, {0.0f, 1.0f}},
         {{2850.0f, 2000.0f}, {-15.0f, 0.0f}, {0.0f, 1.0f}},
@@ -301,11 +302,13 @@ TEST_F(EnemyPlayerNodeCellsTest, IsDrawnToTheNearestDiamondOncePerOwnCell) {
 TEST_F(EnemyPlayerNodeCellsTest, TheUsersCellsCountOnlyWhileTheUserPlays) {
     BallNodeCells* userCell = w.user()->getCells().front();
     userCell->setMass(1000.0);
-    World::place(userCell, kMiddle + eng::Point2{0.0f, 50.0f + 50.0f + static_cast<float>(userCell->getRadius())});
+    World::place(userCell,
+                 kMiddle + eng::Point2{0.0f, 50.0f + 50.0f + static_cast<float>(userCell->getRadius())});
     for (const bool playing : {false, true}) {
         w.layer->setState(playing ? GameLayerBase::kStatePlaying : GameLayerBase::kStateHome);
         EnemyPlayerNodeCells* enemy = enemyOf(100.0);
-        enemy->getCells().front()->setNearPlayers(listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{w.user()}));
+        enemy->getCells().front()->setNearPlayers(
+            listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{w.user()}));
         decide(enemy, {100.0f, 0.0f});
         if (playing) {
             EXPECT_NEAR(enemy->getTargetPoint().x, 0.0f, 1e-3f);
@@ -320,7 +323,8 @@ TEST_F(EnemyPlayerNodeCellsTest, PlacementKeepsClearOfTheUser) {
     BallNodeCells* userCell = w.user()->getCells().front();
     userCell->setMass(100.0);
     const std::vector<double> first = peekReals(12, 2);
-    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0), static_cast<float>(first[1] * 2700.0 + 900.0)};
+    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0),
+                            static_cast<float>(first[1] * 2700.0 + 900.0)};
     World::place(userCell, drawn);
     EnemyPlayerNodeCells* enemy = enemyOf(10.0);
     eng::SharedRandom::seed(12);

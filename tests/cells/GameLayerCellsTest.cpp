@@ -61,8 +61,8 @@ void eatPelletAt(CellsScene& s, std::size_t index) {
 
 std::size_t visibleCells(const PlayerNodeCells& player) {
     const auto& cells = player.getCells();
-    return static_cast<std::size_t>(
-        std::count_if(cells.begin(), cells.end(), [](const BallNodeCells* cell) { return cell->isVisible(); }));
+    return static_cast<std::size_t>(std::count_if(
+        cells.begin(), cells.end(), [](const BallNodeCells* cell) { return cell->isVisible(); }));
 }
 
 TEST(GameLayerCellsTest, TheHomeArenaHasBumpersAGravityFreePhysicsWorldAndTheCameraOnTheHeaviest) {
@@ -224,7 +224,8 @@ TEST(GameLayerCellsTest, AStartPositionIsDrawnAtMostAHundredAndOneTimes) {
         const double u = eng::randomReal(0.0, 1.0);
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 p{static_cast<float>(u * 1800.0 + 600.0), static_cast<float>(v * 2700.0 + 900.0)};
-        if (draw == 0 || p.distance(giant->getPosition()) > farthest.distance(giant->getPosition())) farthest = p;
+        if (draw == 0 || p.distance(giant->getPosition()) > farthest.distance(giant->getPosition()))
+            farthest = p;
     }
     EXPECT_EQ(eng::randomReal(0.0, 1.0), next);
     // The draw least deep in the giant's reach stays.
@@ -266,7 +267,8 @@ TEST(GameLayerCellsTest, SplitHalvesPushApartForMostOfTheMergeTimeAndMergeBackAf
         ASSERT_EQ(s.user()->getCells().size(), 2u) << frame;
         if (!stayedOn && stayed->isPhysicsBodyEnabled()) stayedOn = frame;
         if (!aheadOn && ahead->isPhysicsBodyEnabled()) aheadOn = frame;
-        if (aheadOn && !bothOff && !stayed->isPhysicsBodyEnabled() && !ahead->isPhysicsBodyEnabled()) bothOff = frame;
+        if (aheadOn && !bothOff && !stayed->isPhysicsBodyEnabled() && !ahead->isPhysicsBodyEnabled())
+            bothOff = frame;
         if (!mayMerge && stayed->canMerge() && ahead->canMerge()) mayMerge = frame;
         if (aheadOn && !bothOff && frame % 100 == 0) {
             // The bodies hold the halves apart.

@@ -39,11 +39,13 @@ protected:
     }
 
     /// The effects played since the last call.
-    static std::vector<eng::RecordedPlay> played() { return eng::AudioEngine::getInstance()->takeRecordedPlays(); }
+    static std::vector<eng::RecordedPlay> played() {
+        return eng::AudioEngine::getInstance()->takeRecordedPlays();
+    }
 
     static int countPlayed(const std::vector<eng::RecordedPlay>& plays, const std::string& name) {
-        return static_cast<int>(
-            std::count_if(plays.begin(), plays.end(), [&](const eng::RecordedPlay& p) { return p.name == name; }));
+        return static_cast<int>(std::count_if(plays.begin(), plays.end(),
+                                              [&](const eng::RecordedPlay& p) { return p.name == name; }));
     }
 
     CellsEnvironment env;
@@ -109,7 +111,8 @@ TEST_F(GameNodeCellsTest, NewPelletsAreToldToEveryCellWhenAsked) {
     EXPECT_TRUE(enemy->getCells().front()->getNearPins().empty());
     w.world->spawnPins(2, true);
     ASSERT_EQ(w.world->getPins().size(), 5u);
-    for (const PlayerNodeCells* player : {static_cast<PlayerNodeCells*>(enemy), static_cast<PlayerNodeCells*>(w.user())}) {
+    for (const PlayerNodeCells* player :
+         {static_cast<PlayerNodeCells*>(enemy), static_cast<PlayerNodeCells*>(w.user())}) {
         for (const BallNodeCells* cell : player->getCells()) {
             ASSERT_EQ(cell->getNearPins().size(), 2u);
             EXPECT_EQ(cell->getNearPins().at(0), w.world->getPins().at(3));
@@ -130,7 +133,8 @@ TEST_F(GameNodeCellsTest, NewBumpersReplaceEveryCellsBumperListWhenAsked) {
     ASSERT_EQ(w.world->getBumpers().size(), 3u);
     for (const BallNodeCells* cell : {enemy->getCells().front(), w.user()->getCells().front()}) {
         ASSERT_EQ(cell->getNearBumpers().size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cell->getNearBumpers().at(i), w.world->getBumpers().at(i));
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(cell->getNearBumpers().at(i), w.world->getBumpers().at(i));
     }
     for (const BumperNodeCells* bumper : w.world->getBumpers()) {
         EXPECT_EQ(bumper->getParent(), w.world->getBumpersNode());
@@ -243,7 +247,8 @@ TEST_F(GameNodeCellsTest, ACellEatsAnotherPlayersCellOfLessThanAFifthLessOnceIts
         EnemyPlayerNodeCells* small = w.addEnemy(c.small, {1000.0f + apart, 1000.0f});
         refreshAll();
         w.world->checkCollisions();
-        EXPECT_EQ(w.world->getEnemies().contains(small), !c.eaten) << c.big << " " << c.small << " " << c.inside;
+        EXPECT_EQ(w.world->getEnemies().contains(small), !c.eaten)
+            << c.big << " " << c.small << " " << c.inside;
         EXPECT_TRUE(w.world->getEnemies().contains(big));
         EXPECT_DOUBLE_EQ(big->getTotalMass(), c.eaten ? c.big + c.small : c.big);
         if (c.eaten) {
@@ -263,8 +268,8 @@ TEST_F(GameNodeCellsTest, ACellEatenInAPassNeitherEatsNorIsEatenAgain) {
     for (const auto& c : cases) {
         w.world->reset();
         std::map<char, EnemyPlayerNodeCells*> players;
-        const std::map<char, std::pair<double, float>> layout = {{'A', {100.0, 1000.0f}}, {'B', {50.0, 1040.0f}},
-                                                                 {'C', {20.0, 1070.0f}}};
+        const std::map<char, std::pair<double, float>> layout = {
+            {'A', {100.0, 1000.0f}}, {'B', {50.0, 1040.0f}}, {'C', {20.0, 1070.0f}}};
         for (const char* name = c.order; *name; ++name) {
             const auto& [mass, x] = layout.at(*name);
             players[*name] = w.addEnemy(mass, {x, 1000.0f});
@@ -318,7 +323,9 @@ TEST_F(GameNodeCellsTest, TheUsersLastCellEndsTheGameOnlyWhilePlaying) {
         // Even with the user named in the computer player's list.
         refreshAll();
         ASSERT_EQ(enemy->getCells().front()->getNearPlayers().size(), playing ? 1u : 0u);
-        if (!playing) enemy->getCells().front()->setNearPlayers(listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{w.user()}));
+        if (!playing)
+            enemy->getCells().front()->setNearPlayers(
+                listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{w.user()}));
         (void)played();
         w.world->checkCollisions();
         EXPECT_EQ(w.gameOvers, playing ? 1 : 0);
@@ -823,7 +830,8 @@ TEST(GameNodeCellsSceneTest, AnEatenComputerPlayerLeavesTheLeaderboard) {
     scene.hud()->updateLeaderboard();
     ASSERT_EQ(scene.hud()->getSortedPlayers().front(), eaten);
     eater->getCells().front()->setMass(8000.0);
-    World::place(eaten->getCells().front(), eater->getCells().front()->getPosition() + eng::Point2{10.0f, 0.0f});
+    World::place(eaten->getCells().front(),
+                 eater->getCells().front()->getPosition() + eng::Point2{10.0f, 0.0f});
     eater->getCells().front()->setNearPlayers(listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{eaten}));
     // The pass and the board's refresh of a frame step.
     world->checkCollisions();
@@ -839,10 +847,13 @@ TEST(GameNodeCellsSceneTest, SplitHintShowsWhenTheUserCouldFirstSplitByDoubleTap
         bool hintSeen;
         double mass;
         bool shown;
-    } cases[] = {{false, false, 35.0, true}, {false, false, 34.0, false}, {true, false, 35.0, false},
+    } cases[] = {{false, false, 35.0, true},
+                 {false, false, 34.0, false},
+                 {true, false, 35.0, false},
                  {false, true, 35.0, false}};
     for (const auto& c : cases) {
-        StartedGame game({{"action_button_enabled", eng::Value(c.buttonOn)}, {"splitTutorialShown", eng::Value(c.hintSeen)}});
+        StartedGame game({{"action_button_enabled", eng::Value(c.buttonOn)},
+                          {"splitTutorialShown", eng::Value(c.hintSeen)}});
         EXPECT_EQ(game.scene.world()->isSplitTutorialPending(), !c.hintSeen);
         game.putOnThePellet(c.mass);
         game.scene.world()->checkCollisions();
@@ -867,8 +878,9 @@ TEST(GameNodeCellsLifetimeTest, DestroyingTheWorldGivesBackPlayersThatNameEachOt
         user = w->user();
         World::place(user->getCells().front(), {1000.0f, 1100.0f});
         w->frame(3);
-        for (PlayerNodeCells* p : {static_cast<PlayerNodeCells*>(a.get()), static_cast<PlayerNodeCells*>(b.get()),
-                                   static_cast<PlayerNodeCells*>(user.get())}) {
+        for (PlayerNodeCells* p :
+             {static_cast<PlayerNodeCells*>(a.get()), static_cast<PlayerNodeCells*>(b.get()),
+              static_cast<PlayerNodeCells*>(user.get())}) {
             p->updateNearObjects();
         }
         ASSERT_EQ(a->getCells().front()->getNearPlayers().size(), 2u);
@@ -878,7 +890,8 @@ TEST(GameNodeCellsLifetimeTest, DestroyingTheWorldGivesBackPlayersThatNameEachOt
     EXPECT_EQ(a->referenceCount(), 1u);
     EXPECT_EQ(b->referenceCount(), 1u);
     EXPECT_EQ(user->referenceCount(), 1u);
-    for (PlayerNodeCells* p : {static_cast<PlayerNodeCells*>(a.get()), static_cast<PlayerNodeCells*>(user.get())}) {
+    for (PlayerNodeCells* p :
+         {static_cast<PlayerNodeCells*>(a.get()), static_cast<PlayerNodeCells*>(user.get())}) {
         ASSERT_FALSE(p->getCells().empty());
         EXPECT_TRUE(p->getCells().front()->getNearPlayers().empty());
         EXPECT_EQ(p->getCells().front()->referenceCount(), 1u);

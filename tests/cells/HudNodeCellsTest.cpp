@@ -40,7 +40,8 @@ void giveCells(PlayerNodeCells* player, const std::vector<double>& masses) {
 
 /// Replaces the computer players by ones named "p0", "p1", ... whose cells
 /// weigh the given masses.
-std::vector<EnemyPlayerNodeCells*> enemiesOfMasses(CellsScene& s, const std::vector<std::vector<double>>& masses) {
+std::vector<EnemyPlayerNodeCells*> enemiesOfMasses(CellsScene& s,
+                                                   const std::vector<std::vector<double>>& masses) {
     s.world()->removeEnemies();
     std::vector<EnemyPlayerNodeCells*> enemies;
     for (const std::vector<double>& cells : masses) {
@@ -65,7 +66,9 @@ bool shows(const eng::ui::Button* button, const char* frame) {
 }
 
 /// The design point of `node`'s position on the screen.
-eng::Point2 onScreen(const eng::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+eng::Point2 onScreen(const eng::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
 
 void touch(eng::TouchPhase phase, eng::Point2 at) {
     eng::Director::getInstance()->getEventDispatcher().dispatchTouch(phase, 7, at);
@@ -154,7 +157,8 @@ TEST(HudNodeCellsTest, TheSplitButtonShowsOnlyInAGameWithThePreferenceOnAndTakes
     // On the left, the settings button moves to the right-hand corner out of its way.
     hud->moveActionButton(true);
     const float w = button->getContentSize().width;
-    EXPECT_EQ(hud->getSettingsButton()->getPosition(), (eng::Point2{hud->getVisibleWidth() - w / 2.0f - 5.0f, 5.0f}));
+    EXPECT_EQ(hud->getSettingsButton()->getPosition(),
+              (eng::Point2{hud->getVisibleWidth() - w / 2.0f - 5.0f, 5.0f}));
     eng::UserDefault::getInstance()->setBoolForKey("action_button_enabled", false);
     hud->updateActionButtonVisibility();
     EXPECT_FALSE(button->isVisible());
@@ -164,7 +168,8 @@ TEST(HudNodeCellsTest, TheSplitButtonShowsOnlyInAGameWithThePreferenceOnAndTakes
 TEST(HudNodeCellsTest, PlayersRankByTotalMassWhateverTheirLargestCell) {
     CellsScene s;
     s.layer->play();
-    const std::vector<EnemyPlayerNodeCells*> enemies = enemiesOfMasses(s, {{40.0, 10.0}, {30.0, 30.0}, {45.0}});
+    const std::vector<EnemyPlayerNodeCells*> enemies =
+        enemiesOfMasses(s, {{40.0, 10.0}, {30.0, 30.0}, {45.0}});
     s.user()->setName("me");
     giveCells(s.user(), {20.0, 20.0, 15.0});
     s.hud()->updateLeaderboard();
@@ -258,9 +263,9 @@ TEST(HudNodeCellsTest, TurningTheDisplayTurnsTheNameOfEveryCellNowAndLater) {
     s.hud()->orientationChanged({{"orientation", eng::Value(3)}});
     s.step(20);
     EXPECT_FLOAT_EQ(s.hud()->getRotation(), 90.0f);
-    for (const PlayerNodeCells* player : {static_cast<PlayerNodeCells*>(s.user()),
-                                          static_cast<PlayerNodeCells*>(enemies[0]),
-                                          static_cast<PlayerNodeCells*>(enemies[1])}) {
+    for (const PlayerNodeCells* player :
+         {static_cast<PlayerNodeCells*>(s.user()), static_cast<PlayerNodeCells*>(enemies[0]),
+          static_cast<PlayerNodeCells*>(enemies[1])}) {
         for (const BallNodeCells* cell : player->getCells()) {
             EXPECT_FLOAT_EQ(cell->getNameLabel()->getRotation(), 90.0f) << player->getName();
         }

@@ -19,8 +19,9 @@ protected:
 };
 
 TEST_F(PinNodeCellsTest, EachPelletDrawsItsOwnSizeTurnAndColour) {
-    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
-                                 {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
+    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7},
+                                 {7, 145, 255}, {7, 255, 200}, {255, 7, 243}, {127, 255, 7},
+                                 {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
     w.world->spawnPins(400, false);
     float smallest = 2.0f;
     float largest = 0.0f;
@@ -61,7 +62,8 @@ TEST_F(PinNodeCellsTest, DrawsPlaceThenSizeThenTurnThenColour) {
     const eng::RGB8 colour = GameNodeCells::getRandomColor();
     eng::SharedRandom::seed(9);
     const PinNodeCells* pin = w.addPin();
-    EXPECT_EQ(pin->getPosition(), (eng::Point2{static_cast<float>(x * 3000.0), static_cast<float>(y * 4500.0)}));
+    EXPECT_EQ(pin->getPosition(),
+              (eng::Point2{static_cast<float>(x * 3000.0), static_cast<float>(y * 4500.0)}));
     EXPECT_EQ(pin->getPinScale(), static_cast<float>(1.0 + 0.30000000000000004 * size));
     EXPECT_EQ(pin->getRim()->getRotation(), static_cast<float>(turn));
     EXPECT_EQ(pin->getBody()->getColor(), colour);

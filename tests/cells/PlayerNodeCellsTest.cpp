@@ -34,7 +34,8 @@ protected:
     /// Whether the player's fill colour is `rgb` (0-255).
     static bool fillIs(const PlayerNodeCells* player, eng::RGB8 rgb) {
         const float* fill = player->getFillColor();
-        return fill[0] == static_cast<float>(rgb.r) / 255.0f && fill[1] == static_cast<float>(rgb.g) / 255.0f &&
+        return fill[0] == static_cast<float>(rgb.r) / 255.0f &&
+               fill[1] == static_cast<float>(rgb.g) / 255.0f &&
                fill[2] == static_cast<float>(rgb.b) / 255.0f && fill[3] == 1.0f;
     }
 
@@ -44,7 +45,8 @@ protected:
 
 TEST_F(PlayerNodeCellsTest, StandsAtThePlainAverageOfItsCells) {
     LocalPlayerNodeCells* user = userOf(160.0, 4);
-    const eng::Point2 spots[] = {{1000.0f, 1000.0f}, {1100.0f, 1000.0f}, {1000.0f, 1300.0f}, {1300.0f, 1600.0f}};
+    const eng::Point2 spots[] = {
+        {1000.0f, 1000.0f}, {1100.0f, 1000.0f}, {1000.0f, 1300.0f}, {1300.0f, 1600.0f}};
     for (std::size_t i = 0; i < 4; ++i) user->getCells().at(i)->moveTo(spots[i]);
     user->update(kFrame);
     eng::Point2 sum;
@@ -56,7 +58,8 @@ TEST_F(PlayerNodeCellsTest, StandsAtThePlainAverageOfItsCells) {
 
 TEST_F(PlayerNodeCellsTest, SpreadIsTheFarthestRimFromTheCentre) {
     LocalPlayerNodeCells* user = userOf(10.0, 1);
-    EXPECT_FLOAT_EQ(static_cast<float>(user->getMaxDistanceBetweenCenter()), static_cast<float>(user->getCells().front()->getRadius()));
+    EXPECT_FLOAT_EQ(static_cast<float>(user->getMaxDistanceBetweenCenter()),
+                    static_cast<float>(user->getCells().front()->getRadius()));
 
     user = userOf(200.0, 2);  // two of radius 50
     user->getCells().at(0)->moveTo({1000.0f, 1000.0f});
@@ -110,8 +113,9 @@ TEST_F(PlayerNodeCellsTest, ADamagedSkinRecordGivesPlainCellsInsteadOfEndingTheG
 }
 
 TEST_F(PlayerNodeCellsTest, RandomColourComesFromTheSkinOrElseTheWorldPalette) {
-    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7}, {7, 145, 255}, {7, 255, 200},
-                                 {255, 7, 243}, {127, 255, 7}, {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
+    const eng::RGB8 palette[] = {{249, 255, 7}, {255, 7, 87},  {7, 243, 255}, {255, 200, 7},
+                                 {7, 145, 255}, {7, 255, 200}, {255, 7, 243}, {127, 255, 7},
+                                 {244, 7, 78},  {113, 7, 255}, {7, 52, 255},  {191, 255, 7}};
     PlayerNodeCells* player = w.user();
     Json::Value skin;
     skin["base"]["image"] = "skin001_cell_base.png";
@@ -134,7 +138,8 @@ TEST_F(PlayerNodeCellsTest, RandomColourComesFromTheSkinOrElseTheWorldPalette) {
     EXPECT_GT(first, 20);
     EXPECT_GT(second, 20);
     // A tenth darker, but not below black.
-    EXPECT_FLOAT_EQ(player->getBorderColor()[0], fillIs(player, {10, 20, 30}) ? 0.0f : 140.0f / 255.0f - 0.1f);
+    EXPECT_FLOAT_EQ(player->getBorderColor()[0],
+                    fillIs(player, {10, 20, 30}) ? 0.0f : 140.0f / 255.0f - 0.1f);
     EXPECT_FLOAT_EQ(player->getBorderColor()[3], 1.0f);
 
     for (const bool empty : {true, false}) {
@@ -290,7 +295,8 @@ TEST_F(PlayerNodeCellsTest, UserPlacementKeepsClearOfComputerPlayers) {
     LocalPlayerNodeCells* user = w.user();
     // Where the first draw would put the user.
     const std::vector<double> first = cells_test::peekReals(11, 2);
-    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0), static_cast<float>(first[1] * 2700.0 + 900.0)};
+    const eng::Point2 drawn{static_cast<float>(first[0] * 1800.0 + 600.0),
+                            static_cast<float>(first[1] * 2700.0 + 900.0)};
     EnemyPlayerNodeCells* enemy = w.addEnemy(100.0, drawn);
     eng::SharedRandom::seed(11);
     user->setRandomPosition(0);

@@ -482,7 +482,8 @@ TYPED_TEST(GameLayerModesTest, GameOverFreezesTheCameraDimsTheSceneAndShowsThePa
     s.step(61);
     EXPECT_FALSE(overlay->isVisible());
     // The panel has counted up to the game's diamonds.
-    EXPECT_EQ(testsupport::findNode<eng::Label>(s.layer->getGameOverNode(), "diamondCountLabel")->getString(), "+3");
+    EXPECT_EQ(testsupport::findNode<eng::Label>(s.layer->getGameOverNode(), "diamondCountLabel")->getString(),
+              "+3");
 
     // The next game over dims again with the same layer.
     s.layer->play();

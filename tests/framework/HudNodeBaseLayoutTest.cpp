@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/GameData.h"
 #include "HudSceneFixture.h"
+#include "catalogue/GameData.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/BoxedValue.h"
 #include "engine/core/Clock.h"

@@ -132,7 +132,8 @@ TEST_F(ColorStoreTableViewTest, RowsClimbFromRandomAtTheBottomUnderAFiller) {
     EXPECT_EQ(random->getColor(), eng::RGB8::white());
     EXPECT_EQ(blue->getColor(), (eng::RGB8{10, 10, 200}));
     EXPECT_NE(random->getSpriteFrame(), blue->getSpriteFrame());
-    for (int tag : {ColorStoreTableView::kTagPicture, ColorStoreTableView::kTagRing, ColorStoreTableView::kTagName}) {
+    for (int tag :
+         {ColorStoreTableView::kTagPicture, ColorStoreTableView::kTagRing, ColorStoreTableView::kTagName}) {
         EXPECT_FALSE(list->cellAtIndex(0)->getChildByTag(tag)->isVisible()) << tag;
     }
 }

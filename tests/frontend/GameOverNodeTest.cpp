@@ -403,11 +403,14 @@ TEST_F(GameOverKeysTest, ReturnSpaceRAndBackPressAfterAMomentAndNotBefore) {
         bool focusHome;
         bool playsAgain;
     } cases[] = {
-        {eng::KeyCode::Return, false, true}, {eng::KeyCode::Space, false, true},
+        {eng::KeyCode::Return, false, true},
+        {eng::KeyCode::Space, false, true},
         {eng::KeyCode::R, true, true},  // R plays again whatever has the focus
-        {eng::KeyCode::Return, true, false}, {eng::KeyCode::Space, true, false},
+        {eng::KeyCode::Return, true, false},
+        {eng::KeyCode::Space, true, false},
         // The back key goes home whatever has the focus, and never asks to quit.
-        {eng::KeyCode::Back, false, false}, {eng::KeyCode::Backspace, false, false},
+        {eng::KeyCode::Back, false, false},
+        {eng::KeyCode::Backspace, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));

@@ -349,7 +349,8 @@ TEST_F(StoreTableViewTest, APurchaseIsOneWriteHoldingTheSpentDiamondsAndTheOwned
     ASSERT_TRUE(Json::Reader().parse(writes.back(), envelope, false));
     ASSERT_TRUE(Json::Reader().parse(envelope["data"].asString(), content, false));
     EXPECT_EQ(content["progressData"]["diamondsCounter"].asInt(), 15);
-    EXPECT_NE(envelope["data"].asString().find(StoreTableViewBase::ownershipIdFor("skin002")), std::string::npos);
+    EXPECT_NE(envelope["data"].asString().find(StoreTableViewBase::ownershipIdFor("skin002")),
+              std::string::npos);
 }
 
 TEST_F(StoreTableViewTest, ANegativePriceHandsOutNoDiamonds) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/RoundedRect.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
-#include "engine/scene/RoundedRect.h"
 #include "framework/Minimap.h"
 #include "snakes/EnemyPlayerNode.h"
 #include "snakes/HeadBallNode.h"

@@ -81,7 +81,9 @@ public:
     [[nodiscard]] bool takesKeys() const { return isQuitDialogOpen(); }
 
     /// Where the overlays' controls sit, in design units, for the visible size `visible`.
-    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible) { return VideoOverlay::closeRect(visible); }
+    [[nodiscard]] static eng::Rect videoCloseRect(eng::Size2 visible) {
+        return VideoOverlay::closeRect(visible);
+    }
     [[nodiscard]] static eng::Rect quitButtonRect(eng::Size2 visible);
     [[nodiscard]] static eng::Rect cancelButtonRect(eng::Size2 visible);
 

@@ -42,8 +42,8 @@ void PauseOverlay::build() {
     m_badge = HostArt::badge("host_badge_pause.png");
     m_title = HostArt::text("Paused", kTitleSize, HostArt::kTitleColor);
     m_hint = HostArt::text(" ", kHintSize, HostArt::kBodyColor);
-    for (eng::Node* node : {m_veil.get(), m_card.get(), m_badge.get(), m_title.get(),
-                            static_cast<eng::Node*>(m_hint.get())}) {
+    for (eng::Node* node :
+         {m_veil.get(), m_card.get(), m_badge.get(), m_title.get(), static_cast<eng::Node*>(m_hint.get())}) {
         if (node) m_root->addChild(node);
     }
 }

@@ -46,7 +46,9 @@ void QuitDialog::close() {
     m_pressedOver = false;
 }
 
-eng::Rect QuitDialog::cardRect(eng::Size2 visible) { return HostArt::centredRect(centreOf(visible), HostArt::kCardSize); }
+eng::Rect QuitDialog::cardRect(eng::Size2 visible) {
+    return HostArt::centredRect(centreOf(visible), HostArt::kCardSize);
+}
 
 eng::Rect QuitDialog::buttonRect(Button button, eng::Size2 visible) {
     if (button == Button::None) return {};
@@ -64,7 +66,8 @@ QuitDialog::Button QuitDialog::buttonAt(eng::Point2 designPoint, eng::Size2 visi
     return Button::None;
 }
 
-QuitDialog::Button QuitDialog::touch(eng::TouchPhase phase, int id, eng::Point2 designPoint, eng::Size2 visible) {
+QuitDialog::Button QuitDialog::touch(eng::TouchPhase phase, int id, eng::Point2 designPoint,
+                                     eng::Size2 visible) {
     if (phase == eng::TouchPhase::Began) {
         // A second finger cannot take over a button that one holds down.
         if (m_pressId) return Button::None;
@@ -108,7 +111,8 @@ void QuitDialog::layout(eng::Size2 visible) {
     if (m_card) m_card->setPosition(centre);
     if (m_title) m_title->setPosition(centre.x, centre.y + kTitleY);
     if (m_body) m_body->setPosition(centre.x, centre.y + kBodyY);
-    for (auto [button, sprite] : {std::pair{Button::Cancel, m_cancel.get()}, std::pair{Button::Quit, m_quit.get()}}) {
+    for (auto [button, sprite] :
+         {std::pair{Button::Cancel, m_cancel.get()}, std::pair{Button::Quit, m_quit.get()}}) {
         if (!sprite) continue;
         const eng::Rect rect = buttonRect(button, visible);
         sprite->setPosition(rect.origin.x + rect.size.width / 2.0f, rect.origin.y + rect.size.height / 2.0f);

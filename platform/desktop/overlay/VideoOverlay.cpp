@@ -60,8 +60,8 @@ void VideoOverlay::build() {
     m_countdown = HostArt::text(countdown(0), kCountdownSize, HostArt::kBodyColor);
     m_close = HostArt::image("host_close.png");
     for (eng::Node* node : {m_screen.get(), m_card.get(), m_badge.get(), m_title.get(), m_track.get(),
-                            static_cast<eng::Node*>(m_progress.get()), static_cast<eng::Node*>(m_countdown.get()),
-                            m_close.get()}) {
+                            static_cast<eng::Node*>(m_progress.get()),
+                            static_cast<eng::Node*>(m_countdown.get()), m_close.get()}) {
         if (node) m_root->addChild(node);
     }
 }

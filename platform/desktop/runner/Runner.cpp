@@ -520,7 +520,8 @@ bool Runner::writeText(const std::string& file, const std::string& text) {
 }
 
 void Runner::touch(eng::TouchPhase phase, int id, eng::Point2 pixel) {
-    deliverTouch(phase, id, eng::Director::getInstance()->convertFrameToDesign(pixel), eng::TouchKind::Finger);
+    deliverTouch(phase, id, eng::Director::getInstance()->convertFrameToDesign(pixel),
+                 eng::TouchKind::Finger);
 }
 
 void Runner::deliverTouch(eng::TouchPhase phase, int id, eng::Point2 design, eng::TouchKind kind) {
@@ -597,7 +598,8 @@ void Runner::returnKey() {
 void Runner::gameKey(eng::KeyCode key) {
     // A dialog or a pause over the game keeps these keys from it, as it keeps
     // the others; while a field is edited they are letters and a blank, typed as text.
-    if (key == eng::KeyCode::None || inputHeld() || eng::KeyboardFocus::getInstance().isTextInputActive()) return;
+    if (key == eng::KeyCode::None || inputHeld() || eng::KeyboardFocus::getInstance().isTextInputActive())
+        return;
     eng::EventDispatcher& events = eng::Director::getInstance()->getEventDispatcher();
     events.dispatchKey(key, true);
     events.dispatchKey(key, false);

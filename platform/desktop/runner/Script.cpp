@@ -428,8 +428,8 @@ std::string formatScriptCommand(const ScriptCommand& command) {
             line += "state " + command.file;
             break;
         case Verb::Pointer:
-            line += std::string("pointer ") + touchVerb(command.phase) + " " + exactFraction(command.x) + " " +
-                    exactFraction(command.y);
+            line += std::string("pointer ") + touchVerb(command.phase) + " " + exactFraction(command.x) +
+                    " " + exactFraction(command.y);
             break;
         case Verb::Stick:
             line += "stick " + exactFraction(command.x) + " " + exactFraction(command.y);

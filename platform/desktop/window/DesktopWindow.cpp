@@ -214,7 +214,9 @@ void DesktopWindow::saveScreenshot(eng::SdlRenderer& renderer) {
     std::fprintf(stderr, "%s\n", Screenshot::report(outcome).c_str());
 }
 
-bool DesktopWindow::waitForEvent(int milliseconds) { return SDL_WaitEventTimeout(nullptr, milliseconds) == 1; }
+bool DesktopWindow::waitForEvent(int milliseconds) {
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
 
 bool DesktopWindow::isFullScreen() const {
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);

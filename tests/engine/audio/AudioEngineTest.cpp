@@ -100,8 +100,8 @@ std::string tinyWave() {
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
         return out;
     };
-    return "RIFF" + le(37, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) +
-           le(1, 2) + le(8, 2) + "data" + le(1, 4) + std::string(1, '\x80');
+    return "RIFF" + le(37, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(1, 4) + std::string(1, '\x80');
 }
 
 TEST_F(AudioEngineTest, AnEffectThatCannotBeLoadedIsReportedOncePerName) {
@@ -128,10 +128,12 @@ TEST_F(AudioEngineTest, AnEffectThatCannotBeLoadedIsReportedOncePerName) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u) << said;
     for (const char* name : {"gone-preloaded.wav", "gone-played.wav", "broken.wav"}) {
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [name](const std::string& line) { return line.find(name) != std::string::npos; }),
-                  1)
-            << name << " in:\n" << said;
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [name](const std::string& line) { return line.find(name) != std::string::npos; }),
+            1)
+            << name << " in:\n"
+            << said;
     }
     // The game still hears of every play, loadable or not.
     EXPECT_EQ(audio().takeRecordedPlays().size(), 1u);

@@ -66,9 +66,13 @@ TEST(JsonWriterTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     };
     const std::string r = "\xEF\xBF\xBD";  // U+FFFD
     const Case cases[] = {
-        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
         {"U+FFFD itself", r, "\"" + r + "\""},
-        {"lone continuation", "a\x80" "b", "\"a" + r + "b\""},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         "\"a" + r + "b\""},
         {"bytes never in UTF-8", "Bob\xff\xfe", "\"Bob" + r + r + "\""},
         {"overlong slash", "\xc0\xaf", "\"" + r + r + "\""},
         {"cut short at the end", "x\xe2\x82", "\"x" + r + "\""},

@@ -135,7 +135,8 @@ TEST_F(StateReportTest, CaptureHoldsFrameGameAndRunningScene) {
     EXPECT_EQ(map.at("frame").asDouble(), 42.0);
     EXPECT_EQ(map.at("scene").asValueMap().at("type").asString(), "Scene");
     EXPECT_EQ(map.at("scene").asValueMap().at("children").asValueVector().size(), 1u);
-    EXPECT_EQ(gameWithoutEngine(dump), R"({"mode":"snakes","sounds":[{"frame":0,"name":"eat.wav","volume":0.5}]})");
+    EXPECT_EQ(gameWithoutEngine(dump),
+              R"({"mode":"snakes","sounds":[{"frame":0,"name":"eat.wav","volume":0.5}]})");
 
     // The sounds were handed to the first dump only.
     eng::Value again = eng::StateReport::capture(43);

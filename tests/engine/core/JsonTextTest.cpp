@@ -84,7 +84,8 @@ TEST(JsonTextTest, RulesTurnCommentsAndDuplicateKeysAway) {
     const JsonText::Rules strict{.allowComments = false, .rejectDuplicateKeys = true};
     // Wherever a comment stands: jsoncpp lets a line comment that a CR ends
     // through inside an object even when told to allow none.
-    for (const char* text : {"{} // end", "{ //\r }", "{\"a\": /* one */ 1}", "[1, /* two */ 2]", "/* lead */ {}"}) {
+    for (const char* text :
+         {"{} // end", "{ //\r }", "{\"a\": /* one */ 1}", "[1, /* two */ 2]", "/* lead */ {}"}) {
         EXPECT_FALSE(JsonText::parse(text, strict)) << text;
         EXPECT_TRUE(JsonText::parse(text)) << text;
     }

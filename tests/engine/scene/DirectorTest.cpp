@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/actions/CallFunc.h"
-#include "engine/app/Application.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/app/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
@@ -126,10 +126,11 @@ TEST_P(DirectorLetterboxTest, DrawingIsClippedToTheViewportOnlyWhenBarsShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, DirectorLetterboxTest,
-    ::testing::Values(LetterboxCase{"portrait_design_in_landscape_frame", {1280, 720}, {284.4f, 505.6f}, true},
-                      LetterboxCase{"landscape_design_in_portrait_frame", {540, 960}, {722.84f, 406.6f}, true},
-                      LetterboxCase{"design_of_the_frame_aspect", {540, 960}, {284.4f, 505.6f}, false},
-                      LetterboxCase{"landscape_design_and_frame", {1280, 720}, {722.84f, 406.6f}, false}));
+    ::testing::Values(
+        LetterboxCase{"portrait_design_in_landscape_frame", {1280, 720}, {284.4f, 505.6f}, true},
+        LetterboxCase{"landscape_design_in_portrait_frame", {540, 960}, {722.84f, 406.6f}, true},
+        LetterboxCase{"design_of_the_frame_aspect", {540, 960}, {284.4f, 505.6f}, false},
+        LetterboxCase{"landscape_design_and_frame", {1280, 720}, {722.84f, 406.6f}, false}));
 
 /// Counts what the director tells the application about the frame.
 class FrameSizeApplication : public eng::Application {

@@ -78,7 +78,8 @@ TEST(ArenaExeTest, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
         {{"--script", "/dev/zero"}, "", "'/dev/zero' is longer than 4 MB"},
         {{"--script", "@DIR@/bad.txt"}, std::string(4 << 20, '#') + "\n", "bad.txt' is longer than 4 MB"},
         // Deeper than the JSON library reads without throwing.
-        {{"--script", "@DIR@/bad.txt"}, "0 host cb " + std::string(1001, '[') + std::string(1001, ']') + "\n",
+        {{"--script", "@DIR@/bad.txt"},
+         "0 host cb " + std::string(1001, '[') + std::string(1001, ']') + "\n",
          "bad.txt:1: host cb"},
     };
     for (const Case& c : cases) {
@@ -111,10 +112,12 @@ TEST(ArenaExeTest, MissingOrEmptyResourcesExitOneNamingTheFolder) {
     std::filesystem::create_directories(dir.file("empty"));
     for (const std::string& folder : {dir.file("empty"), dir.file("missing")}) {
         for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--demo"}}) {
-            std::vector<std::string> args{"--headless", "--frames", "3", "--data-dir", dir.file("data"),
-                                          "--state-out", dir.file("state.json")};
+            std::vector<std::string> args{"--headless",          "--frames",       "3",
+                                          "--data-dir",          dir.file("data"), "--state-out",
+                                          dir.file("state.json")};
             args.insert(args.end(), mode.begin(), mode.end());
-            ProcessResult result = platformtest::runProgram(ARENA_EXE, args, dir, {"ARENA_RESOURCE_DIR=" + folder});
+            ProcessResult result =
+                platformtest::runProgram(ARENA_EXE, args, dir, {"ARENA_RESOURCE_DIR=" + folder});
             EXPECT_EQ(result.status, 1) << folder;
             EXPECT_EQ(result.out, "");
             ASSERT_FALSE(result.err.empty()) << folder;
@@ -138,11 +141,11 @@ TEST(ArenaExeTest, ASoundThatCannotBeLoadedIsReportedOnceNotOncePerPlay) {
                                          "2 down 1 0.2 0.3\n3 up 1 0.2 0.3\n"
                                          "5 down 1 0.2 0.3\n6 up 1 0.2 0.3\n"
                                          "8 down 1 0.2 0.3\n9 up 1 0.2 0.3\n");
-    ProcessResult result = platformtest::runProgram(
-        ARENA_EXE,
-        {"--headless", "--demo", "--frames", "12", "--script", script, "--data-dir", dir.file("data"),
-         "--state-out", dir.file("end.json")},
-        dir, {"ARENA_RESOURCE_DIR=" + dir.file("res")});
+    ProcessResult result =
+        platformtest::runProgram(ARENA_EXE,
+                                 {"--headless", "--demo", "--frames", "12", "--script", script, "--data-dir",
+                                  dir.file("data"), "--state-out", dir.file("end.json")},
+                                 dir, {"ARENA_RESOURCE_DIR=" + dir.file("res")});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(parseJson(readFile(dir.file("end.json")))["game"]["sounds"].size(), 3u);
     const std::size_t first = result.err.find("eat.wav");
@@ -322,9 +325,9 @@ TEST(ArenaExeTest, DumpAndHostLogAreValidUtf8AndFramesAreWholeNumbers) {
                                          "5 up 0 0.5 0.7\n"
                                          "6 text Bob\xff\xc3\n"
                                          "7 host nicknameCallback {\"nick\":\"Bob\xff\"}\n");
-    ProcessResult result =
-        arena(dir, {"--headless", "--demo", "--frames", "100000", "--script", script, "--data-dir",
-                    dir.file("data"), "--state-out", dir.file("end.json"), "--host-log", dir.file("host.log")});
+    ProcessResult result = arena(
+        dir, {"--headless", "--demo", "--frames", "100000", "--script", script, "--data-dir",
+              dir.file("data"), "--state-out", dir.file("end.json"), "--host-log", dir.file("host.log")});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string dump = readFile(dir.file("end.json"));
     const std::string log = readFile(dir.file("host.log"));
@@ -364,11 +367,16 @@ TEST(ArenaExeTest, WindowRunUnderXvfbDrawsAndReadsBack) {
         dir.write("script.txt", std::string("3 down 0 ") + kButtonXY + "\n" + "4 up 0 " + kButtonXY + "\n");
     // A display that holds the whole 540 x 960 window.
     ProcessResult result =
-        platformtest::runProgram("/usr/bin/env",
-                                 {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--demo",
-                                  "--size", "540x960", "--frames", "20", "--seed", "3", "--script", script,
-                                  "--data-dir", dir.file("data"), "--shot", "19:" + dir.file("win.png"),
-                                  "--state-out", dir.file("win.json")},
+        platformtest::runProgram("/usr/bin/env", {"xvfb-run",    "-a",
+                                                  "-s",          "-screen 0 1280x1024x24",
+                                                  ARENA_EXE,     "--demo",
+                                                  "--size",      "540x960",
+                                                  "--frames",    "20",
+                                                  "--seed",      "3",
+                                                  "--script",    script,
+                                                  "--data-dir",  dir.file("data"),
+                                                  "--shot",      "19:" + dir.file("win.png"),
+                                                  "--state-out", dir.file("win.json")},
                                  dir, kDrawingEnvironment);
     ASSERT_EQ(result.status, 0) << result.err;
     auto image = eng::readPng(dir.file("win.png"));

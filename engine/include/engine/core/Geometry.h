@@ -18,9 +18,21 @@ struct Point2 {
     constexpr Point2 operator-() const { return {-x, -y}; }
     constexpr Point2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Point2 operator/(float s) const { return {x / s, y / s}; }
-    Point2& operator+=(Point2 o) { x += o.x; y += o.y; return *this; }
-    Point2& operator-=(Point2 o) { x -= o.x; y -= o.y; return *this; }
-    Point2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Point2& operator+=(Point2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point2& operator-=(Point2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Point2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Point2&) const = default;
 
     [[nodiscard]] float length() const { return std::sqrt(x * x + y * y); }
@@ -106,8 +118,8 @@ struct AffineTransform {
     }
     /// The transform that applies `inner` first, then this one.
     [[nodiscard]] constexpr AffineTransform concat(const AffineTransform& inner) const {
-        return {a * inner.a + c * inner.b,   b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d,   b * inner.c + d * inner.d,
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     /// The upright box around `r` once transformed.

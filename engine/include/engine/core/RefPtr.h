@@ -11,7 +11,7 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    RefPtr(std::nullptr_t) {}               // NOLINT(google-explicit-constructor)
     RefPtr(T* object) : m_object(object) {  // NOLINT(google-explicit-constructor)
         if (m_object) m_object->retain();
     }

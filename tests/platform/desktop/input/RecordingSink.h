@@ -46,8 +46,8 @@ public:
     void gameKey(eng::KeyCode key) override {
         gameKeys.push_back(key);
         static const std::pair<eng::KeyCode, const char*> kNames[] = {
-            {eng::KeyCode::Tab, "tab"}, {eng::KeyCode::Left, "left"},   {eng::KeyCode::Right, "right"},
-            {eng::KeyCode::Up, "up"},   {eng::KeyCode::Down, "down"},   {eng::KeyCode::Space, "space"},
+            {eng::KeyCode::Tab, "tab"}, {eng::KeyCode::Left, "left"}, {eng::KeyCode::Right, "right"},
+            {eng::KeyCode::Up, "up"},   {eng::KeyCode::Down, "down"}, {eng::KeyCode::Space, "space"},
             {eng::KeyCode::R, "r"},     {eng::KeyCode::M, "m"}};
         std::string name = "other";
         for (const auto& [code, text] : kNames) {

@@ -27,13 +27,13 @@ namespace {
 using desktop::MouseMode;
 using Calls = std::vector<std::string>;
 
-using platformtest::sdl::push;
-using platformtest::sdl::mouseButton;
-using platformtest::sdl::mouseMotion;
-using platformtest::sdl::text;
 using platformtest::NullField;
 using platformtest::RecordingSink;
 using platformtest::VirtualPad;
+using platformtest::sdl::mouseButton;
+using platformtest::sdl::mouseMotion;
+using platformtest::sdl::push;
+using platformtest::sdl::text;
 
 class WindowInputControlsTest : public ::testing::Test {
 protected:
@@ -195,9 +195,9 @@ TEST_F(WindowInputControlsTest, WhileAFieldIsEditedTheKeysTypeAndOnlyLetGo) {
     NullField field;
     eng::KeyboardFocus::getInstance().attach(&field);
     input.syncTextInput();
-    for (const SDL_Scancode code : {SDL_SCANCODE_UP, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
-                                    SDL_SCANCODE_D, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_TAB,
-                                    SDL_SCANCODE_M}) {
+    for (const SDL_Scancode code :
+         {SDL_SCANCODE_UP, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_LEFT,
+          SDL_SCANCODE_DOWN, SDL_SCANCODE_TAB, SDL_SCANCODE_M}) {
         key(code, true);
     }
     text("wasd ");

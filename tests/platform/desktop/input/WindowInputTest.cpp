@@ -128,9 +128,8 @@ TEST_F(WindowInputTest, WindowEventsOfTheWindowOnly) {
     quitEvent.type = SDL_QUIT;
     push(quitEvent);
     input.poll(sink, 7, frame);
-    EXPECT_EQ(sink.calls,
-              (std::vector<std::string>{"resize 960x540", "background", "foreground", "no focus", "focus", "quit",
-                                        "quit"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"resize 960x540", "background", "foreground", "no focus",
+                                                    "focus", "quit", "quit"}));
 }
 
 TEST_F(WindowInputTest, PPausesUnlessATextFieldIsEditing) {

@@ -33,7 +33,6 @@
 
 namespace {
 
-using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::fractions;
 using platformtest::kDesignHeight;
@@ -46,6 +45,7 @@ using platformtest::ProcessResult;
 using platformtest::readFile;
 using platformtest::tap;
 using platformtest::TempDirectory;
+using platformtest::withSaveData;
 
 // Mesa leaks a little at exit in runs that draw (see ArenaExeTest).
 const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
@@ -328,9 +328,9 @@ TEST(ReplayExeTest, AGamePlayedInAWindowReplaysHeadlessToTheStateItEndedIn) {
     std::filesystem::create_directories(data);
     // The X server's pointer rests over the window, where a desktop pointer
     // would aim: the mouse is a finger here, so the planned fingers alone steer.
-    dir.write("data/preferences",
-              eng::UserDefault::serialize({{"joypad_enabled", eng::Value(false)},
-                                           {desktop::MouseModeSetting::kPreferenceKey, eng::Value("touch")}}));
+    dir.write("data/preferences", eng::UserDefault::serialize(
+                                      {{"joypad_enabled", eng::Value(false)},
+                                       {desktop::MouseModeSetting::kPreferenceKey, eng::Value("touch")}}));
     prepareSave(data);
     const std::map<std::string, std::string> startData = snapshot(data);
     // A dump in the middle takes the sounds so far: the end's dump must still match.
@@ -443,8 +443,7 @@ TEST(ReplayExeTest, AWindowOfItsOwnSizePlayedWithTheDesktopControlsReplaysToItsE
         const ProcessResult replay = platformtest::runProgram(
             ARENA_EXE, {"--headless", "--replay", recording, "--state-out", dir.file("x.json")}, dir, {});
         ASSERT_EQ(replay.status, 0) << replay.err;
-        const std::string recorded =
-            readFile((folder.path() / (sessions.front() + ".state.json")).string());
+        const std::string recorded = readFile((folder.path() / (sessions.front() + ".state.json")).string());
         // The snake is still out there; a cell steered this way may be eaten first.
         if (std::string(mode) == "snakes") {
             EXPECT_EQ(parse(recorded)["game"]["state"].asInt(), 2);

@@ -206,7 +206,8 @@ TEST(CellsRunnerTest, TheUserDiesWhenAHeavierCellEatsIt) {
     for (const Json::Value& enemy : game["enemies"]) {
         for (const Json::Value& was : alive["enemies"]) {
             if (was["name"] == enemy["name"] && was["cells"].size() == enemy["cells"].size()) {
-                gained = std::max(gained, enemy["total_mass"].asDouble() - was["total_mass"].asDouble() * kept);
+                gained =
+                    std::max(gained, enemy["total_mass"].asDouble() - was["total_mass"].asDouble() * kept);
             }
         }
     }
@@ -238,7 +239,9 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
         const Json::Value start = session.run(kFirstSteeringFrame)["game"];
         const Point user = centreOf(start["player"]);
         const Json::Value* nearest = nullptr;
-        const auto at = [](const Json::Value& bumper) { return Point{bumper["x"].asDouble(), bumper["y"].asDouble()}; };
+        const auto at = [](const Json::Value& bumper) {
+            return Point{bumper["x"].asDouble(), bumper["y"].asDouble()};
+        };
         for (const Json::Value& bumper : start["bumpers"]) {
             if (!nearest || distance(at(bumper), user) < distance(at(*nearest), user)) nearest = &bumper;
         }
@@ -253,7 +256,9 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
         // Contact comes some 20 frames before the centre would arrive.
         const int first = std::max(kFirstSteeringFrame + 4, arrival - 44);
         const int last = arrival + 12;
-        const auto dumpFile = [&](int frame) { return session.file("bump-" + std::to_string(frame) + ".json"); };
+        const auto dumpFile = [&](int frame) {
+            return session.file("bump-" + std::to_string(frame) + ".json");
+        };
         for (int frame = first; frame <= last; frame += 4) {
             session.script += std::to_string(frame) + " state " + dumpFile(frame) + "\n";
         }
@@ -275,13 +280,16 @@ TEST(CellsRunnerTest, ABumperKicksTheUserBackAndCountsTheHit) {
         bool counted = false;
         for (const Json::Value& now : (*kicked)["bumpers"]) {
             // Counted, or worn out and replaced elsewhere.
-            if (now["x"] == (*nearest)["x"] && now["y"] == (*nearest)["y"]) counted = now["hits"] > (*nearest)["hits"];
+            if (now["x"] == (*nearest)["x"] && now["y"] == (*nearest)["y"])
+                counted = now["hits"] > (*nearest)["hits"];
         }
         bool replaced = true;
-        for (const Json::Value& now : (*kicked)["bumpers"]) replaced = replaced && !(now["x"] == (*nearest)["x"]);
+        for (const Json::Value& now : (*kicked)["bumpers"])
+            replaced = replaced && !(now["x"] == (*nearest)["x"]);
         EXPECT_TRUE(counted || replaced);
         bool bounced = false;
-        for (const Json::Value& sound : (*kicked)["sounds"]) bounced = bounced || sound["name"].asString() == "bounce.wav";
+        for (const Json::Value& sound : (*kicked)["sounds"])
+            bounced = bounced || sound["name"].asString() == "bounce.wav";
         EXPECT_TRUE(bounced);
         return;
     }
@@ -294,8 +302,10 @@ TEST(CellsRunnerTest, AModeOtherThanSnakesOrCellsIsRefused) {
          {std::vector<std::string>{"--mode", "squares"}, std::vector<std::string>{"--mode"},
           std::vector<std::string>{"--mode", "Cells"}}) {
         const platformtest::ProcessResult result = platformtest::runProgram(
-            ARENA_EXE, [&] {
-                std::vector<std::string> all{"--headless", "--frames", "5", "--state-out", dir.file("state.json")};
+            ARENA_EXE,
+            [&] {
+                std::vector<std::string> all{"--headless", "--frames", "5", "--state-out",
+                                             dir.file("state.json")};
                 all.insert(all.end(), args.begin(), args.end());
                 return all;
             }(),

@@ -292,8 +292,9 @@ TEST(DesktopControlsRunnerTest, AWindowSteersAndBoostsByThePointerAndRemembersTh
     const std::string data = dir.file("data");
     const std::vector<std::string> environment{"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     auto window = [&](std::vector<std::string> args) {
-        std::vector<std::string> all{
-            "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--size", "540x960", "--data-dir", data, "--seed", "1"};
+        std::vector<std::string> all{"xvfb-run", "-a",     "-s",      "-screen 0 1280x1024x24",
+                                     ARENA_EXE,  "--size", "540x960", "--data-dir",
+                                     data,       "--seed", "1"};
         all.insert(all.end(), args.begin(), args.end());
         return platformtest::runProgram("/usr/bin/env", all, dir, environment);
     };

@@ -40,7 +40,10 @@ public:
 
     /// The dump written at `frame`.
     Json::Value at(int frame) { return parse(readFile(m_dir.file("at" + std::to_string(frame) + ".json"))); }
-    void dumpAt(int frame) { script += std::to_string(frame) + " state " + m_dir.file("at" + std::to_string(frame) + ".json") + "\n"; }
+    void dumpAt(int frame) {
+        script +=
+            std::to_string(frame) + " state " + m_dir.file("at" + std::to_string(frame) + ".json") + "\n";
+    }
 };
 
 std::string sceneLayer(const Json::Value& dump) {

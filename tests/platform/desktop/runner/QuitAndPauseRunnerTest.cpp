@@ -44,7 +44,8 @@ public:
 /// What of the game moves while it plays.
 Json::Value world(const Json::Value& dump) {
     Json::Value moving;
-    for (const char* member : {"state", "player", "enemies", "pellets", "score"}) moving[member] = dump["game"][member];
+    for (const char* member : {"state", "player", "enemies", "pellets", "score"})
+        moving[member] = dump["game"][member];
     return moving;
 }
 

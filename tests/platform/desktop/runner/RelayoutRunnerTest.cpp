@@ -47,7 +47,8 @@ constexpr int kAfterRebuild = 60;
 std::string sizeText(Frame f) { return std::to_string(f.width) + "x" + std::to_string(f.height); }
 
 std::string resize(int frame, Frame f) {
-    return std::to_string(frame) + " resize " + std::to_string(f.width) + " " + std::to_string(f.height) + "\n";
+    return std::to_string(frame) + " resize " + std::to_string(f.width) + " " + std::to_string(f.height) +
+           "\n";
 }
 
 /// Where design points are in a frame shown with a design size (centred and
@@ -58,7 +59,8 @@ struct View {
 
     /// The view a fresh start at `f` has.
     static View freshAt(Frame f) {
-        return {f, AppDelegate::designSizeForFrame({static_cast<float>(f.width), static_cast<float>(f.height)})};
+        return {f,
+                AppDelegate::designSizeForFrame({static_cast<float>(f.width), static_cast<float>(f.height)})};
     }
 
     [[nodiscard]] std::string at(Point p) const {
@@ -70,7 +72,8 @@ struct View {
         const double left = (fw - dw * scale) / 2.0;
         const double top = (fh - dh * scale) / 2.0;
         char text[64];
-        std::snprintf(text, sizeof text, "%.5f %.5f", (left + p.x * scale) / fw, (top + (dh - p.y) * scale) / fh);
+        std::snprintf(text, sizeof text, "%.5f %.5f", (left + p.x * scale) / fw,
+                      (top + (dh - p.y) * scale) / fh);
         return text;
     }
     [[nodiscard]] std::string tap(int when, Point p, int id = 0) const {
@@ -91,7 +94,7 @@ struct View {
 std::vector<std::string> screens(const Json::Value& dump, bool rankArrow = true) {
     std::vector<std::string> lines;
     const std::function<void(const Json::Value&, const std::string&)> walk = [&](const Json::Value& node,
-                                                                                   const std::string& path) {
+                                                                                 const std::string& path) {
         const std::string type = node["type"].asString();
         if (type == "GameNode" || type == "GameNodeCells") return;
         const std::string here = path + "/" + type + "'" + node["name"].asString() + "'";
@@ -125,7 +128,8 @@ std::vector<std::string> positions(const Json::Value& dump) {
 }
 
 /// Equal lists, or the lines that differ.
-::testing::AssertionResult sameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+::testing::AssertionResult sameLines(const std::vector<std::string>& actual,
+                                     const std::vector<std::string>& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << actual.size() << " lines, expected " << expected.size();
@@ -217,7 +221,8 @@ TEST(RelayoutRunnerTest, SeveralResizesInARowAreLaidOutOnceForTheLastSize) {
     session.run(14 + kSettle + kAfterRebuild + 1);
 
     EXPECT_TRUE(sameLines(screens(session.dump("settling")), screens(session.dump("before"))));
-    EXPECT_TRUE(sameLines(screens(session.dump("after")), screens(freshStart("snakes", square, kAfterRebuild))));
+    EXPECT_TRUE(
+        sameLines(screens(session.dump("after")), screens(freshStart("snakes", square, kAfterRebuild))));
     EXPECT_EQ(session.scenesBuiltFrom(10), 1);
 }
 
@@ -328,7 +333,9 @@ constexpr double kPointerReach = 80.0;
 constexpr int kDeathBound = 900;
 const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
 
-Point playerOf(const Json::Value& game) { return {game["player"]["x"].asDouble(), game["player"]["y"].asDouble()}; }
+Point playerOf(const Json::Value& game) {
+    return {game["player"]["x"].asDouble(), game["player"]["y"].asDouble()};
+}
 
 /// Cells: the nearest computer cell heavy enough to eat the user.
 std::optional<Point> cellToBeEatenBy(const Json::Value& game) {
@@ -449,7 +456,8 @@ TEST(RelayoutRunnerTest, DuringAGameTheGameAndItsPanelTakeTheNewFrameAtOnceAndTh
         // the end of step home + 6, so it is two steps younger than the run).
         EXPECT_EQ(end["game"]["state"].asInt(), 1);
         EXPECT_TRUE(end["game"]["home_shown"].asBool());
-        EXPECT_TRUE(sameLines(screens(end), screens(freshStart(c.mode, kLandscape, kAfterRebuild - 2, kPointing))));
+        EXPECT_TRUE(
+            sameLines(screens(end), screens(freshStart(c.mode, kLandscape, kAfterRebuild - 2, kPointing))));
 
         // The game fills the frame: no bars at its sides.
         const std::optional<eng::Image> shot = eng::readPng(session.file("resized.png"));
@@ -457,7 +465,8 @@ TEST(RelayoutRunnerTest, DuringAGameTheGameAndItsPanelTakeTheNewFrameAtOnceAndTh
         ASSERT_EQ(shot->width, kLandscape.width);
         const auto pixel = [&](int x, int y) {
             const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot->width) +
-                                    static_cast<std::size_t>(x)) * 4;
+                                    static_cast<std::size_t>(x)) *
+                                   4;
             return std::vector<int>{shot->pixels[at], shot->pixels[at + 1], shot->pixels[at + 2]};
         };
         const std::vector<int> letterbox{0, 0, 0};

@@ -92,7 +92,8 @@ TEST(RunnerOptionsTest, RefusalsNameTheBadThing) {
 }
 
 TEST(RunnerOptionsTest, WindowOptionsAndWhetherASizeWasAskedFor) {
-    auto parsed = parseRunnerOptions({"--pace", "1000", "--fps", "--stats-out", "f.txt", "--size", "540x960"});
+    auto parsed =
+        parseRunnerOptions({"--pace", "1000", "--fps", "--stats-out", "f.txt", "--size", "540x960"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->pace, 1000);
     EXPECT_TRUE(parsed.options->showFrameStats);

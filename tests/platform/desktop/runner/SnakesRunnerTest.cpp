@@ -28,7 +28,6 @@
 
 namespace {
 
-using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::kDesignHeight;
 using platformtest::kDesignWidth;
@@ -38,6 +37,7 @@ using platformtest::Point;
 using platformtest::positionOf;
 using platformtest::readFile;
 using platformtest::tap;
+using platformtest::withSaveData;
 
 using snakes_runner::dieSteeringIntoABody;
 using snakes_runner::isOver;
@@ -134,9 +134,9 @@ TEST(SnakesRunnerTest, AGameRunsFromTheNicknameToDeathAndBackHome) {
     ASSERT_GT(line.size(), ended.size());
     EXPECT_EQ(line.substr(line.size() - ended.size()), ended);
     const std::string killer = line.substr(0, line.size() - ended.size());
-    EXPECT_TRUE(std::any_of(game["enemies"].begin(), game["enemies"].end(),
-                            [&](const Json::Value& enemy) { return enemy["name"].asString() == killer; }))
-        << killer;
+    EXPECT_TRUE(std::any_of(game["enemies"].begin(), game["enemies"].end(), [&](const Json::Value& enemy) {
+        return enemy["name"].asString() == killer;
+    })) << killer;
 
     // Home: the panel's left button.
     const Json::Value* panel =
@@ -223,7 +223,9 @@ TEST(SnakesRunnerTest, InterstitialsAndBannersAreAskedForButTheWindowShowsNone) 
     };
     const Run asking = play(1.0);
     const Run quiet = play(1000.0);
-    auto count = [](const Run& run, const char* name) { return std::count(run.sent.begin(), run.sent.end(), name); };
+    auto count = [](const Run& run, const char* name) {
+        return std::count(run.sent.begin(), run.sent.end(), name);
+    };
     EXPECT_EQ(count(asking, "loadInterstitial"), 1);
     EXPECT_EQ(count(asking, "displayInterstitial"), 1);
     EXPECT_EQ(count(quiet, "displayInterstitial"), 0);
@@ -299,7 +301,8 @@ TEST(SnakesRunnerTest, QuittingThroughTheDialogKeepsWhatWasCollected) {
         withSaveData(session.dataDir(), [&](GameSaveData& saved) { EXPECT_EQ(saved.getDiamonds(), earned); });
         // Nothing half-written is left behind.
         for (const auto& entry : std::filesystem::directory_iterator(session.dataDir())) {
-            EXPECT_FALSE(eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string())) << entry.path();
+            EXPECT_FALSE(eng::AtomicFileWriter::isTemporaryName(entry.path().filename().string()))
+                << entry.path();
         }
         return;
     }

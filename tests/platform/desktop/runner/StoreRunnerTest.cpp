@@ -25,13 +25,13 @@
 
 namespace {
 
-using platformtest::withSaveData;
 using platformtest::findNode;
 using platformtest::parse;
 using platformtest::Point;
 using platformtest::positionOf;
 using platformtest::readFile;
 using platformtest::tap;
+using platformtest::withSaveData;
 
 // A store slides in 0.4 s; a frame or two more and it takes touches.
 constexpr int kSlideFrames = 26;
@@ -58,7 +58,9 @@ public:
     }
 
     /// Taps the store button of `store` ("worlds", "colors", "skins") at `frame`.
-    void openStore(int frame, const std::string& store) { script += tap(frame, named(store + "StoreButton")); }
+    void openStore(int frame, const std::string& store) {
+        script += tap(frame, named(store + "StoreButton"));
+    }
 
     void dumpAt(int frame) { script += std::to_string(frame) + " state " + dumpFile(frame) + "\n"; }
     Json::Value at(int frame) { return parse(readFile(dumpFile(frame))); }
@@ -249,7 +251,8 @@ TEST(StoreRunnerTest, RowsClimbFromTheBottomInSortOrderOnACardOfWholeRows) {
     EXPECT_EQ(store["offset_y"].asDouble(), 0.0);
     // Top to bottom on screen is the dump's order, and the catalogue's sort
     // order read backwards: the first world sits at the bottom of the card.
-    const Json::Value catalogue = parse(readFile(std::string(ARENA_SOURCE_DIR) + "/content/background_skins.json"));
+    const Json::Value catalogue =
+        parse(readFile(std::string(ARENA_SOURCE_DIR) + "/content/background_skins.json"));
     double above = 1e9;
     int sortingAbove = 1 << 30;
     int inView = 0;

@@ -4,6 +4,7 @@
 // fractions, reading dumps, and a session that replays its script so far in a
 // fresh data folder.
 
+#include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
@@ -42,7 +41,8 @@ inline Json::Value parse(const std::string& text) {
 }
 
 /// The first node in the dump's scene tree (depth first) that `match` accepts.
-inline const Json::Value* findNode(const Json::Value& node, const std::function<bool(const Json::Value&)>& match) {
+inline const Json::Value* findNode(const Json::Value& node,
+                                   const std::function<bool(const Json::Value&)>& match) {
     if (match(node)) return &node;
     for (const Json::Value& child : node["children"]) {
         if (const Json::Value* found = findNode(child, match)) return found;
@@ -102,14 +102,25 @@ public:
         if (freshData) {
             std::filesystem::remove_all(dataDir());
             std::filesystem::create_directories(dataDir());
-            if (!m_preferences.empty()) m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
+            if (!m_preferences.empty())
+                m_dir.write("data/preferences", eng::UserDefault::serialize(m_preferences));
             if (prepareData) prepareData(dataDir());
         }
         const std::string scriptFile = m_dir.write("script.txt", inFrameOrder(script));
         std::filesystem::remove(hostLogFile());
-        std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--seed", std::to_string(m_seed),
-                                      "--data-dir", dataDir(), "--script", scriptFile,
-                                      "--state-out", m_dir.file("state.json"), "--host-log", hostLogFile()};
+        std::vector<std::string> args{"--headless",
+                                      "--frames",
+                                      std::to_string(frames),
+                                      "--seed",
+                                      std::to_string(m_seed),
+                                      "--data-dir",
+                                      dataDir(),
+                                      "--script",
+                                      scriptFile,
+                                      "--state-out",
+                                      m_dir.file("state.json"),
+                                      "--host-log",
+                                      hostLogFile()};
         args.insert(args.end(), m_options.begin(), m_options.end());
         const ProcessResult result = runProgram(ARENA_EXE, args, m_dir);
         EXPECT_EQ(result.status, 0) << result.err;
@@ -152,7 +163,8 @@ private:
         for (std::string line; std::getline(in, line);) {
             if (!line.empty()) lines.emplace_back(std::stol(line), line);
         }
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string ordered;
         for (const auto& [frame, line] : lines) ordered += line + "\n";
         return ordered;

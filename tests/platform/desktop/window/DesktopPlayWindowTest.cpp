@@ -40,13 +40,15 @@ constexpr int kStateHome = 1;
 /// data folder; `frames` bounds it in case the run does not end by itself.
 std::unique_ptr<desktop::Runner> playWindow(const TempDirectory& dir, std::uint64_t frames,
                                             std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--size", "540x960", "--seed", "5", "--frames", std::to_string(frames),
+    std::vector<std::string> args{"--size",     "540x960",       "--seed",
+                                  "5",          "--frames",      std::to_string(frames),
                                   "--data-dir", dir.file("data")};
     args.insert(args.end(), extra.begin(), extra.end());
     desktop::OptionsParse options = desktop::parseRunnerOptions(args);
     EXPECT_TRUE(options.options) << options.error;
     if (!options.options) return nullptr;
-    return std::make_unique<desktop::Runner>(std::move(*options.options), std::vector<desktop::ScriptCommand>{});
+    return std::make_unique<desktop::Runner>(std::move(*options.options),
+                                             std::vector<desktop::ScriptCommand>{});
 }
 
 /// The state dump as it would be written now.
@@ -219,9 +221,13 @@ TEST(DesktopPlayWindowTest, TheMouseAloneAimsPlaysAndBoostsWhileItSteers) {
                   mouseMotion(r, *play, false);
                   mouseButton(r, *play, true);
               })
-        .then(2, [&] { if (play) mouseButton(r, *play, false); })
+        .then(2,
+              [&] {
+                  if (play) mouseButton(r, *play, false);
+              })
         // Aimed to the right, no button held: over the pellets there.
-        .then(1, [&] { mouseMotion(r, fraction(0.85, 0.5), false); }, playing)
+        .then(
+            1, [&] { mouseMotion(r, fraction(0.85, 0.5), false); }, playing)
         .then(10, [&] { moves.look(); })  // 1: aimed
         .then(
             1,
@@ -274,7 +280,8 @@ TEST(DesktopPlayWindowTest, TheKeyboardAlonePlaysSteersBoostsAndQuitsThroughTheQ
                   moves.look();  // 0: home
                   press(r, SDL_SCANCODE_RETURN);
               })
-        .then(1, [&] { key(r, SDL_SCANCODE_RIGHT, true); }, playing)
+        .then(
+            1, [&] { key(r, SDL_SCANCODE_RIGHT, true); }, playing)
         .then(10, [&] { moves.look(); })  // 1: right
         .then(
             1,
@@ -465,9 +472,20 @@ TEST(DesktopPlayWindowTest, AGamepadSteersACell) {
     Moves moves(r);
     std::unique_ptr<VirtualPad> pad;
     moves.then(20, [&] { pad = std::make_unique<VirtualPad>(); })
-        .then(10, [&] { if (pad->ok()) pad->button(SDL_CONTROLLER_BUTTON_START, true); })
-        .then(2, [&] { if (pad->ok()) pad->button(SDL_CONTROLLER_BUTTON_START, false); })
-        .then(1, [&] { if (pad->ok()) pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f); }, playing)
+        .then(10,
+              [&] {
+                  if (pad->ok()) pad->button(SDL_CONTROLLER_BUTTON_START, true);
+              })
+        .then(2,
+              [&] {
+                  if (pad->ok()) pad->button(SDL_CONTROLLER_BUTTON_START, false);
+              })
+        .then(
+            1,
+            [&] {
+                if (pad->ok()) pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+            },
+            playing)
         .then(6,
               [&] {
                   moves.look();  // 0: right

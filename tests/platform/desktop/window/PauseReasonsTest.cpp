@@ -25,7 +25,10 @@ TEST(PauseReasonsTest, TheApplicationHearsOnlyTheFirstReasonComingAndTheLastGoin
     };
     const Case cases[] = {
         {"one reason", {{'+', Reason::User}, {'-', Reason::User}}, "BF", false},
-        {"the same reason twice", {{'+', Reason::Focus}, {'+', Reason::Focus}, {'-', Reason::Focus}}, "BF", false},
+        {"the same reason twice",
+         {{'+', Reason::Focus}, {'+', Reason::Focus}, {'-', Reason::Focus}},
+         "BF",
+         false},
         {"a reason that never came", {{'-', Reason::Minimised}, {'-', Reason::Dialog}}, "", false},
         {"overlapping, last one in goes last",
          {{'+', Reason::User}, {'+', Reason::Focus}, {'-', Reason::Focus}, {'-', Reason::User}},
@@ -55,7 +58,10 @@ TEST(PauseReasonsTest, TheApplicationHearsOnlyTheFirstReasonComingAndTheLastGoin
          "BFBF",
          false},
         {"P twice", {{'~', Reason::User}, {'~', Reason::User}}, "BF", false},
-        {"P while the dialog holds", {{'+', Reason::Dialog}, {'~', Reason::User}, {'-', Reason::Dialog}}, "B", true},
+        {"P while the dialog holds",
+         {{'+', Reason::Dialog}, {'~', Reason::User}, {'-', Reason::Dialog}},
+         "B",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

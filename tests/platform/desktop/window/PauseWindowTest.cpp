@@ -35,7 +35,8 @@ Json::Value parseDump(const std::string& text) {
 /// What of the game moves while it runs, home screen included (its arena is live).
 Json::Value world(const Json::Value& dump) {
     Json::Value moving;
-    for (const char* member : {"state", "player", "enemies", "pellets"}) moving[member] = dump["game"][member];
+    for (const char* member : {"state", "player", "enemies", "pellets"})
+        moving[member] = dump["game"][member];
     return moving;
 }
 
@@ -49,14 +50,15 @@ TEST(PauseWindowTest, InAWindowPPausesTheGameAndPAgainLetsItGoOn) {
     auto state = [&](int frame, const std::string& name) {
         return std::to_string(frame) + " state " + dir.file(name + ".json") + "\n";
     };
-    const std::string script = dir.write("script.txt", "5 down 0 0.5 0.5\n6 up 0 0.5 0.5\n60 pause\n" +
-                                                           state(61, "paused") + state(120, "still") +
-                                                           "120 pause\n" + state(160, "going"));
-    const platformtest::ProcessResult result = platformtest::runProgram(
-        "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--size", "540x960", "--frames", "170", "--seed", "3",
-         "--script", script, "--data-dir", dir.file("data"), "--shot", "90:" + dir.file("paused.png")},
-        dir, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    const std::string script =
+        dir.write("script.txt", "5 down 0 0.5 0.5\n6 up 0 0.5 0.5\n60 pause\n" + state(61, "paused") +
+                                    state(120, "still") + "120 pause\n" + state(160, "going"));
+    const platformtest::ProcessResult result =
+        platformtest::runProgram("/usr/bin/env",
+                                 {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ARENA_EXE, "--size",
+                                  "540x960", "--frames", "170", "--seed", "3", "--script", script,
+                                  "--data-dir", dir.file("data"), "--shot", "90:" + dir.file("paused.png")},
+                                 dir, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Json::Value paused = dumpIn(dir, "paused");
     EXPECT_EQ(paused["game"]["state"].asInt(), 2);
@@ -108,7 +110,8 @@ public:
             if (event.type == SDL_WINDOWEVENT) event.window.windowID = window;
             // The window opens at a size that fits the display: a click in its
             // middle is placed once the size is known.
-            if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.x < 0) {
+            if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                event.button.x < 0) {
                 event.button.x = width / 2;
                 event.button.y = height / 2;
             }
@@ -167,11 +170,10 @@ TEST(PauseWindowTest, LosingTheFocusPausesAndTheClickThatGivesItBackIsNoTouch) {
     // events once a displayed frame, and a frame after the wait at a barrier
     // catches up with up to five steps: the dumps that show an event's effect
     // come six steps after its barrier.
-    const std::string script =
-        dir.write("script.txt", push.barrierLines(1, 30) + state(37, "lost") + state(90, "stillLost") +
-                                    push.barrierLines(2, 90) + state(130, "regained") +
-                                    push.barrierLines(3, 130) + state(137, "paused") + state(170, "stillPaused") +
-                                    push.barrierLines(4, 170));
+    const std::string script = dir.write(
+        "script.txt", push.barrierLines(1, 30) + state(37, "lost") + state(90, "stillLost") +
+                          push.barrierLines(2, 90) + state(130, "regained") + push.barrierLines(3, 130) +
+                          state(137, "paused") + state(170, "stillPaused") + push.barrierLines(4, 170));
 
     const testsupport::ScopedEnvironment videoDriver("SDL_VIDEODRIVER", "offscreen");
     // No sound card is needed, nor looked for.

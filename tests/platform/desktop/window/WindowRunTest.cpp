@@ -425,7 +425,8 @@ TEST(WindowRunTest, AWindowRunPlaysTheSameGameAsAHeadlessRunWhateverTheDisplayRa
         };
         const std::string headless = dump("headless.json", {"--headless"});
         ASSERT_FALSE(headless.empty());
-        EXPECT_EQ(withoutMouseModeRow(dump("window.json", c.window)), withoutMouseModeRow(headless)) << c.mode;
+        EXPECT_EQ(withoutMouseModeRow(dump("window.json", c.window)), withoutMouseModeRow(headless))
+            << c.mode;
     }
 }
 
