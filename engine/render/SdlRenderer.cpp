@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/render/DrawCounters.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -54,7 +55,11 @@ struct SdlRenderer::Impl {
     bool vsync = false;
     double lastPresentSeconds = 0.0;
     bool clipEmpty = false;
+    // Where draws land: the clip in whole pixels, or the frame.
+    Rect clip;
     std::uint64_t geometryCalls = 0;
+    DrawCounters frameCounters;
+    bool countPixels = false;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
     std::vector<Vertex> scratch;
     std::vector<Vertex> swVertices;
@@ -220,6 +225,7 @@ struct SdlRenderer::Impl {
                               static_cast<int>(vertices.size()), indices.data(),
                               static_cast<int>(indices.size()), static_cast<int>(sizeof(std::uint32_t)));
         ++geometryCalls;
+        frameCounters.add(vertices, indices, clip, countPixels);
     }
 };
 
@@ -367,6 +373,7 @@ void SdlRenderer::beginFrame(RGBA8 clearColor) {
     SDL_SetRenderTarget(d.renderer, d.target);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     d.clipEmpty = false;
+    d.frameCounters = {};
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(d.renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(d.renderer);
@@ -415,6 +422,7 @@ void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {
     Impl& d = *m_impl;
     if (!pixels) {
         d.clipEmpty = false;
+        d.clip = Rect(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
         SDL_RenderSetClipRect(d.renderer, nullptr);
         return;
     }
@@ -427,6 +435,11 @@ void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {
     if (d.clipEmpty) return;
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(d.renderer, &rect);
+    // SDL keeps the clip inside the target as well.
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+    const int cx1 = std::min(x1, d.width), cy1 = std::min(y1, d.height);
+    d.clip = Rect(static_cast<float>(cx0), static_cast<float>(cy0), static_cast<float>(std::max(0, cx1 - cx0)),
+                  static_cast<float>(std::max(0, cy1 - cy0)));
 }
 
 void SdlRenderer::forgetTexture(std::uint64_t textureId) {
@@ -479,6 +492,10 @@ bool SdlRenderer::isVsync() const { return m_impl->vsync; }
 double SdlRenderer::getLastPresentSeconds() const { return m_impl->lastPresentSeconds; }
 
 std::uint64_t SdlRenderer::getGeometryCallCount() const { return m_impl->geometryCalls; }
+
+const DrawCounters& SdlRenderer::getFrameCounters() const { return m_impl->frameCounters; }
+
+void SdlRenderer::setCountPixels(bool count) { m_impl->countPixels = count; }
 
 std::size_t SdlRenderer::getUploadedTextureCount() const { return m_impl->textures.size(); }
 

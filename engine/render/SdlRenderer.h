@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawCounters.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -77,6 +78,11 @@ public:
     [[nodiscard]] double getLastPresentSeconds() const;
     /// Geometry submissions to SDL since creation.
     [[nodiscard]] std::uint64_t getGeometryCallCount() const;
+    /// The frame being drawn, or the last one once it is done: calls,
+    /// triangles and (with `setCountPixels`) the pixels covered.
+    [[nodiscard]] const DrawCounters& getFrameCounters() const;
+    /// Off by default: working out the covered pixels clips every triangle.
+    void setCountPixels(bool count);
     /// Textures currently uploaded; a texture's upload goes when it does.
     [[nodiscard]] std::size_t getUploadedTextureCount() const;
 

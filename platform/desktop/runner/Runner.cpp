@@ -219,6 +219,7 @@ bool Runner::setUp() {
         m_renderer = m_window->open();
         if (!m_renderer) return fail("cannot open a window");
         if (!m_window->openStatsFile()) return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
+        m_renderer->setCountPixels(!m_options.statsOut.empty());
         // The window opens at a size that fits the display, not the default frame's.
         const eng::Size2 frame = m_renderer->getFrameSize();
         m_width = static_cast<int>(frame.width);

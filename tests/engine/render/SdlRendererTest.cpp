@@ -177,6 +177,48 @@ TEST_P(SdlRendererTest, ClipAndGlobalOpacityApply) {
     expectNear(at(24, 8), kClear);
 }
 
+TEST_P(SdlRendererTest, FrameCountersCountCallsTrianglesAndThePixelsCoveredInsideTheClip) {
+    // Two squares and a full-frame layer clipped to a quarter of the frame.
+    Node* root = Node::create();
+    root->addChild(square(0, 0, 8));
+    root->addChild(square(60, 60, 8));  // 4 x 4 of it inside the frame
+    ClippingNode* clip = ClippingNode::create();
+    clip->setClippingRect({0, 0, 32, 32});
+    clip->addChild(LayerColor::create({255, 0, 0, 128}, kSize, kSize));
+    root->addChild(clip);
+    renderer->setCountPixels(true);
+    drawFrame(root);
+    const DrawCounters& counters = renderer->getFrameCounters();
+    EXPECT_EQ(counters.calls, 3U);
+    EXPECT_EQ(counters.triangles, 6U);
+    EXPECT_NEAR(counters.pixels, 64.0 + 16.0 + 32.0 * 32.0, 0.01);
+
+    // A new frame starts from nothing; without pixel counting the area stays 0.
+    renderer->setCountPixels(false);
+    drawFrame(square(0, 0, 8));
+    EXPECT_EQ(renderer->getFrameCounters().calls, 1U);
+    EXPECT_EQ(renderer->getFrameCounters().pixels, 0.0);
+}
+
+TEST(DrawCountersTest, TriangleAreaInsideTheClip) {
+    struct Case {
+        const char* name;
+        Point2 a, b, c;
+        double area;
+    };
+    const Rect clip{0, 0, 10, 10};
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 1}, {1, 5}, 8.0},
+        {"wholly outside", {11, 1}, {15, 1}, {11, 5}, 0.0},
+        {"cut by one edge", {-2, 0}, {2, 0}, {-2, 4}, 2.0},
+        {"covering the clip", {-100, -100}, {300, -100}, {-100, 300}, 100.0},
+        {"cut by two edges (corner)", {8, 8}, {12, 8}, {8, 12}, 4.0},
+        {"clockwise counts the same", {1, 1}, {1, 5}, {5, 1}, 8.0},
+        {"degenerate", {1, 1}, {2, 2}, {3, 3}, 0.0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(clippedTriangleArea(c.a, c.b, c.c, clip), c.area, 1e-4) << c.name;
+}
+
 TEST_P(SdlRendererTest, EmptyClipHidesEverything) {
     ClippingNode* clip = ClippingNode::create();
     clip->setClippingRect({10, 10, 0, 5});
