@@ -62,6 +62,11 @@ struct SdlRenderer::Impl {
     bool countPixels = false;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
     std::vector<Vertex> scratch;
+    // The last `prepare` found every vertex fully transparent. Both blends
+    // then leave every pixel as it was (the source is multiplied by, or is,
+    // an alpha of 0), so such a draw is not sent at all: a faded-out layer
+    // costs the rasteriser nothing.
+    bool preparedClear = false;
     std::vector<Vertex> swVertices;
     std::vector<std::uint32_t> swIndices;
     std::vector<std::uint8_t> premultipliedPixels;
@@ -155,10 +160,13 @@ struct SdlRenderer::Impl {
     std::span<const Vertex> prepare(std::span<const Vertex> vertices, float globalOpacity) {
         bool opaque = globalOpacity >= 1.0f && std::all_of(vertices.begin(), vertices.end(),
                                                            [](const Vertex& v) { return v.color.a == 255; });
+        preparedClear = false;
         if (opaque) return vertices;
         scratch.assign(vertices.begin(), vertices.end());
+        bool clear = true;
         for (Vertex& v : scratch) {
             v.color.a = scaleChannel(v.color.a, globalOpacity);
+            clear = clear && v.color.a == 0;
             if (premultiplied) {
                 float a = static_cast<float>(v.color.a) / 255.0f;
                 v.color.r = scaleChannel(v.color.r, a);
@@ -166,6 +174,7 @@ struct SdlRenderer::Impl {
                 v.color.b = scaleChannel(v.color.b, a);
             }
         }
+        preparedClear = clear;
         return scratch;
     }
 
@@ -408,14 +417,18 @@ void SdlRenderer::drawTriangles(Texture& texture, std::span<const Vertex> vertic
     SDL_Texture* uploaded = d.upload(texture);
     if (uploaded == nullptr) return;
     d.applyScaleMode(texture.getId(), texture.getTexParameters());
-    d.submit(uploaded, d.prepare(vertices, getGlobalOpacity()), indices);
+    const std::span<const Vertex> prepared = d.prepare(vertices, getGlobalOpacity());
+    if (d.preparedClear) return;
+    d.submit(uploaded, prepared, indices);
 }
 
 void SdlRenderer::drawColoredTriangles(std::span<const Vertex> vertices,
                                        std::span<const std::uint32_t> indices) {
     Impl& d = *m_impl;
     if (vertices.empty() || indices.empty() || d.clipEmpty) return;
-    d.submit(nullptr, d.prepare(vertices, getGlobalOpacity()), indices);
+    const std::span<const Vertex> prepared = d.prepare(vertices, getGlobalOpacity());
+    if (d.preparedClear) return;
+    d.submit(nullptr, prepared, indices);
 }
 
 void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {

@@ -200,6 +200,31 @@ TEST_P(SdlRendererTest, FrameCountersCountCallsTrianglesAndThePixelsCoveredInsid
     EXPECT_EQ(renderer->getFrameCounters().pixels, 0.0);
 }
 
+TEST_P(SdlRendererTest, DrawsThatAreFullyTransparentAreNotSentAndChangeNothing) {
+    // A layer of opacity 0 and a sprite faded to nothing by the global
+    // opacity leave the frame as the square alone leaves it.
+    Node* root = Node::create();
+    root->addChild(square(8, 8, 16));
+    root->addChild(LayerColor::create({255, 255, 255, 0}, kSize, kSize));
+    drawFrame(root);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 1U);
+    const std::vector<std::uint8_t> alone = pixels;
+
+    renderer->setGlobalOpacity(0.001f);
+    drawFrame(square(0, 0, 64));
+    renderer->setGlobalOpacity(1.0f);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 0U);
+    expectNear(at(32, 32), kClear, 0);
+
+    // Partly transparent still draws.
+    Node* faded = Node::create();
+    faded->addChild(square(8, 8, 16));
+    faded->addChild(LayerColor::create({255, 255, 255, 1}, kSize, kSize));
+    drawFrame(faded);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 2U);
+    EXPECT_NE(alone, pixels);
+}
+
 TEST(DrawCountersTest, TriangleAreaInsideTheClip) {
     struct Case {
         const char* name;
