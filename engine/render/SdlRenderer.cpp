@@ -21,6 +21,9 @@ struct UploadedTexture {
     int width = 0;
     int height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
+    // Every texel has alpha 255.
+    bool opaque = false;
 };
 
 void noteSoftwareFallback(const char* reason) {
@@ -67,6 +70,8 @@ struct SdlRenderer::Impl {
     // an alpha of 0), so such a draw is not sent at all: a faded-out layer
     // costs the rasteriser nothing.
     bool preparedClear = false;
+    // ... or every vertex opaque and no global fade (the input as it came).
+    bool preparedOpaque = false;
     std::vector<Vertex> swVertices;
     std::vector<std::uint32_t> swIndices;
     std::vector<std::uint8_t> premultipliedPixels;
@@ -122,11 +127,14 @@ struct SdlRenderer::Impl {
             entry.width = w;
             entry.height = h;
             SDL_SetTextureBlendMode(entry.texture, blendMode);
+            entry.blendMode = blendMode;
             entry.scaleMode = SDL_ScaleModeLinear;
             SDL_SetTextureScaleMode(entry.texture, entry.scaleMode);
         }
         const std::vector<std::uint8_t>& pixels = texture.getPixels();
         const void* data = pixels.data();
+        entry.opaque = true;
+        for (std::size_t i = 3; i < pixels.size() && entry.opaque; i += 4) entry.opaque = pixels[i] == 255;
         if (premultiplied) {
             premultipliedPixels.resize(pixels.size());
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
@@ -141,6 +149,22 @@ struct SdlRenderer::Impl {
         SDL_UpdateTexture(entry.texture, nullptr, data, w * 4);
         entry.version = texture.getVersion();
         return entry.texture;
+    }
+
+    /// An opaque texture drawn in opaque vertex colours replaces what lies
+    /// under it: the premultiplied blend would give source + destination x 0,
+    /// the very source, so blending is switched off for such draws and the
+    /// rasteriser need not read the destination. (The software renderer's
+    /// blend rounds on its own; it keeps blending.)
+    void applyBlendMode(std::uint64_t id, bool opaqueVertices) {
+        auto it = textures.find(id);
+        if (it == textures.end()) return;
+        const SDL_BlendMode mode =
+            premultiplied && opaqueVertices && it->second.opaque ? SDL_BLENDMODE_NONE : blendMode;
+        if (mode != it->second.blendMode) {
+            SDL_SetTextureBlendMode(it->second.texture, mode);
+            it->second.blendMode = mode;
+        }
     }
 
     void applyScaleMode(std::uint64_t id, const TexParams& params) {
@@ -161,6 +185,7 @@ struct SdlRenderer::Impl {
         bool opaque = globalOpacity >= 1.0f && std::all_of(vertices.begin(), vertices.end(),
                                                            [](const Vertex& v) { return v.color.a == 255; });
         preparedClear = false;
+        preparedOpaque = opaque;
         if (opaque) return vertices;
         scratch.assign(vertices.begin(), vertices.end());
         bool clear = true;
@@ -419,6 +444,7 @@ void SdlRenderer::drawTriangles(Texture& texture, std::span<const Vertex> vertic
     d.applyScaleMode(texture.getId(), texture.getTexParameters());
     const std::span<const Vertex> prepared = d.prepare(vertices, getGlobalOpacity());
     if (d.preparedClear) return;
+    d.applyBlendMode(texture.getId(), d.preparedOpaque);
     d.submit(uploaded, prepared, indices);
 }
 

@@ -225,6 +225,23 @@ TEST_P(SdlRendererTest, DrawsThatAreFullyTransparentAreNotSentAndChangeNothing) 
     EXPECT_NE(alone, pixels);
 }
 
+TEST_P(SdlRendererTest, AnOpaqueTextureStillBlendsWhereItsVerticesAreTranslucent) {
+    // The same opaque texture drawn whole, then half faded, in one frame and
+    // in the next: the faded square is always half over what lies beneath.
+    for (int frame = 0; frame < 2; ++frame) {
+        Node* root = Node::create();
+        root->addChild(square(0, 0, 16));
+        Sprite* faded = square(32, 32, 16);
+        faded->setOpacity(128);
+        root->addChild(faded);
+        root->addChild(square(0, 32, 16));
+        drawFrame(root);
+        expectNear(at(8, 56), {255, 255, 255, 255});
+        expectNear(at(40, 24), {128, 128, 148, 255}, 3);
+        expectNear(at(8, 24), {255, 255, 255, 255});
+    }
+}
+
 TEST(DrawCountersTest, TriangleAreaInsideTheClip) {
     struct Case {
         const char* name;
