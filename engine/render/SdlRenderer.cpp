@@ -58,6 +58,14 @@ struct SdlRenderer::Impl {
     bool vsync = false;
     double lastPresentSeconds = 0.0;
     bool clipEmpty = false;
+    // A window on OpenGL whose drawable is the frame's size draws straight
+    // into it: copying a frame-sized target to the window each frame was a
+    // whole frame of rasterising more. The target then serves only frames
+    // whose window has another size (a resize not yet applied).
+    bool direct = false;
+    bool keepNext = false;
+    bool keptValid = false;
+    std::vector<std::uint8_t> kept;
     // Where draws land: the clip in whole pixels, or the frame.
     Rect clip;
     std::uint64_t geometryCalls = 0;
@@ -245,6 +253,15 @@ struct SdlRenderer::Impl {
         return true;
     }
 
+    /// The drawable being drawn into: the window's in direct drawing.
+    std::vector<std::uint8_t> readBack() {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+            return {};
+        return pixels;
+    }
+
     void submit(SDL_Texture* texture, std::span<const Vertex> vertices,
                 std::span<const std::uint32_t> indices) {
         static_assert(sizeof(RGBA8) == sizeof(SDL_Color));
@@ -404,7 +421,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
 
 void SdlRenderer::beginFrame(RGBA8 clearColor) {
     Impl& d = *m_impl;
-    SDL_SetRenderTarget(d.renderer, d.target);
+    d.direct = false;
+    if (!d.headless && !d.software) {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        d.direct = SDL_GetRendererOutputSize(d.renderer, &outputWidth, &outputHeight) == 0 &&
+                   outputWidth == d.width && outputHeight == d.height;
+    }
+    d.keptValid = false;
+    SDL_SetRenderTarget(d.renderer, d.direct ? nullptr : d.target);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     d.clipEmpty = false;
     d.frameCounters = {};
@@ -421,11 +446,20 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(d.renderer);
         return;
     }
-    SDL_SetRenderTarget(d.renderer, nullptr);
-    SDL_RenderSetClipRect(d.renderer, nullptr);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    if (d.direct) {
+        // What is presented may be gone from the drawable afterwards.
+        if (d.keepNext) {
+            d.kept = d.readBack();
+            d.keptValid = true;
+        }
+    } else {
+        SDL_SetRenderTarget(d.renderer, nullptr);
+        SDL_RenderSetClipRect(d.renderer, nullptr);
+        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(d.renderer);
+        SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    }
+    d.keepNext = false;
     const auto start = std::chrono::steady_clock::now();
     SDL_RenderPresent(d.renderer);
     d.lastPresentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -488,8 +522,16 @@ void SdlRenderer::forgetTexture(std::uint64_t textureId) {
     m_impl->textures.erase(it);
 }
 
+void SdlRenderer::keepNextFrame() { m_impl->keepNext = true; }
+
 std::vector<std::uint8_t> SdlRenderer::readPixels() {
     Impl& d = *m_impl;
+    if (d.direct) {
+        if (d.keptValid) return d.kept;
+        std::vector<std::uint8_t> pixels = d.readBack();
+        applyClipRect(getClipRect());
+        return pixels;
+    }
     SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
     SDL_SetRenderTarget(d.renderer, d.target);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) *

@@ -353,7 +353,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
         m_window->stepsDone();
         m_windowInput->syncTextInput();
         if (!waited || woken) {
-            if (!drawFrame()) return false;
+            if (!drawFrame(m_window->screenshotWanted())) return false;
             m_idle.drawn(m_pause->any());
             m_window->frameDrawn(*m_renderer, *m_application);
         }
@@ -414,7 +414,7 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Shot:
             // Earlier commands of this frame (a resize, a touch) may have
             // changed what is on screen since the last drawing.
-            return drawFrame() && writeShot(command.file);
+            return drawFrame(true) && writeShot(command.file);
         case Verb::State:
             return writeState(command.file);
         case Verb::Pointer:
@@ -443,7 +443,7 @@ bool Runner::writeShotsAfter(std::uint64_t frame) {
     bool drawn = false;
     for (const ShotRequest& shot : m_options.shots) {
         if (shot.frame != frame) continue;
-        if (!drawn && !drawFrame()) return false;
+        if (!drawn && !drawFrame(true)) return false;
         drawn = true;
         if (!writeShot(shot.file)) return false;
     }
@@ -456,9 +456,10 @@ eng::SdlRenderer* Runner::renderer() {
     return m_renderer.get();
 }
 
-bool Runner::drawFrame() {
+bool Runner::drawFrame(bool forReading) {
     eng::SdlRenderer* target = renderer();
     if (!target) return fail("no renderer could be created");
+    if (forReading) target->keepNextFrame();
     target->beginFrame(kLetterboxColor);
     eng::Director::getInstance()->drawScene(*target);
     if (m_answers) m_answers->draw(*target);

@@ -105,7 +105,8 @@ private:
     bool execute(const ScriptCommand& command);
     bool writeShotsAfter(std::uint64_t frame);
     eng::SdlRenderer* renderer();
-    bool drawFrame();
+    /// `forReading`: the frame is read back once it is shown.
+    bool drawFrame(bool forReading = false);
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
