@@ -443,7 +443,10 @@ bool Runner::writeShotsAfter(std::uint64_t frame) {
     bool drawn = false;
     for (const ShotRequest& shot : m_options.shots) {
         if (shot.frame != frame) continue;
-        if (!drawn && !drawFrame(true)) return false;
+        if (!drawn) {
+            if (!drawFrame(true)) return false;
+            if (m_shotDrawnHook) m_shotDrawnHook(*m_renderer);
+        }
         drawn = true;
         if (!writeShot(shot.file)) return false;
     }

@@ -69,6 +69,9 @@ public:
     /// Called at the start of every displayed frame of a window run, before
     /// its input is read (tests push window events from it).
     void setWindowFrameHook(std::function<void()> hook) { m_windowFrameHook = std::move(hook); }
+    /// Called once a shot's frame is drawn, before it is written (the drawing
+    /// benchmark draws the game's frame again from there).
+    void setShotDrawnHook(std::function<void(eng::SdlRenderer&)> hook) { m_shotDrawnHook = std::move(hook); }
 
     // InputSink
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<WindowInput> m_windowInput;
     std::unique_ptr<DesktopWindow> m_window;
     std::function<void()> m_windowFrameHook;
+    std::function<void(eng::SdlRenderer&)> m_shotDrawnHook;
     double m_clockStart = 0.0;
     /// Where the window's input goes: turned into script commands (or, in a
     /// replay, dropped), so that a window session can be replayed.
