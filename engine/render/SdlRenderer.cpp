@@ -255,7 +255,8 @@ struct SdlRenderer::Impl {
 
     /// The drawable being drawn into: the window's in direct drawing.
     std::vector<std::uint8_t> readBack() {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                         4);
         SDL_RenderSetClipRect(renderer, nullptr);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
             return {};
@@ -511,8 +512,8 @@ void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {
     // SDL keeps the clip inside the target as well.
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
     const int cx1 = std::min(x1, d.width), cy1 = std::min(y1, d.height);
-    d.clip = Rect(static_cast<float>(cx0), static_cast<float>(cy0), static_cast<float>(std::max(0, cx1 - cx0)),
-                  static_cast<float>(std::max(0, cy1 - cy0)));
+    d.clip = Rect(static_cast<float>(cx0), static_cast<float>(cy0),
+                  static_cast<float>(std::max(0, cx1 - cx0)), static_cast<float>(std::max(0, cy1 - cy0)));
 }
 
 void SdlRenderer::forgetTexture(std::uint64_t textureId) {
