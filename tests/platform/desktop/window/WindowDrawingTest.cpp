@@ -38,13 +38,18 @@ eng::Texture* makeTexture(bool opaque) {
     return eng::Texture::createWithPixels(n, n, std::move(rgba));
 }
 
+eng::QuadCorners wholeFrame() {
+    const float right = kWidth;
+    const float top = kHeight;
+    return eng::QuadCorners::fromEdges(0, 0, right, top);
+}
+
 void drawScene(eng::SdlRenderer& renderer, eng::Texture& disc, eng::Texture& checker) {
     renderer.beginFrame({10, 20, 30, 255});
     const eng::Rect frame{0, 0, kWidth, kHeight};
     const eng::QuadCorners uv = eng::QuadCorners::fromEdges(0, 1, 1, 0);
     eng::QuadBuffer quads;
-    quads.addQuad(eng::QuadCorners::fromEdges(0, 0, kWidth, kHeight), uv, {255, 255, 255, 255},
-                  eng::AffineTransform{}, frame);
+    quads.addQuad(wholeFrame(), uv, {255, 255, 255, 255}, eng::AffineTransform{}, frame);
     quads.draw(renderer, &checker);
     quads.clear();
     for (int i = 0; i < 6; ++i) {
@@ -62,8 +67,7 @@ void drawScene(eng::SdlRenderer& renderer, eng::Texture& disc, eng::Texture& che
     quads.draw(renderer, &disc);
     quads.clear();
     renderer.pushClipRect({20, 10, 40, 30});
-    quads.addQuad(eng::QuadCorners::fromEdges(0, 0, kWidth, kHeight), {}, {200, 30, 30, 100},
-                  eng::AffineTransform{}, frame);
+    quads.addQuad(wholeFrame(), {}, {200, 30, 30, 100}, eng::AffineTransform{}, frame);
     quads.draw(renderer, nullptr);
     renderer.popClipRect();
     renderer.endFrame();
