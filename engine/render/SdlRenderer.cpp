@@ -141,12 +141,14 @@ struct SdlRenderer::Impl {
         }
         const std::vector<std::uint8_t>& pixels = texture.getPixels();
         const void* data = pixels.data();
-        entry.opaque = true;
-        for (std::size_t i = 3; i < pixels.size() && entry.opaque; i += 4) entry.opaque = pixels[i] == 255;
+        // Only the premultiplied blend is ever switched off for opaque
+        // textures; the pass that premultiplies finds out whether one is.
+        bool opaque = premultiplied;
         if (premultiplied) {
             premultipliedPixels.resize(pixels.size());
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
                 unsigned a = pixels[i + 3];
+                opaque = opaque && a == 255;
                 for (std::size_t c = 0; c < 3; ++c) {
                     premultipliedPixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
                 }
@@ -154,6 +156,7 @@ struct SdlRenderer::Impl {
             }
             data = premultipliedPixels.data();
         }
+        entry.opaque = opaque;
         SDL_UpdateTexture(entry.texture, nullptr, data, w * 4);
         entry.version = texture.getVersion();
         return entry.texture;
