@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/render/DrawCounters.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -20,6 +21,9 @@ struct UploadedTexture {
     int width = 0;
     int height = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    SDL_BlendMode blendMode = SDL_BLENDMODE_NONE;
+    // Every texel has alpha 255.
+    bool opaque = false;
 };
 
 void noteSoftwareFallback(const char* reason) {
@@ -54,9 +58,28 @@ struct SdlRenderer::Impl {
     bool vsync = false;
     double lastPresentSeconds = 0.0;
     bool clipEmpty = false;
+    // A window on OpenGL whose drawable is the frame's size draws straight
+    // into it: copying a frame-sized target to the window each frame was a
+    // whole frame of rasterising more. The target then serves only frames
+    // whose window has another size (a resize not yet applied).
+    bool direct = false;
+    bool keepNext = false;
+    bool keptValid = false;
+    std::vector<std::uint8_t> kept;
+    // Where draws land: the clip in whole pixels, or the frame.
+    Rect clip;
     std::uint64_t geometryCalls = 0;
+    DrawCounters frameCounters;
+    bool countPixels = false;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
     std::vector<Vertex> scratch;
+    // The last `prepare` found every vertex fully transparent. Both blends
+    // then leave every pixel as it was (the source is multiplied by, or is,
+    // an alpha of 0), so such a draw is not sent at all: a faded-out layer
+    // costs the rasteriser nothing.
+    bool preparedClear = false;
+    // ... or every vertex opaque and no global fade (the input as it came).
+    bool preparedOpaque = false;
     std::vector<Vertex> swVertices;
     std::vector<std::uint32_t> swIndices;
     std::vector<std::uint8_t> premultipliedPixels;
@@ -112,15 +135,20 @@ struct SdlRenderer::Impl {
             entry.width = w;
             entry.height = h;
             SDL_SetTextureBlendMode(entry.texture, blendMode);
+            entry.blendMode = blendMode;
             entry.scaleMode = SDL_ScaleModeLinear;
             SDL_SetTextureScaleMode(entry.texture, entry.scaleMode);
         }
         const std::vector<std::uint8_t>& pixels = texture.getPixels();
         const void* data = pixels.data();
+        // Only the premultiplied blend is ever switched off for opaque
+        // textures; the pass that premultiplies finds out whether one is.
+        bool opaque = premultiplied;
         if (premultiplied) {
             premultipliedPixels.resize(pixels.size());
             for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
                 unsigned a = pixels[i + 3];
+                opaque = opaque && a == 255;
                 for (std::size_t c = 0; c < 3; ++c) {
                     premultipliedPixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
                 }
@@ -128,9 +156,26 @@ struct SdlRenderer::Impl {
             }
             data = premultipliedPixels.data();
         }
+        entry.opaque = opaque;
         SDL_UpdateTexture(entry.texture, nullptr, data, w * 4);
         entry.version = texture.getVersion();
         return entry.texture;
+    }
+
+    /// An opaque texture drawn in opaque vertex colours replaces what lies
+    /// under it: the premultiplied blend would give source + destination x 0,
+    /// the very source, so blending is switched off for such draws and the
+    /// rasteriser need not read the destination. (The software renderer's
+    /// blend rounds on its own; it keeps blending.)
+    void applyBlendMode(std::uint64_t id, bool opaqueVertices) {
+        auto it = textures.find(id);
+        if (it == textures.end()) return;
+        const SDL_BlendMode mode =
+            premultiplied && opaqueVertices && it->second.opaque ? SDL_BLENDMODE_NONE : blendMode;
+        if (mode != it->second.blendMode) {
+            SDL_SetTextureBlendMode(it->second.texture, mode);
+            it->second.blendMode = mode;
+        }
     }
 
     void applyScaleMode(std::uint64_t id, const TexParams& params) {
@@ -150,10 +195,14 @@ struct SdlRenderer::Impl {
     std::span<const Vertex> prepare(std::span<const Vertex> vertices, float globalOpacity) {
         bool opaque = globalOpacity >= 1.0f && std::all_of(vertices.begin(), vertices.end(),
                                                            [](const Vertex& v) { return v.color.a == 255; });
+        preparedClear = false;
+        preparedOpaque = opaque;
         if (opaque) return vertices;
         scratch.assign(vertices.begin(), vertices.end());
+        bool clear = true;
         for (Vertex& v : scratch) {
             v.color.a = scaleChannel(v.color.a, globalOpacity);
+            clear = clear && v.color.a == 0;
             if (premultiplied) {
                 float a = static_cast<float>(v.color.a) / 255.0f;
                 v.color.r = scaleChannel(v.color.r, a);
@@ -161,6 +210,7 @@ struct SdlRenderer::Impl {
                 v.color.b = scaleChannel(v.color.b, a);
             }
         }
+        preparedClear = clear;
         return scratch;
     }
 
@@ -206,6 +256,16 @@ struct SdlRenderer::Impl {
         return true;
     }
 
+    /// The drawable being drawn into: the window's in direct drawing.
+    std::vector<std::uint8_t> readBack() {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                         4);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+            return {};
+        return pixels;
+    }
+
     void submit(SDL_Texture* texture, std::span<const Vertex> vertices,
                 std::span<const std::uint32_t> indices) {
         static_assert(sizeof(RGBA8) == sizeof(SDL_Color));
@@ -220,6 +280,7 @@ struct SdlRenderer::Impl {
                               static_cast<int>(vertices.size()), indices.data(),
                               static_cast<int>(indices.size()), static_cast<int>(sizeof(std::uint32_t)));
         ++geometryCalls;
+        frameCounters.add(vertices, indices, clip, countPixels);
     }
 };
 
@@ -364,9 +425,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height, 
 
 void SdlRenderer::beginFrame(RGBA8 clearColor) {
     Impl& d = *m_impl;
-    SDL_SetRenderTarget(d.renderer, d.target);
+    d.direct = false;
+    if (!d.headless && !d.software) {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        d.direct = SDL_GetRendererOutputSize(d.renderer, &outputWidth, &outputHeight) == 0 &&
+                   outputWidth == d.width && outputHeight == d.height;
+    }
+    d.keptValid = false;
+    SDL_SetRenderTarget(d.renderer, d.direct ? nullptr : d.target);
     SDL_RenderSetClipRect(d.renderer, nullptr);
     d.clipEmpty = false;
+    d.frameCounters = {};
     SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(d.renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(d.renderer);
@@ -380,11 +450,20 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(d.renderer);
         return;
     }
-    SDL_SetRenderTarget(d.renderer, nullptr);
-    SDL_RenderSetClipRect(d.renderer, nullptr);
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-    SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    if (d.direct) {
+        // What is presented may be gone from the drawable afterwards.
+        if (d.keepNext) {
+            d.kept = d.readBack();
+            d.keptValid = true;
+        }
+    } else {
+        SDL_SetRenderTarget(d.renderer, nullptr);
+        SDL_RenderSetClipRect(d.renderer, nullptr);
+        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(d.renderer);
+        SDL_RenderCopy(d.renderer, d.target, nullptr, nullptr);
+    }
+    d.keepNext = false;
     const auto start = std::chrono::steady_clock::now();
     SDL_RenderPresent(d.renderer);
     d.lastPresentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -401,20 +480,26 @@ void SdlRenderer::drawTriangles(Texture& texture, std::span<const Vertex> vertic
     SDL_Texture* uploaded = d.upload(texture);
     if (uploaded == nullptr) return;
     d.applyScaleMode(texture.getId(), texture.getTexParameters());
-    d.submit(uploaded, d.prepare(vertices, getGlobalOpacity()), indices);
+    const std::span<const Vertex> prepared = d.prepare(vertices, getGlobalOpacity());
+    if (d.preparedClear) return;
+    d.applyBlendMode(texture.getId(), d.preparedOpaque);
+    d.submit(uploaded, prepared, indices);
 }
 
 void SdlRenderer::drawColoredTriangles(std::span<const Vertex> vertices,
                                        std::span<const std::uint32_t> indices) {
     Impl& d = *m_impl;
     if (vertices.empty() || indices.empty() || d.clipEmpty) return;
-    d.submit(nullptr, d.prepare(vertices, getGlobalOpacity()), indices);
+    const std::span<const Vertex> prepared = d.prepare(vertices, getGlobalOpacity());
+    if (d.preparedClear) return;
+    d.submit(nullptr, prepared, indices);
 }
 
 void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {
     Impl& d = *m_impl;
     if (!pixels) {
         d.clipEmpty = false;
+        d.clip = Rect(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
         SDL_RenderSetClipRect(d.renderer, nullptr);
         return;
     }
@@ -427,6 +512,11 @@ void SdlRenderer::applyClipRect(const std::optional<Rect>& pixels) {
     if (d.clipEmpty) return;
     SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderSetClipRect(d.renderer, &rect);
+    // SDL keeps the clip inside the target as well.
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+    const int cx1 = std::min(x1, d.width), cy1 = std::min(y1, d.height);
+    d.clip = Rect(static_cast<float>(cx0), static_cast<float>(cy0),
+                  static_cast<float>(std::max(0, cx1 - cx0)), static_cast<float>(std::max(0, cy1 - cy0)));
 }
 
 void SdlRenderer::forgetTexture(std::uint64_t textureId) {
@@ -436,8 +526,16 @@ void SdlRenderer::forgetTexture(std::uint64_t textureId) {
     m_impl->textures.erase(it);
 }
 
+void SdlRenderer::keepNextFrame() { m_impl->keepNext = true; }
+
 std::vector<std::uint8_t> SdlRenderer::readPixels() {
     Impl& d = *m_impl;
+    if (d.direct) {
+        if (d.keptValid) return d.kept;
+        std::vector<std::uint8_t> pixels = d.readBack();
+        applyClipRect(getClipRect());
+        return pixels;
+    }
     SDL_Texture* previous = SDL_GetRenderTarget(d.renderer);
     SDL_SetRenderTarget(d.renderer, d.target);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) *
@@ -479,6 +577,10 @@ bool SdlRenderer::isVsync() const { return m_impl->vsync; }
 double SdlRenderer::getLastPresentSeconds() const { return m_impl->lastPresentSeconds; }
 
 std::uint64_t SdlRenderer::getGeometryCallCount() const { return m_impl->geometryCalls; }
+
+const DrawCounters& SdlRenderer::getFrameCounters() const { return m_impl->frameCounters; }
+
+void SdlRenderer::setCountPixels(bool count) { m_impl->countPixels = count; }
 
 std::size_t SdlRenderer::getUploadedTextureCount() const { return m_impl->textures.size(); }
 

@@ -234,6 +234,7 @@ bool Runner::setUp() {
         m_renderer = m_window->open();
         if (!m_renderer) return fail("cannot open a window");
         if (!m_window->openStatsFile()) return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
+        m_renderer->setCountPixels(!m_options.statsOut.empty());
         // The window opens at a size that fits the display, not the default frame's.
         const eng::Size2 frame = m_renderer->getFrameSize();
         m_width = static_cast<int>(frame.width);
@@ -369,7 +370,7 @@ bool Runner::runWindowed(std::optional<std::uint64_t> frames) {
         m_window->stepsDone();
         m_windowInput->syncTextInput();
         if (!waited || woken) {
-            if (!drawFrame()) return false;
+            if (!drawFrame(m_window->screenshotWanted())) return false;
             m_idle.drawn(m_pause->any());
             m_window->frameDrawn(*m_renderer, *m_application);
         }
@@ -430,7 +431,7 @@ bool Runner::execute(const ScriptCommand& command) {
         case Verb::Shot:
             // Earlier commands of this frame (a resize, a touch) may have
             // changed what is on screen since the last drawing.
-            return drawFrame() && writeShot(command.file);
+            return drawFrame(true) && writeShot(command.file);
         case Verb::State:
             return writeState(command.file);
         case Verb::Pointer:
@@ -459,7 +460,10 @@ bool Runner::writeShotsAfter(std::uint64_t frame) {
     bool drawn = false;
     for (const ShotRequest& shot : m_options.shots) {
         if (shot.frame != frame) continue;
-        if (!drawn && !drawFrame()) return false;
+        if (!drawn) {
+            if (!drawFrame(true)) return false;
+            if (m_shotDrawnHook) m_shotDrawnHook(*m_renderer);
+        }
         drawn = true;
         if (!writeShot(shot.file)) return false;
     }
@@ -472,9 +476,10 @@ eng::SdlRenderer* Runner::renderer() {
     return m_renderer.get();
 }
 
-bool Runner::drawFrame() {
+bool Runner::drawFrame(bool forReading) {
     eng::SdlRenderer* target = renderer();
     if (!target) return fail("no renderer could be created");
+    if (forReading) target->keepNextFrame();
     target->beginFrame(kLetterboxColor);
     eng::Director::getInstance()->drawScene(*target);
     if (m_answers) m_answers->draw(*target);

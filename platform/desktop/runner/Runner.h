@@ -70,6 +70,9 @@ public:
     /// Called at the start of every displayed frame of a window run, before
     /// its input is read (tests push window events from it).
     void setWindowFrameHook(std::function<void()> hook) { m_windowFrameHook = std::move(hook); }
+    /// Called once a shot's frame is drawn, before it is written (the drawing
+    /// benchmark draws the game's frame again from there).
+    void setShotDrawnHook(std::function<void(eng::SdlRenderer&)> hook) { m_shotDrawnHook = std::move(hook); }
 
     // InputSink
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
@@ -106,7 +109,8 @@ private:
     bool execute(const ScriptCommand& command);
     bool writeShotsAfter(std::uint64_t frame);
     eng::SdlRenderer* renderer();
-    bool drawFrame();
+    /// `forReading`: the frame is read back once it is shown.
+    bool drawFrame(bool forReading = false);
     /// Writes the frame drawn last.
     bool writeShot(const std::string& file);
     bool writeState(const std::string& file);
@@ -136,6 +140,7 @@ private:
     /// --stats-out of a headless run: the start-up figure only.
     std::unique_ptr<StatsFile> m_headlessStats;
     std::function<void()> m_windowFrameHook;
+    std::function<void(eng::SdlRenderer&)> m_shotDrawnHook;
     double m_clockStart = 0.0;
     /// Where the window's input goes: turned into script commands (or, in a
     /// replay, dropped), so that a window session can be replayed.

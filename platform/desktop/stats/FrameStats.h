@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 namespace desktop {
@@ -14,6 +15,11 @@ struct FrameRecord {
     double stepSeconds = 0.0;
     /// Time spent drawing the frame, up to handing it to the display.
     double drawSeconds = 0.0;
+    /// What drawing it asked of the renderer: geometry calls, triangles and
+    /// the pixels they cover (a pixel painted twice counts twice).
+    std::uint64_t drawCalls = 0;
+    std::uint64_t triangles = 0;
+    double pixels = 0.0;
 };
 
 /// The figures the frame statistics panel shows: over the last second of

@@ -15,9 +15,11 @@ bool StatsFile::open(const std::string& path) {
 }
 
 std::string StatsFile::line(const FrameRecord& record) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.6f %d %.3f %.3f\n", record.time, record.steps,
-                  record.stepSeconds * 1000.0, record.drawSeconds * 1000.0);
+    char text[160];
+    std::snprintf(text, sizeof text, "%.6f %d %.3f %.3f %llu %llu %.0f\n", record.time, record.steps,
+                  record.stepSeconds * 1000.0, record.drawSeconds * 1000.0,
+                  static_cast<unsigned long long>(record.drawCalls),
+                  static_cast<unsigned long long>(record.triangles), record.pixels);
     return text;
 }
 

@@ -10,12 +10,15 @@ namespace desktop {
 /// `--stats-out FILE`: one line per displayed frame of a window run, after a
 /// header line that starts with '#':
 ///
-///     # arena frame stats: time_s steps step_ms draw_ms
-///     0.000000 1 0.412 3.106
+///     # arena frame stats: time_s steps step_ms draw_ms calls triangles pixels
+///     0.000000 1 0.412 3.106 41 2210 1183104
 ///
 /// time_s: seconds since the first frame; steps: game steps taken for the
 /// frame; step_ms: the time those steps took; draw_ms: the time the frame
-/// took to draw, up to handing it to the display.
+/// took to draw, up to handing it to the display; calls, triangles: the
+/// geometry calls and triangles the frame sent to the renderer; pixels: the
+/// pixels those triangles cover inside their clip (painted twice, counted
+/// twice; the frame's clear and the copy to the window not counted).
 ///
 /// Last, once the run has a first frame, a comment line with the time from
 /// the program's start to that frame (shown in a window, stepped headless,
@@ -24,7 +27,8 @@ namespace desktop {
 ///     # launch_to_first_frame_ms 48.210
 class StatsFile {
 public:
-    static constexpr const char* kHeader = "# arena frame stats: time_s steps step_ms draw_ms\n";
+    static constexpr const char* kHeader =
+        "# arena frame stats: time_s steps step_ms draw_ms calls triangles pixels\n";
 
     StatsFile() = default;
     ~StatsFile();

@@ -177,6 +177,10 @@ void DesktopWindow::frameDrawn(eng::SdlRenderer& renderer, const eng::Applicatio
     record.drawSeconds = secondsBetween(m_stepsEnd, drawn);
     // With vsync, handing the frame over is mostly waiting for the display.
     if (m_vsync) record.drawSeconds = std::max(0.0, record.drawSeconds - renderer.getLastPresentSeconds());
+    const eng::DrawCounters& counters = renderer.getFrameCounters();
+    record.drawCalls = counters.calls;
+    record.triangles = counters.triangles;
+    record.pixels = counters.pixels;
     m_stats.add(record);
     if (m_statsFileOpen) {
         m_statsFile.firstFrameAfter(LaunchClock::secondsSinceStart());

@@ -84,6 +84,8 @@ public:
     void toggleStats() { m_showStats = !m_showStats; }
     /// Written after the next frame is drawn.
     void requestScreenshot() { m_screenshotWanted = true; }
+    /// The frame drawn next is saved as a screenshot once it is shown.
+    [[nodiscard]] bool screenshotWanted() const { return m_screenshotWanted; }
 
     /// At the end of the run: the window's size and full-screen state go into
     /// the preferences (flushed), the statistics file is closed. False when

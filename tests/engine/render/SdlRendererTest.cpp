@@ -177,6 +177,90 @@ TEST_P(SdlRendererTest, ClipAndGlobalOpacityApply) {
     expectNear(at(24, 8), kClear);
 }
 
+TEST_P(SdlRendererTest, FrameCountersCountCallsTrianglesAndThePixelsCoveredInsideTheClip) {
+    // Two squares and a full-frame layer clipped to a quarter of the frame.
+    Node* root = Node::create();
+    root->addChild(square(0, 0, 8));
+    root->addChild(square(60, 60, 8));  // 4 x 4 of it inside the frame
+    ClippingNode* clip = ClippingNode::create();
+    clip->setClippingRect({0, 0, 32, 32});
+    clip->addChild(LayerColor::create({255, 0, 0, 128}, kSize, kSize));
+    root->addChild(clip);
+    renderer->setCountPixels(true);
+    drawFrame(root);
+    const DrawCounters& counters = renderer->getFrameCounters();
+    EXPECT_EQ(counters.calls, 3U);
+    EXPECT_EQ(counters.triangles, 6U);
+    EXPECT_NEAR(counters.pixels, 64.0 + 16.0 + 32.0 * 32.0, 0.01);
+
+    // A new frame starts from nothing; without pixel counting the area stays 0.
+    renderer->setCountPixels(false);
+    drawFrame(square(0, 0, 8));
+    EXPECT_EQ(renderer->getFrameCounters().calls, 1U);
+    EXPECT_EQ(renderer->getFrameCounters().pixels, 0.0);
+}
+
+TEST_P(SdlRendererTest, DrawsThatAreFullyTransparentAreNotSentAndChangeNothing) {
+    // A layer of opacity 0 and a sprite faded to nothing by the global
+    // opacity leave the frame as the square alone leaves it.
+    Node* root = Node::create();
+    root->addChild(square(8, 8, 16));
+    root->addChild(LayerColor::create({255, 255, 255, 0}, kSize, kSize));
+    drawFrame(root);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 1U);
+    const std::vector<std::uint8_t> alone = pixels;
+
+    renderer->setGlobalOpacity(0.001f);
+    drawFrame(square(0, 0, 64));
+    renderer->setGlobalOpacity(1.0f);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 0U);
+    expectNear(at(32, 32), kClear, 0);
+
+    // Partly transparent still draws.
+    Node* faded = Node::create();
+    faded->addChild(square(8, 8, 16));
+    faded->addChild(LayerColor::create({255, 255, 255, 1}, kSize, kSize));
+    drawFrame(faded);
+    EXPECT_EQ(renderer->getFrameCounters().calls, 2U);
+    EXPECT_NE(alone, pixels);
+}
+
+TEST_P(SdlRendererTest, AnOpaqueTextureStillBlendsWhereItsVerticesAreTranslucent) {
+    // The same opaque texture drawn whole, then half faded, in one frame and
+    // in the next: the faded square is always half over what lies beneath.
+    for (int frame = 0; frame < 2; ++frame) {
+        Node* root = Node::create();
+        root->addChild(square(0, 0, 16));
+        Sprite* faded = square(32, 32, 16);
+        faded->setOpacity(128);
+        root->addChild(faded);
+        root->addChild(square(0, 32, 16));
+        drawFrame(root);
+        expectNear(at(8, 56), {255, 255, 255, 255});
+        expectNear(at(40, 24), {128, 128, 148, 255}, 3);
+        expectNear(at(8, 24), {255, 255, 255, 255});
+    }
+}
+
+TEST(DrawCountersTest, TriangleAreaInsideTheClip) {
+    struct Case {
+        const char* name;
+        Point2 a, b, c;
+        double area;
+    };
+    const Rect clip{0, 0, 10, 10};
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 1}, {1, 5}, 8.0},
+        {"wholly outside", {11, 1}, {15, 1}, {11, 5}, 0.0},
+        {"cut by one edge", {-2, 0}, {2, 0}, {-2, 4}, 2.0},
+        {"covering the clip", {-100, -100}, {300, -100}, {-100, 300}, 100.0},
+        {"cut by two edges (corner)", {8, 8}, {12, 8}, {8, 12}, 4.0},
+        {"clockwise counts the same", {1, 1}, {1, 5}, {5, 1}, 8.0},
+        {"degenerate", {1, 1}, {2, 2}, {3, 3}, 0.0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(clippedTriangleArea(c.a, c.b, c.c, clip), c.area, 1e-4) << c.name;
+}
+
 TEST_P(SdlRendererTest, EmptyClipHidesEverything) {
     ClippingNode* clip = ClippingNode::create();
     clip->setClippingRect({10, 10, 0, 5});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawCounters.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -12,9 +13,10 @@ namespace eng {
 /// The SDL2 back end. It draws on SDL's OpenGL renderer, in a window or
 /// headless through SDL's offscreen video driver (EGL); where no OpenGL can be
 /// had it falls back to SDL's software renderer and says so once on standard
-/// error. Every frame is drawn into an offscreen target of the frame size, so
-/// `readPixels` works the same in both forms; a windowed renderer then shows
-/// the target in its window.
+/// error. Headless frames, and window frames on the software renderer or
+/// while the window is not the frame's size, are drawn into an offscreen
+/// target of the frame size that a window then shows; other window frames
+/// are drawn straight into the window (see `keepNextFrame`).
 ///
 /// SDL video is initialised by the renderers themselves; the host only owns
 /// the event loop. A headless renderer made while SDL video is not yet
@@ -61,6 +63,11 @@ public:
     /// The last frame drawn (or the one being drawn): width x height RGBA
     /// pixels, rows from the top. Empty if reading fails.
     [[nodiscard]] std::vector<std::uint8_t> readPixels();
+    /// Windowed: the frame drawn next stays readable after `endFrame` has
+    /// shown it. Without it, `readPixels` after `endFrame` may read a window
+    /// frame that is no longer there (a window draws straight into its
+    /// drawable where it can); headless frames always stay readable.
+    void keepNextFrame();
     /// A new frame size in pixels (the window is resized to match when it is
     /// not that size already and not full screen). Uploaded textures survive.
     void resize(int width, int height);
@@ -77,6 +84,11 @@ public:
     [[nodiscard]] double getLastPresentSeconds() const;
     /// Geometry submissions to SDL since creation.
     [[nodiscard]] std::uint64_t getGeometryCallCount() const;
+    /// The frame being drawn, or the last one once it is done: calls,
+    /// triangles and (with `setCountPixels`) the pixels covered.
+    [[nodiscard]] const DrawCounters& getFrameCounters() const;
+    /// Off by default: working out the covered pixels clips every triangle.
+    void setCountPixels(bool count);
     /// Textures currently uploaded; a texture's upload goes when it does.
     [[nodiscard]] std::size_t getUploadedTextureCount() const;
 

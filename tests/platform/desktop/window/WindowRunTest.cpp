@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -509,10 +510,27 @@ PacedRun pacedRun(const TempDirectory& dir, int pace) {
     double first = -1.0;
     double time = 0.0;
     int steps = 0;
-    while (lines >> time >> steps) {
+    std::string last;
+    while (std::getline(lines, line)) {
+        // After the frames, a comment line: how long the window took to show
+        // its first one.
+        if (line.rfind('#', 0) == 0) {
+            last = line;
+            continue;
+        }
+        EXPECT_TRUE(last.empty()) << "a frame line after the closing comment: " << line;
+        std::istringstream fields(line);
         double stepMs = 0.0;
         double drawMs = 0.0;
-        lines >> stepMs >> drawMs;
+        std::uint64_t calls = 0;
+        std::uint64_t triangles = 0;
+        double pixels = -1.0;
+        fields >> time >> steps >> stepMs >> drawMs >> calls >> triangles >> pixels;
+        EXPECT_TRUE(fields && fields.eof()) << line;
+        // The demo always draws something.
+        EXPECT_GT(calls, 0U) << line;
+        EXPECT_GT(triangles, 0U) << line;
+        EXPECT_GT(pixels, 0.0) << line;
         if (first < 0.0) first = time;
         // The first frame's step stands for the time before it.
         if (run.frames > 0) run.steps += steps;
@@ -520,10 +538,7 @@ PacedRun pacedRun(const TempDirectory& dir, int pace) {
         ++run.frames;
         run.seconds = time - first;
     }
-    // After the frames, how long the window took to show its first one.
-    lines.clear();
-    std::getline(lines, line);
-    EXPECT_EQ(line.rfind("# launch_to_first_frame_ms ", 0), 0u) << line;
+    EXPECT_EQ(last.rfind("# launch_to_first_frame_ms ", 0), 0u) << last;
     return run;
 }
 
