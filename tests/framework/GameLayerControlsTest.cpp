@@ -23,6 +23,7 @@
 #include "frontend/StoreListBase.h"
 #include "snakes/SnakeSceneSupport.h"
 #include "support/FindNode.h"
+#include "support/ModeNames.h"
 
 namespace {
 
@@ -88,13 +89,7 @@ protected:
 };
 
 using Modes = ::testing::Types<SnakesMode, CellsMode>;
-class ModeNames {
-public:
-    template <class T>
-    static std::string GetName(int) {
-        return std::is_same_v<T, SnakesMode> ? "Snakes" : "Cells";
-    }
-};
+using ModeNames = testsupport::ModeNames<SnakesMode>;
 TYPED_TEST_SUITE(GameLayerControlsTest, Modes, ModeNames);
 
 TYPED_TEST(GameLayerControlsTest, ADirectionSteersAsTheJoystickAndLettingGoKeepsTheHeading) {

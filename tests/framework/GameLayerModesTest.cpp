@@ -24,6 +24,7 @@
 #include "host/NotificationNames.h"
 #include "snakes/SnakeSceneSupport.h"
 #include "support/FindNode.h"
+#include "support/ModeNames.h"
 
 namespace {
 
@@ -102,13 +103,7 @@ protected:
 };
 
 using Modes = ::testing::Types<SnakesMode, CellsMode>;
-class ModeNames {
-public:
-    template <class T>
-    static std::string GetName(int) {
-        return std::is_same_v<T, SnakesMode> ? "Snakes" : "Cells";
-    }
-};
+using ModeNames = testsupport::ModeNames<SnakesMode>;
 TYPED_TEST_SUITE(GameLayerModesTest, Modes, ModeNames);
 
 TYPED_TEST(GameLayerModesTest, TheHomeScreenRunsALiveArenaWithEveryScreenInItsPlace) {

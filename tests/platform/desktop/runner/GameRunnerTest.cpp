@@ -16,6 +16,7 @@
 #include "platform/desktop/runner/CellsSession.h"
 #include "platform/desktop/runner/SnakesSession.h"
 #include "platform/desktop/support/ScriptSession.h"
+#include "support/ModeNames.h"
 
 namespace {
 
@@ -70,13 +71,7 @@ template <class Mode>
 class GameRunnerTest : public ::testing::Test {};
 
 using Modes = ::testing::Types<SnakesMode, CellsMode>;
-class ModeNames {
-public:
-    template <class T>
-    static std::string GetName(int) {
-        return std::is_same_v<T, SnakesMode> ? "Snakes" : "Cells";
-    }
-};
+using ModeNames = testsupport::ModeNames<SnakesMode>;
 TYPED_TEST_SUITE(GameRunnerTest, Modes, ModeNames);
 
 const eng::ValueMap kPointing{{"joypad_enabled", eng::Value(false)}};
