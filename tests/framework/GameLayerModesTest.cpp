@@ -22,6 +22,7 @@
 #include "frontend/HomeGui.h"
 #include "frontend/SettingsNode.h"
 #include "host/NotificationNames.h"
+#include "snakes/PinNode.h"
 #include "snakes/SnakeSceneSupport.h"
 #include "support/FindNode.h"
 #include "support/ModeNames.h"
@@ -41,7 +42,7 @@ struct SnakesMode {
     /// Ready to fire again, as before the first.
     static void rearm(Scene& s) { s.user()->stopHyperSpeed(); }
     static double mass(Scene& s) { return s.user()->getMass(); }
-    static int foodPellets(Scene& s) { return s.world()->countPinsOfType(1); }
+    static int foodPellets(Scene& s) { return s.world()->countPinsOfType(PinNode::kTypeFood); }
     static bool isStatic(Scene& s) { return s.world()->isStaticCamera(); }
     static void setTutorialPending(Scene& s, bool pending) {
         s.world()->setHyperspeedTutorialPending(pending);
