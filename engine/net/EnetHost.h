@@ -16,6 +16,11 @@ namespace eng::net {
 /// of its own for each peer (a connect unanswered, a peer unheard for the
 /// limits' timeout), since ENet checks its timeouts only when a resend falls
 /// due, which can be well after the time asked for.
+///
+/// A peer's byte counts are ENet's own: every datagram that came from it, and
+/// what was queued for it with ENet's command headers; the few bytes of each
+/// outgoing datagram's header and the acknowledgements are in the host's
+/// totals only.
 class EnetHost final : public NetHost {
 public:
     /// Takes `host` (made with kChannelCount channels); `listening` when it
