@@ -260,8 +260,9 @@ TEST(EnetHostTest, AClientGoneWithoutAWordTimesOutOnTheServer) {
     const auto waited = Clock::now() - left;
     EXPECT_EQ(server.first(NetEventType::Disconnected)->peer, gone);
     EXPECT_EQ(server.first(NetEventType::Disconnected)->reason, kReasonTimeout);
-    // Not before the peer had the whole timeout to answer.
-    EXPECT_GE(waited, 400ms);
+    // Counted from the client's last datagram, which came just before it went.
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 1200ms);
 }
 
 /// A port on 127.0.0.1 that nothing listens on: one a host just gave back.
