@@ -79,7 +79,7 @@ void GameLayer::setStaticMode(bool isStatic) {
 }
 
 void GameLayer::startGame() {
-    if (g_worldDriver) {
+    if (g_worldDriver && g_worldDriver->isJoined()) {
         startDrivenGame();
         return;
     }
@@ -122,6 +122,8 @@ void GameLayer::visibleAreaChanged() {
     GameLayerBase::visibleAreaChanged();
     if (!m_gameNode) return;
     m_gameNode->updatePosition();
+    // A room's world shows everything it is sent: nothing is culled there.
+    if (g_worldDriver && g_worldDriver->isJoined()) return;
     m_gameNode->updatePinsVisibility();
 }
 
@@ -176,7 +178,7 @@ void GameLayer::setUserTargetPoint(eng::Point2 target) {
 void GameLayer::stepWorld(float dt) {
     if (g_worldDriver) {
         g_worldDriver->stepWorld(*this, dt);
-        return;
+        if (g_worldDriver->isJoined()) return;
     }
     if (m_gameNode) m_gameNode->update(dt);
 }

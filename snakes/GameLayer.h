@@ -47,9 +47,9 @@ public:
     /// snakes and pellets can reach it through the layer from the start.
     void setGameNode(GameNode* world) { m_gameNode = world; }
 
-    /// While set (joined to a room), every snake layer's world runs none of
-    /// its own rules: the driver steps it and starts the user's games. Not
-    /// owned; null gives the world back its rules.
+    /// While set and joined to a room, every snake layer's world runs none
+    /// of its own rules: the driver steps it and starts the user's games.
+    /// Not owned.
     static void setWorldDriver(SnakesWorldDriver* driver);
     [[nodiscard]] static SnakesWorldDriver* getWorldDriver();
 

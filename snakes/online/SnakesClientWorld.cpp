@@ -256,10 +256,7 @@ void SnakesClientWorld::step(const online::InputFrame& ownInput) {
     for (auto& [id, snake] : m_snakes) {
         if (isOwn(id)) {
             // The user's snake is the world's own from the start of a game.
-            if (snake.puppet) {
-                removeSnake(id, snake);
-                snake.keyframes.clear();
-            }
+            if (snake.puppet) removeSnake(id, snake);
             continue;
         }
         moveSnakeTo(id, snake, m_drawn);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/Value.h"
-
 class GameLayer;
 
 /// What moves the snake world instead of its own rules while the game is
@@ -9,10 +7,12 @@ class GameLayer;
 class SnakesWorldDriver {
 public:
     virtual ~SnakesWorldDriver() = default;
-    /// The layer's frame step; the world's own step does not run.
+    /// Whether the world is the driver's now; once it is not (the link is
+    /// gone) the world runs its own rules again.
+    [[nodiscard]] virtual bool isJoined() const = 0;
+    /// Every frame step of the layer; the world's own step runs after it
+    /// unless the driver holds the world.
     virtual void stepWorld(GameLayer& layer, float dt) = 0;
-    /// The home screen's Play or the game-over panel's "Play again".
+    /// The home screen's Play or the game-over panel's "Play again", while joined.
     virtual void startGame(GameLayer& layer) = 0;
-    /// What the state dump shows of the link (`game.online`).
-    [[nodiscard]] virtual eng::Value describe() const = 0;
 };
