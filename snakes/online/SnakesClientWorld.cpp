@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kStepsPerSecond = 60;
+/// How long a snapshot's word on the room's step counts: half a second.
+constexpr std::int64_t kArrivalMemoryFrames = 30;
+constexpr std::size_t kMaxArrivals = 64;
 /// Below this mass a boost stops, as in the world.
 constexpr double kBoostMass = 15.0;
 
@@ -106,7 +109,9 @@ std::size_t SnakesClientWorld::countDiamonds() const {
 
 void SnakesClientWorld::receive(const online::SnakesClientState& state) {
     if (m_haveState && state.sequence != 0 && state.sequence < m_state.sequence) return;
-    if (!m_haveState || state.step > m_state.step) m_framesSinceNewest = -1;
+    // Counted from the frame that draws it.
+    m_arrivals.push_back({m_frame + 1, static_cast<std::int64_t>(state.step)});
+    if (m_arrivals.size() > kMaxArrivals) m_arrivals.pop_front();
     m_state = state;
     m_haveState = true;
     for (auto it = m_snakes.begin(); it != m_snakes.end();) {
@@ -225,11 +230,18 @@ void SnakesClientWorld::removeSnake(std::uint32_t id, Snake& snake) {
 // ---- the frame --------------------------------------------------------------------
 
 std::int64_t SnakesClientWorld::advanceClock() {
-    // The room's step now is about the newest snapshot's and the frames since
-    // it came; the drawing keeps the delay behind that.
+    // The room's step now, as the snapshots of the last moments tell it: each
+    // says its step, and a step a frame since it came. The one that came
+    // soonest counts, so that a late one pulls nothing back; once they are
+    // old they count no more, so that a room that stood is believed.
     const auto newest = static_cast<std::int64_t>(m_state.step);
-    ++m_framesSinceNewest;
-    const std::int64_t target = newest + m_framesSinceNewest - m_settings.delaySteps;
+    ++m_frame;
+    while (!m_arrivals.empty() && m_frame - m_arrivals.front().frame > kArrivalMemoryFrames)
+        m_arrivals.pop_front();
+    std::int64_t roomNow = newest;
+    for (const Arrival& arrival : m_arrivals)
+        roomNow = std::max(roomNow, arrival.step + (m_frame - arrival.frame));
+    const std::int64_t target = roomNow - m_settings.delaySteps;
     std::int64_t steps = 1;
     if (m_drawn < target - static_cast<std::int64_t>(m_settings.jumpSteps)) {
         steps = target - m_drawn;

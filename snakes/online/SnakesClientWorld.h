@@ -146,8 +146,13 @@ private:
     std::int64_t m_drawn = 0;
     bool m_dry = false;
     bool m_slowFrame = false;
-    /// Frames stepped since the newest snapshot came (-1 until the first after it).
-    std::int64_t m_framesSinceNewest = 0;
+    /// Frames stepped, and when the recent snapshots came with which step.
+    std::int64_t m_frame = 0;
+    struct Arrival {
+        std::int64_t frame = 0;
+        std::int64_t step = 0;
+    };
+    std::deque<Arrival> m_arrivals;
     std::map<std::uint32_t, Snake> m_snakes;
     std::map<std::uint32_t, Pellet> m_pellets;
     OwnHeadPredictor m_predictor;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/DiamondSystem.h"
@@ -272,6 +273,48 @@ TEST_F(SnakesClientWorldTest, WhenSnapshotsStopTheDrawingHoldsTheLastMotionBrief
     EXPECT_EQ(world.stats().underruns, 1u);
     for (int frame = 0; frame < 20; ++frame) world.step(noInput);
     EXPECT_EQ(world.stats().underruns, 2u);
+}
+
+TEST_F(SnakesClientWorldTest, SnapshotsThatComeLateOrInBurstsAreDrawnOneStepAFrame) {
+    struct Case {
+        const char* what;
+        std::vector<int> delays;  // frames each snapshot is late, in turn
+        bool underruns;
+    };
+    for (const Case& c :
+         {Case{"on time", {0}, false}, Case{"late by up to 4 frames", {0, 3, 1, 4, 2, 0, 4}, false},
+          Case{"two at once", {2, 0, 2, 0}, false},
+          Case{
+              "held up longer than the delay", {0, 0, 0, 0, 16, 14, 12, 10, 8, 6, 4, 2, 0, 0, 0, 0}, true}}) {
+        SCOPED_TRACE(c.what);
+        World server;
+        World drawn;
+        RoomSnake snake(server, 6, 300.0, {1000.0f, 1000.0f});
+        SnakesClientWorld world(*drawn.layer, {});
+        std::map<int, std::vector<online::SnakesClientState>> due;  // by the frame they come
+        std::size_t sent = 0;
+        std::int64_t last = 0;
+        int smooth = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            snake.advance({1.0f, 0.0f});
+            if (snake.step % 2 == 0) {
+                const int delay = c.delays[sent % c.delays.size()];
+                due[frame + delay].push_back(
+                    stateOf(static_cast<std::uint32_t>(++sent), snake.step, {snake.known(sent == 1)}));
+            }
+            for (const online::SnakesClientState& state : due[frame]) world.receive(state);
+            world.step(noInput);
+            if (frame > 60 && world.isDrawing()) smooth += world.drawnStep() == last + 1 ? 1 : 0;
+            last = world.drawnStep();
+        }
+        if (c.underruns) {
+            EXPECT_GT(world.stats().underruns, 0u);
+            continue;
+        }
+        EXPECT_EQ(world.stats().underruns, 0u);
+        // Every frame after the first second draws the next step: no stall, no skip.
+        EXPECT_EQ(smooth, 300 - 61);
+    }
 }
 
 TEST_F(SnakesClientWorldTest, TheUsersSnakeAnswersItsInputInTheFrameItIsGiven) {
