@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "catalogue/GameData.h"
 #include "engine/audio/AudioEngine.h"
@@ -46,19 +47,22 @@ std::string nickname() {
     return typed.empty() ? std::string(HomeGui::kDefaultNickname) : typed;
 }
 
-/// The colour as the catalogue names it among the active skin's choices;
-/// empty for a random colour (the room draws one) or one the list lacks.
+/// The colour as the catalogue names it among the active skin's choices,
+/// else as "#rrggbb"; empty for a random colour (the room draws one).
 std::string colorKey() {
     GameData* data = GameData::getInstance();
     if (data->isActiveSkinRandomColor(true)) return {};
     const Json::Value skin = data->getActiveSkinData(true);
     const eng::RGB8 color = data->getActiveSkinColor(true);
     const Json::Value& colors = skin.isObject() ? skin["colors"] : Json::Value::null;
-    if (!colors.isArray()) return {};
-    for (const Json::Value& entry : colors) {
-        if (SnakeSkin::color(entry) == color && entry["name"].isString()) return entry["name"].asString();
+    if (colors.isArray()) {
+        for (const Json::Value& entry : colors) {
+            if (SnakeSkin::color(entry) == color && entry["name"].isString()) return entry["name"].asString();
+        }
     }
-    return {};
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color.r, color.g, color.b);
+    return hex;
 }
 
 DeathCause::Kind causeKind(std::uint8_t cause) {

@@ -143,11 +143,17 @@ void SnakesClientWorld::receive(const online::SnakesClientState& state) {
 void SnakesClientWorld::takeSnake(const online::KnownSnake& known, Snake& snake) {
     // The path is kept contiguous: a gap (loss broke it) starts it afresh,
     // and the next keyframe places the body again.
+    // Steps it holds already take the snapshot's word (a path that started
+    // again replaces them).
     if (!known.path.empty()) {
         const std::uint32_t last = snake.path.empty() ? 0 : snake.path.back().step;
         if (!snake.path.empty() && known.path.front().step > last + 1) snake.path.clear();
         for (const online::PathPoint& point : known.path) {
-            if (snake.path.empty() || point.step > snake.path.back().step) snake.path.push_back(point);
+            if (snake.path.empty() || point.step > snake.path.back().step) {
+                snake.path.push_back(point);
+            } else if (point.step >= snake.path.front().step) {
+                snake.path[point.step - snake.path.front().step].position = point.position;
+            }
         }
     }
     const Shape shape{m_state.step, known.mass, known.segmentCount, known.boosting};

@@ -81,16 +81,34 @@ struct Joined {
 };
 
 TEST(SnakesClientSessionTest, TheHelloCarriesTheNicknameSkinColourAndView) {
-    SnakeScene s;
-    eng::UserDefault::getInstance()->setStringForKey(HomeGui::kNicknameKey, "Ada");
-    GameSaveData::getInstance()->setActiveSkin("skin002", true);
-    SnakesClientSession session({"localhost", {}});
-    const online::Hello hello = session.makeHello({284.4f, 505.6f});
-    EXPECT_EQ(hello.mode, "snakes");
-    EXPECT_EQ(hello.nickname, "Ada");
-    EXPECT_EQ(hello.skinKey, "skin002");
-    EXPECT_FLOAT_EQ(hello.viewWidth, 284.4f);
-    EXPECT_FLOAT_EQ(hello.viewHeight, 505.6f);
+    struct Case {
+        const char* what;
+        bool random;
+        eng::RGB8 color;
+        const char* key;
+    };
+    // skin001's first colour choice is "Red", [235, 64, 52].
+    for (const Case& c : {Case{"a colour of the skin's list, by its name", false, {235, 64, 52}, "Red"},
+                          Case{"another colour, as hex", false, {10, 11, 200}, "#0a0bc8"},
+                          Case{"a random colour: the room draws one", true, {235, 64, 52}, ""}}) {
+        SCOPED_TRACE(c.what);
+        SnakeScene s;
+        eng::UserDefault::getInstance()->setStringForKey(HomeGui::kNicknameKey, "Ada");
+        GameSaveData::getInstance()->setActiveSkin("skin001", true);
+        if (c.random) {
+            GameSaveData::getInstance()->setActiveSkinRandomColor(true, true);
+        } else {
+            GameSaveData::getInstance()->setActiveSkinColor(c.color, true);
+        }
+        SnakesClientSession session({"localhost", {}});
+        const online::Hello hello = session.makeHello({284.4f, 505.6f});
+        EXPECT_EQ(hello.mode, "snakes");
+        EXPECT_EQ(hello.nickname, "Ada");
+        EXPECT_EQ(hello.skinKey, "skin001");
+        EXPECT_EQ(hello.colorKey, c.key);
+        EXPECT_FLOAT_EQ(hello.viewWidth, 284.4f);
+        EXPECT_FLOAT_EQ(hello.viewHeight, 505.6f);
+    }
 }
 
 TEST(SnakesClientSessionTest, WhileJoinedTheWorldRunsNoRulesOfItsOwn) {

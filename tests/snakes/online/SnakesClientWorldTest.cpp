@@ -195,6 +195,31 @@ TEST_F(SnakesClientWorldTest, ABodyOffItsKeyframeByMoreThanAUnitIsPlacedAnewAndC
     EXPECT_NEAR(world.stats().lastKeyframeError, 4.0f, 0.01f);
 }
 
+TEST_F(SnakesClientWorldTest, APathThatStartsAgainReplacesTheStepsItShares) {
+    RoomSnake snake(room, 8, 300.0, {1500.0f, 1500.0f});
+    SnakesClientWorld world(*client.layer, {});
+    world.receive(stateOf(1, snake.step, {snake.known(true)}));
+    for (int frame = 0; frame < 20; ++frame) {
+        snake.advance({1.0f, 0.0f});
+        world.receive(stateOf(2 + snake.step, snake.step, {snake.known(false)}));
+        world.step(noInput);
+    }
+    ASSERT_EQ(world.drawnStep(), 13);
+    // The room's path of steps 12 to 20 starts again 400 units up, with its body.
+    online::KnownSnake restarted = snake.known(true);
+    restarted.path.clear();
+    for (std::uint32_t s = 12; s <= 20; ++s)
+        restarted.path.push_back({s, snake.path[s].position + eng::Point2{0.0f, 400.0f}});
+    for (eng::Point2& p : restarted.keyframe) p.y += 400.0f;
+    world.receive(stateOf(100, 20, {restarted}));
+    world.step(noInput);
+    ASSERT_EQ(world.drawnStep(), 14);
+    EXPECT_EQ(world.findPuppet(8)->getHead()->getPosition(), restarted.path[2].position);
+    for (int frame = 0; frame < 6; ++frame) world.step(noInput);
+    ASSERT_EQ(world.drawnStep(), 20);
+    EXPECT_EQ(drawnBody(*world.findPuppet(8)), restarted.keyframe);
+}
+
 TEST_F(SnakesClientWorldTest, ASnakeThatLeavesTheStateLeavesTheWorld) {
     RoomSnake a(room, 1, 200.0, {1000.0f, 1000.0f});
     RoomSnake b(room, 2, 200.0, {1000.0f, 2000.0f});
