@@ -20,6 +20,8 @@ constexpr const char* kConnectionLost = "Connection lost";
 constexpr double kRateWindowSeconds = 1.0;
 /// Packets a step takes in at most, so a flood cannot hold a frame.
 constexpr int kMaxEventsPerStep = 256;
+/// Messages kept for the room while the connection is made (a Play, a View).
+constexpr std::size_t kMaxWaiting = 16;
 
 std::string fixed(double value, int decimals) {
     char text[32];
@@ -88,6 +90,10 @@ void JoinClient::handle(const eng::net::NetEvent& event) {
             online::Hello hello = m_session->makeHello(eng::Director::getInstance()->getVisibleSize());
             hello.programVersion = m_programVersion;
             send(true, online::MessageCodec::encode(online::ClientMessage{std::move(hello)}));
+            // What the user did while the connection was made (Play) follows the handshake.
+            for (const online::ClientMessage& message : m_waiting)
+                send(true, online::MessageCodec::encode(message));
+            m_waiting.clear();
             return;
         }
         case eng::net::NetEventType::Disconnected: {
@@ -153,7 +159,11 @@ void JoinClient::send(bool reliable, const std::vector<std::uint8_t>& packet) {
 void JoinClient::afterStep(double seconds) {
     for (online::ClientMessage& message : m_session->takeOutgoing()) {
         const bool reliable = !std::holds_alternative<online::Input>(message);
-        if (m_connected) send(reliable, online::MessageCodec::encode(message));
+        if (m_connected) {
+            send(reliable, online::MessageCodec::encode(message));
+        } else if (reliable && m_host && m_peer && m_waiting.size() < kMaxWaiting) {
+            m_waiting.push_back(std::move(message));
+        }
     }
     if (m_host) m_host->flush();
 

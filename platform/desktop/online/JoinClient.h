@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/net/NetHost.h"
+#include "framework/online/MessageCodec.h"
 
 class SnakesClientSession;
 namespace online {
@@ -87,6 +89,8 @@ private:
     };
     std::deque<Sample> m_samples;
     int m_snapshotsThisStep = 0;
+    /// The game's messages for the room from before the connection was made.
+    std::vector<online::ClientMessage> m_waiting;
 };
 
 }  // namespace desktop
