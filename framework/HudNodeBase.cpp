@@ -832,7 +832,9 @@ void HudNodeBase::placeGenreElements() {
     }
 }
 
-void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
+void HudNodeBase::showStandings(const std::vector<Standing>& standings) { showStandings(standings, 0); }
+
+void HudNodeBase::showStandings(const std::vector<Standing>& standings, int ownRank) {
     m_standings = standings;
     m_rowsShown.clear();
     const Standing* user = nullptr;
@@ -840,7 +842,7 @@ void HudNodeBase::showStandings(const std::vector<Standing>& standings) {
     for (std::size_t i = 0; i < standings.size(); ++i) {
         if (standings[i].self) {
             user = &standings[i];
-            userRank = static_cast<int>(i) + 1;
+            userRank = ownRank > 0 ? ownRank : static_cast<int>(i) + 1;
         }
     }
     for (int i = 0; i < kLeaderboardRows; ++i) {

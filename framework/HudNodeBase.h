@@ -115,6 +115,10 @@ public:
     /// scores, the user's own place below them when it is further down, the
     /// minimap's marks and, while spectating, whom the camera follows.
     void showStandings(const std::vector<Standing>& standings);
+    /// The same for standings that are only the top of a longer list (a
+    /// room's leaderboard): the user's own standing, when among them, is at
+    /// place `ownRank` (1-based) whatever its index.
+    void showStandings(const std::vector<Standing>& standings, int ownRank);
     /// Which of the last standings the camera follows off a game: the
     /// heaviest, or while spectating the player picked with `spectateNext`
     /// as long as it is among the ten heaviest.

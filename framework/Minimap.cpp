@@ -78,6 +78,7 @@ void Minimap::setMarks(const std::vector<Standing>& standings, const void* follo
     std::size_t next = 0;
     bool userShown = false;
     for (const Standing& standing : standings) {
+        if (!standing.located) continue;
         const bool ringed = followed ? standing.player == followed : standing.self;
         if (ringed) {
             m_userMark->setFill(standing.self ? kUserFill : opaque(standing.color, 255));

@@ -19,6 +19,9 @@ struct Standing {
     /// World units.
     eng::Point2 position;
     eng::RGB8 color;
+    /// Whether `position` is known: a room tells the places of the players
+    /// near the user only, and the minimap marks no others.
+    bool located = true;
 };
 
 /// A row the leaderboard shows now; `rank` counts from 1.

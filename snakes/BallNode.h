@@ -53,6 +53,19 @@ public:
     /// Moves the segment; body segments also keep the world's spatial index
     /// current.
     virtual void placeAt(eng::Point2 position) { setPosition(position); }
+    /// A step to `position` decided outside the world's rules (a room's
+    /// snapshots): the segment behind follows it as it follows a steered one.
+    void stepTo(eng::Point2 position) {
+        m_previousPosition = getPosition();
+        placeAt(position);
+        updateSprite();
+    }
+    /// Puts the segment at `position` with no step behind it, sprite included.
+    void seatAt(eng::Point2 position) {
+        placeAt(position);
+        m_previousPosition = position;
+        syncSprite();
+    }
     /// The snake is going away while this segment may still be listed
     /// elsewhere: it stops belonging to it.
     void forgetPlayer() { m_snake = nullptr; }

@@ -11,6 +11,15 @@
 #include "snakes/HudNode.h"
 #include "snakes/LocalPlayerNode.h"
 #include "snakes/SnakesStateReport.h"
+#include "snakes/online/SnakesWorldDriver.h"
+
+namespace {
+SnakesWorldDriver* g_worldDriver = nullptr;  // not owned
+}  // namespace
+
+void GameLayer::setWorldDriver(SnakesWorldDriver* driver) { g_worldDriver = driver; }
+
+SnakesWorldDriver* GameLayer::getWorldDriver() { return g_worldDriver; }
 
 eng::Scene* GameLayer::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -70,6 +79,10 @@ void GameLayer::setStaticMode(bool isStatic) {
 }
 
 void GameLayer::startGame() {
+    if (g_worldDriver && g_worldDriver->isJoined()) {
+        startDrivenGame();
+        return;
+    }
     beginNewGame();
 
     LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
@@ -90,10 +103,27 @@ void GameLayer::startGame() {
     showDisplayForNewGame();
 }
 
+void GameLayer::startDrivenGame() {
+    // The room places the user's snake: it shows once the room's snapshots do.
+    beginNewGame();
+    LocalPlayerNode* user = m_gameNode ? m_gameNode->getLocalPlayer() : nullptr;
+    if (user && m_home) user->setName(m_home->getNickname());
+    setState(kStatePlaying);
+    if (user) {
+        user->setDiamondsThisGame(0);
+        user->reset();
+        user->hide();
+    }
+    g_worldDriver->startGame(*this);
+    showDisplayForNewGame();
+}
+
 void GameLayer::visibleAreaChanged() {
     GameLayerBase::visibleAreaChanged();
     if (!m_gameNode) return;
     m_gameNode->updatePosition();
+    // A room's world shows everything it is sent: nothing is culled there.
+    if (g_worldDriver && g_worldDriver->isJoined()) return;
     m_gameNode->updatePinsVisibility();
 }
 
@@ -146,6 +176,10 @@ void GameLayer::setUserTargetPoint(eng::Point2 target) {
 }
 
 void GameLayer::stepWorld(float dt) {
+    if (g_worldDriver) {
+        g_worldDriver->stepWorld(*this, dt);
+        if (g_worldDriver->isJoined()) return;
+    }
     if (m_gameNode) m_gameNode->update(dt);
 }
 

@@ -8,6 +8,7 @@ class Scene;
 }  // namespace eng
 
 class GameNode;
+class SnakesWorldDriver;
 
 /// The root of the snake scene: builds the world, the display, the settings
 /// and game-over panels, keeps a live arena running behind the home screen,
@@ -46,6 +47,12 @@ public:
     /// snakes and pellets can reach it through the layer from the start.
     void setGameNode(GameNode* world) { m_gameNode = world; }
 
+    /// While set and joined to a room, every snake layer's world runs none
+    /// of its own rules: the driver steps it and starts the user's games.
+    /// Not owned.
+    static void setWorldDriver(SnakesWorldDriver* driver);
+    [[nodiscard]] static SnakesWorldDriver* getWorldDriver();
+
     bool init();
 
     GameLayer();
@@ -67,5 +74,8 @@ protected:
     void userTouchLifted(bool wasJoypadTouch) override;
 
 private:
+    /// The shell's half of a game's start, the driver placing the snake.
+    void startDrivenGame();
+
     GameNode* m_gameNode = nullptr;  // not retained: a child of this layer
 };

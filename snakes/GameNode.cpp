@@ -210,6 +210,14 @@ void GameNode::updatePlayerToObserve(PlayerNode* player) {
 
 // ---- computer snakes --------------------------------------------------------------
 
+void GameNode::addDrivenSnake(EnemyPlayerNode* snake) {
+    if (snake) m_enemies.pushBack(snake);
+}
+
+void GameNode::removeDrivenSnake(EnemyPlayerNode* snake) {
+    if (snake) enemyLeaves(snake);
+}
+
 void GameNode::spawnEnemy(int extraMass) {
     EnemyPlayerNode* enemy = EnemyPlayerNode::createWithNodeGameLayerGraphicsContainer(
         m_snakesNode.get(), m_layer, m_snakeBatch.get());

@@ -42,6 +42,9 @@ public:
     void updateScale() override;
     void updatePlayerToObserve();
     void updatePlayerToObserve(PlayerNode* player);
+    /// The camera follows `player` from its next move, nothing else changed
+    /// (no culling: a driven world shows what it is sent).
+    void setObservedPlayer(PlayerNode* player) { m_observedPlayer = player; }
 
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
@@ -51,6 +54,11 @@ public:
     /// themselves; the world keeps track of them so that its end ends theirs.
     void pinFlightStarted(PinNode* pin);
     void pinFlightEnded(PinNode* pin);
+    /// Snakes moved by something else than the world's rules (a room's
+    /// snapshots) join and leave the list of computer snakes, so that they
+    /// are drawn, named and reported as those are.
+    void addDrivenSnake(EnemyPlayerNode* snake);
+    void removeDrivenSnake(EnemyPlayerNode* snake);
 
     // Collisions and neighbourhoods.
     void checkCollisions() override;

@@ -10,6 +10,7 @@
 #include "snakes/GameNode.h"
 #include "snakes/HeadBallNode.h"
 #include "snakes/LocalPlayerNode.h"
+#include "snakes/online/SnakesWorldDriver.h"
 
 HudNode* HudNode::createWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     return eng::createAutoreleased<HudNode>(parent, layer);
@@ -32,6 +33,8 @@ bool HudNode::compareScores(const void* a, const void* b) {
 }
 
 void HudNode::updateLeaderboard() {
+    // A room's leaderboard comes from the room.
+    if (GameLayer::getWorldDriver() && GameLayer::getWorldDriver()->isJoined()) return;
     m_sortedPlayers.clear();
     GameLayer* layer = snakeLayer();
     GameNode* world = layer ? layer->getGameNode() : nullptr;
@@ -99,5 +102,7 @@ void HudNode::resetScore() {
 void HudNode::startSpectateMode() {
     HudNodeBase::startSpectateMode();
     GameLayer* layer = snakeLayer();
+    // A room's camera follows whom the room sends.
+    if (GameLayer::getWorldDriver() && GameLayer::getWorldDriver()->isJoined()) return;
     if (layer && layer->getGameNode()) layer->getGameNode()->updatePlayerToObserve();
 }

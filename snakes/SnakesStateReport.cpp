@@ -13,6 +13,11 @@
 
 namespace {
 
+std::function<eng::Value()>& onlineReporter() {
+    static std::function<eng::Value()> reporter;
+    return reporter;
+}
+
 eng::Point2 headOf(const PlayerNode& snake) {
     return snake.getHead() ? snake.getHead()->getPosition() : snake.getPosition();
 }
@@ -52,6 +57,10 @@ eng::Value describeEnemy(const EnemyPlayerNode& enemy) {
 
 }  // namespace
 
+void SnakesStateReport::setOnlineReporter(std::function<eng::Value()> reporter) {
+    onlineReporter() = std::move(reporter);
+}
+
 eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     eng::ValueMap game = ShellStateReport::describe(layer, layer.getGameOverNode());
     game["mode"] = "snakes";
@@ -72,5 +81,6 @@ eng::Value SnakesStateReport::describe(const GameLayer& layer) {
     game["pellets"] = std::move(pellets);
 
     ShellStateReport::describeWorld(game, *world, world->getDiamondSystem());
+    if (onlineReporter()) game["online"] = onlineReporter()();
     return eng::Value(std::move(game));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Value.h"
 
 class GameLayer;
@@ -10,4 +12,7 @@ class GameLayer;
 class SnakesStateReport {
 public:
     [[nodiscard]] static eng::Value describe(const GameLayer& layer);
+    /// While set, the dump's `game.online`: the game is or was joined to a
+    /// server. Empty: none.
+    static void setOnlineReporter(std::function<eng::Value()> reporter);
 };

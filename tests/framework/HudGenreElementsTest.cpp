@@ -277,4 +277,20 @@ TEST_F(HudGenreElementsTest, TheLeaderboardReadsInEveryWorldOverAWhiteWorld) {
     }
 }
 
+TEST_F(HudGenreElementsTest, TheTopOfALongerListPlacesTheUserByItsOwnRankAndMarksOnlyKnownPlaces) {
+    StandInHud* hud = layer->addHud(world.get());
+    // A room's ten, then the user at place 17; only three of the ten are near
+    // enough to be placed.
+    std::vector<Standing> list = standings(11, 11);
+    for (std::size_t i = 3; i < 10; ++i) list[i].located = false;
+    hud->showStandings(list, 17);
+    const std::vector<LeaderboardRow>& rows = hud->getLeaderboardRowsShown();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows.back().rank, 17);
+    EXPECT_TRUE(rows.back().self);
+    EXPECT_TRUE(hud->getOwnRankRow()->isVisible());
+    EXPECT_EQ(hud->getMinimap()->countShownMarks(), 3);
+    EXPECT_TRUE(hud->getMinimap()->getUserMark()->isVisible());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/desktop/runner/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -41,6 +43,7 @@
 #include "platform/desktop/input/InputTranscriber.h"
 #include "platform/desktop/input/MouseModeSetting.h"
 #include "platform/desktop/input/WindowInput.h"
+#include "platform/desktop/online/JoinClient.h"
 #include "platform/desktop/overlay/PauseOverlay.h"
 #include "platform/desktop/replay/ReplayHeader.h"
 #include "platform/desktop/replay/ReplayRecorder.h"
@@ -249,7 +252,8 @@ bool Runner::setUp() {
             this, !m_options.replayFile.empty());
     }
     // Before the launch, which reads the save file the recording keeps a copy of.
-    if (!headless && m_options.replayFile.empty() && !m_options.demo) {
+    // A room's game is the room's: there is nothing to replay it from.
+    if (!headless && m_options.replayFile.empty() && !m_options.demo && m_options.join.empty()) {
         const double start = eng::Clock::now();
         const ReplayHeader header{.seed = seed,
                                   .width = m_width,
@@ -281,10 +285,25 @@ bool Runner::setUp() {
     m_settings = std::make_unique<DesktopSettings>(mouse == MouseMode::Touch, std::move(hooks));
     eng::HostSettings::setCurrent(m_settings.get());
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
+    if (!m_options.join.empty()) {
+        m_join = std::make_unique<JoinClient>(m_options.join, ARENA_VERSION);
+        std::string error;
+        // A server that cannot be reached is the game's to say on its home screen.
+        if (!m_join->start(error)) std::fprintf(stderr, "arena: --join: %s\n", error.c_str());
+        if (m_window) {
+            m_window->setLinkReporter([this] {
+                return DesktopWindow::LinkReport{m_join->figuresText(), m_join->statsLine()};
+            });
+        }
+    }
     return true;
 }
 
 void Runner::tearDown() {
+    // The room hears the user leave while the game is still whole.
+    if (m_window) m_window->setLinkReporter({});
+    if (m_join) m_join->close();
+    m_join.reset();
     // A text field still editing is told while it exists. Then the scenes go:
     // their nodes may still talk to the application, the bridge or the audio
     // engine while they are cleaned up.
@@ -330,17 +349,27 @@ void Runner::step(float dt) {
     }
     // The host's clocks (answers, the video) stand still with the game.
     if (m_answers && !(m_pause && m_pause->any())) m_answers->advanceFrame();
+    if (m_stepHook) m_stepHook(m_frame);
+    if (m_join) m_join->beforeStep();
     eng::Director::getInstance()->mainLoop(dt);
+    if (m_join) m_join->afterStep(static_cast<double>(dt));
     ++m_frame;
     // A run whose record of the host's messages is lost stops there.
     if (m_hostLog && m_hostLog->writeFailed()) m_quit = true;
 }
 
 bool Runner::runHeadless(std::uint64_t frames) {
+    // A joined run keeps the room's pace: its steps are the virtual clock's,
+    // but the server's steps and the link's timeouts are the wall clock's.
+    const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t f = 0;; ++f) {
         if (!deliverCommands(f)) return false;
         if (f == frames || m_quit) return true;
+        if (m_join) {
+            std::this_thread::sleep_until(started + std::chrono::microseconds(f * 1000000 / 60));
+        }
         step(kHeadlessDt);
+        if (m_join && m_headlessStats && f % 60 == 59) m_headlessStats->writeLink(m_join->statsLine());
         if (m_headlessStats) m_headlessStats->firstFrameAfter(LaunchClock::secondsSinceStart());
         eng::Clock::setVirtualSteps(m_frame);
         if (!writeShotsAfter(f)) return false;

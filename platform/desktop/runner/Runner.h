@@ -29,6 +29,7 @@ class DesktopHostServices;
 class DesktopWindow;
 class HostAnswers;
 class HostLog;
+class JoinClient;
 class PauseOverlay;
 class PauseReasons;
 class DesktopSettings;
@@ -73,6 +74,9 @@ public:
     /// Called once a shot's frame is drawn, before it is written (the drawing
     /// benchmark draws the game's frame again from there).
     void setShotDrawnHook(std::function<void(eng::SdlRenderer&)> hook) { m_shotDrawnHook = std::move(hook); }
+    /// Called before every game step with the number of the frame it steps
+    /// (tests feed a game joined to a room of their own from there).
+    void setStepHook(std::function<void(std::uint64_t)> hook) { m_stepHook = std::move(hook); }
 
     // InputSink
     void touch(eng::TouchPhase phase, int id, eng::Point2 pixel) override;
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<StatsFile> m_headlessStats;
     std::function<void()> m_windowFrameHook;
     std::function<void(eng::SdlRenderer&)> m_shotDrawnHook;
+    std::function<void(std::uint64_t)> m_stepHook;
     double m_clockStart = 0.0;
     /// Where the window's input goes: turned into script commands (or, in a
     /// replay, dropped), so that a window session can be replayed.
@@ -148,6 +153,8 @@ private:
     /// Window sessions other than replays and the demo.
     std::unique_ptr<ReplayRecorder> m_recorder;
     std::unique_ptr<eng::Application> m_application;
+    /// --join: the game's link to its room.
+    std::unique_ptr<JoinClient> m_join;
     std::unique_ptr<PauseReasons> m_pause;
     std::unique_ptr<PauseOverlay> m_pauseOverlay;
     std::unique_ptr<DesktopSettings> m_settings;

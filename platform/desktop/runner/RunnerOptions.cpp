@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "framework/online/Protocol.h"
 #include "platform/desktop/input/MouseModeSetting.h"
 
 namespace desktop {
@@ -39,6 +40,20 @@ std::optional<std::pair<int, int>> parseFrameSize(const std::string& text) {
     return std::pair{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
+std::optional<std::pair<std::string, std::uint16_t>> parseJoinAddress(const std::string& text,
+                                                                      std::uint16_t defaultPort) {
+    const std::size_t colon = text.rfind(':');
+    std::string host = colon == std::string::npos ? text : text.substr(0, colon);
+    std::uint16_t port = defaultPort;
+    if (colon != std::string::npos) {
+        const auto parsed = parseUnsigned(text.substr(colon + 1), 65535);
+        if (!parsed || *parsed == 0) return std::nullopt;
+        port = static_cast<std::uint16_t>(*parsed);
+    }
+    if (host.empty() || host.find_first_of(" \t:/") != std::string::npos) return std::nullopt;
+    return std::pair{std::move(host), port};
+}
+
 OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
     RunnerOptions options;
     auto fail = [](std::string message) { return OptionsParse{std::nullopt, std::move(message)}; };
@@ -69,7 +84,7 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
                                 option == "--data-dir" || option == "--script" || option == "--shot" ||
                                 option == "--state-out" || option == "--host-log" || option == "--mode" ||
                                 option == "--pace" || option == "--stats-out" || option == "--mouse" ||
-                                option == "--replay";
+                                option == "--replay" || option == "--join";
         if (!takesValue) return fail("unknown option " + quoted(option) + " (see --help)");
         if (i + 1 >= args.size()) return fail(option + " needs a value");
         const std::string& value = args[++i];
@@ -124,6 +139,12 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
             options.statsOut = value;
         } else if (option == "--replay") {
             options.replayFile = value;
+        } else if (option == "--join") {
+            if (!parseJoinAddress(value, online::kDefaultPort)) {
+                return fail("--join: " + quoted(value) +
+                            " is not HOST or HOST:PORT with a port from 1 to 65535");
+            }
+            options.join = value;
         } else if (option == "--mode") {
             if (value != "snakes" && value != "cells") {
                 return fail("--mode: " + quoted(value) + " is not snakes or cells");
@@ -140,6 +161,13 @@ OptionsParse parseRunnerOptions(const std::vector<std::string>& args) {
     if (!options.help && options.headless) {
         const char* windowOnly = options.pace ? "--pace" : options.showFrameStats ? "--fps" : nullptr;
         if (windowOnly) return fail(std::string(windowOnly) + " is for window runs, not with --headless");
+    }
+    if (!options.help && !options.join.empty()) {
+        if (!options.replayFile.empty())
+            return fail("--join cannot go with --replay: a room is not recorded");
+        if (options.demo) return fail("--join cannot go with --demo");
+        if (options.mode != "snakes")
+            return fail("--join: the rooms served are snakes rooms (--mode snakes)");
     }
     if (!options.help && !options.replayFile.empty() && !replayConflict.empty()) {
         return fail(replayConflict + " cannot go with --replay: a replay starts as its recording did");
@@ -183,6 +211,9 @@ std::string runnerHelpText() {
            "  --replay FILE         play a recording back (window, or headless with --headless); it\n"
            "                        gives seed, size, mode and frames (--frames may end it sooner or\n"
            "                        later) and runs on a copy of its starting data\n"
+           "  --join HOST[:PORT]    play in a room of the server at HOST (port 47624 unless given), in a\n"
+           "                        window or headless; snakes only. Headless joined runs step at the\n"
+           "                        wall clock's pace, and the state dump gains game.online\n"
            "  --demo                show the built-in demo scene instead of the game\n"
            "  --pace FPS            window: show FPS frames a second (1-1000) without vsync; the game\n"
            "                        still steps 60 times a second\n"

@@ -43,6 +43,9 @@ struct RunnerOptions {
     std::string hostLog;
     /// The first scene: "snakes" (default) or "cells".
     std::string mode = "snakes";
+    /// --join HOST[:PORT]: play in a server's room instead of alone (window
+    /// or headless); as given, checked by `parseJoinAddress`.
+    std::string join;
     /// --mouse: the window's mouse mode; unset, the remembered one. Headless
     /// runs have no mouse and ignore it.
     std::optional<MouseMode> mouseMode;
@@ -85,6 +88,11 @@ struct OptionsParse {
 [[nodiscard]] std::optional<std::pair<int, int>> parseFrameSize(const std::string& text);
 /// A whole decimal number without sign, within `max`.
 [[nodiscard]] std::optional<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max);
+
+/// A server to join, "HOST" or "HOST:PORT" (a port of 1-65535, `defaultPort`
+/// without one): the host and the port, or none when it is not of that form.
+[[nodiscard]] std::optional<std::pair<std::string, std::uint16_t>> parseJoinAddress(
+    const std::string& text, std::uint16_t defaultPort);
 
 /// The text printed by --help.
 [[nodiscard]] std::string runnerHelpText();

@@ -38,6 +38,11 @@ void StatsFile::write(const FrameRecord& record) {
     if (std::fputs(line(record).c_str(), m_file) < 0) m_failed = true;
 }
 
+void StatsFile::writeLink(const std::string& figures) {
+    if (m_file == nullptr) return;
+    if (std::fputs(("# online " + figures + "\n").c_str(), m_file) < 0) m_failed = true;
+}
+
 bool StatsFile::close() {
     if (m_file == nullptr) return !m_failed;
     // After the frames, so that a reader of the frame lines stops at it.

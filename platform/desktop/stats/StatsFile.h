@@ -25,6 +25,12 @@ namespace desktop {
 /// where the file holds only the header and this line):
 ///
 ///     # launch_to_first_frame_ms 48.210
+///
+/// A run joined to a server adds, about once a second, a comment line of the
+/// link's figures over the last second:
+///
+///     # online ping_ms 23 snapshot_rate 30.0 interpolation_ms 100 underruns 0 bytes_in_per_s 4100
+///     bytes_out_per_s 620
 class StatsFile {
 public:
     static constexpr const char* kHeader =
@@ -38,6 +44,8 @@ public:
     /// Truncates `path` and writes the header; false when it cannot be opened.
     [[nodiscard]] bool open(const std::string& path);
     void write(const FrameRecord& record);
+    /// "# online " and `figures` as a line of its own.
+    void writeLink(const std::string& figures);
     /// The start-up figure written at close; the first call counts.
     void firstFrameAfter(double secondsSinceLaunch);
     /// False when any write failed.

@@ -28,6 +28,9 @@ constexpr float kPanelCentreHeight = 0.56f;
 // The widest figures the value column makes room for.
 constexpr const char* kWidestValues = "0000\n000.00 ms\n000.00 ms";
 constexpr const char* kNames = "fps\nstep\ndraw";
+// The widest link figures of a joined game.
+constexpr const char* kWidestLink =
+    "ping 0000 ms  snap 00/s\ndelay 000 ms  underruns 0000\nin 000.0 KB/s  out 00.0 KB/s";
 
 const eng::RGBA8 kFill{14, 18, 28, 184};
 const eng::RGBA8 kRim{255, 255, 255, 44};
@@ -94,8 +97,33 @@ void StatsOverlay::build() {
     }
 }
 
+void StatsOverlay::setLinkText(const std::string& text) {
+    if (text == m_linkText) return;
+    m_linkText = text;
+    if (!m_root) return;
+    if (m_linkValues) m_linkValues->setString(text);
+    if (m_linkPanel) m_linkPanel->setVisible(!text.empty());
+}
+
 void StatsOverlay::draw(eng::Renderer& renderer) {
     if (!m_root) build();
+    if (!m_linkPanel && !m_linkText.empty()) {
+        // Its own card under the frame figures: a joined game's link.
+        const float fontSize = kFontPixels / m_unit;
+        const float padding = kPadding / m_unit;
+        eng::Label* widest = eng::Label::createWithTTF(kWidestLink, kFontFile, fontSize);
+        const eng::Size2 size = widest ? widest->getContentSize() : eng::Size2{};
+        m_linkPanel = eng::RoundedRect::create(kFill, kRim, kRadius / m_unit, kRimWidth / m_unit);
+        m_linkPanel->setContentSize({padding * 2.0f + size.width, padding * 2.0f + size.height});
+        m_root->addChild(m_linkPanel.get());
+        m_linkValues = eng::Label::createWithTTF(m_linkText, kFontFile, fontSize);
+        if (m_linkValues) {
+            m_linkValues->setColor(kValueColor);
+            m_linkValues->setAnchorPoint({0.0f, 1.0f});
+            m_linkValues->setPosition(padding, m_linkPanel->getContentSize().height - padding);
+            m_linkPanel->addChild(m_linkValues.get());
+        }
+    }
     const eng::Size2 frame = renderer.getFrameSize();
     const eng::Size2 panel = m_panel->getContentSize();
     // Units up from the bottom-left corner to frame pixels down from the top.
@@ -105,6 +133,10 @@ void StatsOverlay::draw(eng::Renderer& renderer) {
     // kill feed and the spectating hint, and the minimap rises from low on
     // the left to just under halfway.
     m_panel->setPosition(kMargin / m_unit, frame.height / m_unit * kPanelCentreHeight - panel.height * 0.5f);
+    if (m_linkPanel) {
+        m_linkPanel->setPosition(kMargin / m_unit, m_panel->getPositionY() - kMargin / m_unit -
+                                                       m_linkPanel->getContentSize().height);
+    }
     HostArt::drawOver(renderer, *m_root, toFrame);
 }
 

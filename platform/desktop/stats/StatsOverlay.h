@@ -35,6 +35,8 @@ public:
     void update(const FrameStats::Summary& summary, double now);
     /// Over the frame drawn into `renderer` so far.
     void draw(eng::Renderer& renderer);
+    /// The link's figures of a joined game, in a block under the panel; empty: none.
+    void setLinkText(const std::string& text);
 
 private:
     void build();
@@ -42,6 +44,9 @@ private:
     eng::RefPtr<eng::Node> m_root;
     eng::RefPtr<eng::RoundedRect> m_panel;
     eng::RefPtr<eng::Label> m_values;
+    eng::RefPtr<eng::RoundedRect> m_linkPanel;
+    eng::RefPtr<eng::Label> m_linkValues;
+    std::string m_linkText;
     std::string m_text;
     double m_shownAt = -1.0;
     float m_unit = 1.0f;

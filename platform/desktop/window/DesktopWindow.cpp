@@ -187,6 +187,14 @@ void DesktopWindow::frameDrawn(eng::SdlRenderer& renderer, const eng::Applicatio
         m_statsFile.write(record);
     }
     m_overlay.update(m_stats.summary(), record.time);
+    if (m_linkReporter) {
+        const LinkReport link = m_linkReporter();
+        m_overlay.setLinkText(link.overlay);
+        if (m_statsFileOpen && (m_lastLinkLine < 0.0 || record.time - m_lastLinkLine >= 1.0)) {
+            m_lastLinkLine = record.time;
+            m_statsFile.writeLink(link.statsLine);
+        }
+    }
 
     if (m_title.changes(application.getRunningMode())) {
         if (SDL_Window* window = SDL_GetWindowFromID(m_windowId))

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,14 @@ public:
     [[nodiscard]] const FramePacer* pacer() const { return m_pacer.get(); }
     [[nodiscard]] const FixedStepper& stepper() const { return m_stepper; }
 
+    /// A joined game's link: its figures for the F3 panel and, about once a
+    /// second, for the stats file. Unset: none.
+    struct LinkReport {
+        std::string overlay;
+        std::string statsLine;
+    };
+    void setLinkReporter(std::function<LinkReport()> reporter) { m_linkReporter = std::move(reporter); }
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -124,6 +133,8 @@ private:
     StatsFile m_statsFile;
     bool m_statsFileOpen = false;
     StatsOverlay m_overlay;
+    std::function<LinkReport()> m_linkReporter;
+    double m_lastLinkLine = -1.0;
     bool m_showStats = false;
     bool m_screenshotWanted = false;
 
