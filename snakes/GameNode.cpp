@@ -221,6 +221,20 @@ void GameNode::spawnEnemy(int extraMass) {
     m_enemies.pushBack(enemy);
 }
 
+void GameNode::addEnemy(EnemyPlayerNode* enemy) {
+    enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setSegmentGrid(&m_segmentGrid);
+    m_enemies.pushBack(enemy);
+}
+
+void GameNode::removeEnemy(EnemyPlayerNode* enemy, bool intoFood) {
+    if (!m_enemies.contains(enemy)) return;
+    eng::RefPtr<EnemyPlayerNode> keepAlive(enemy);
+    for (PlayerNode* player : takingPart()) player->getHead()->removeNearObjectsOfPlayer(enemy);
+    if (intoFood) spawnPinsForPlayerRemoved(enemy);
+    enemyLeaves(enemy);
+}
+
 void GameNode::spawnStartingEnemiesIfNeeded(int count) {
     if (m_startingEnemiesSpawned) return;
     m_startingEnemiesSpawned = true;
