@@ -142,6 +142,8 @@ void BM_OnlineRoomStep(benchmark::State& state) {
                     for (const auto& packet : bot.encoder->encode(*view)) {
                         if (measure) bytes += static_cast<double>(packet.size());
                     }
+                    // A client on a clean line holds each snapshot by the next step's input.
+                    bot.encoder->acknowledge(bot.encoder->lastSequence());
 #endif
                     if (measure) {
                         viewSnakes += static_cast<double>(view->snakes.size());

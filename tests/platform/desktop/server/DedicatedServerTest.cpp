@@ -73,13 +73,14 @@ protected:
         Client client;
         client.host = network.createHost({"127.0.0.1", 0}, limits());
         client.server = client.host->connect({"127.0.0.1", kPort});
-        pump(5);
+        for (int i = 0; i < 100 && !client.connected; ++i) pump(1, {&client});
+        EXPECT_TRUE(client.connected);
         return client;
     }
 
-    void send(Client& client, const online::ClientMessage& message) {
-        (void)client.host->send(client.server, eng::net::Channel::Reliable,
-                                online::MessageCodec::encode(message));
+    static void send(Client& client, const online::ClientMessage& message) {
+        EXPECT_TRUE(client.host->send(client.server, eng::net::Channel::Reliable,
+                                      online::MessageCodec::encode(message)));
     }
 
     /// `ms` milliseconds of the network, the server and its steps.
