@@ -18,7 +18,7 @@ ServerRoom::Admission SnakesServerRoom::join(const Hello& hello) {
     switch (joined.refusal) {
         case SnakesRoom::JoinRefusal::Full:
             return {0, Reason::RoomFull};
-        case SnakesRoom::JoinRefusal::BadNickname:
+        case SnakesRoom::JoinRefusal::BadHello:
             return {0, Reason::BadHandshake};
         case SnakesRoom::JoinRefusal::None:
             break;

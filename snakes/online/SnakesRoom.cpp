@@ -92,7 +92,7 @@ SnakesRoom::JoinResult SnakesRoom::join(const std::string& nickname, const std::
                                         const std::string& colorKey, float viewWidth, float viewHeight) {
     if (static_cast<int>(m_people.size()) >= m_maxPeople) return {0, JoinRefusal::Full};
     const std::optional<std::string> name = acceptNickname(nickname, HomeGui::kDefaultNickname);
-    if (!name || !isViewSide(viewWidth) || !isViewSide(viewHeight)) return {0, JoinRefusal::BadNickname};
+    if (!name || !isViewSide(viewWidth) || !isViewSide(viewHeight)) return {0, JoinRefusal::BadHello};
     // The layer's object ids number its snakes too: a person's id is never a snake's.
     const auto id = static_cast<std::uint32_t>(m_layer->takeNextObjectId());
     Person& person = m_people[id];
@@ -123,6 +123,8 @@ bool SnakesRoom::play(std::uint32_t id, const Play& play) {
     snake->placeForStart();
     m_world->addEnemy(snake);
     person.snake = snake;
+    // A new life starts a new path, even one begun between the same two steps.
+    m_paths.erase(id);
     person.startStep = m_step;
     person.diamonds = 0;
     person.endedBy.reset();
@@ -281,15 +283,13 @@ void SnakesRoom::collectDiamonds() {
 }
 
 void SnakesRoom::recordPaths() {
-    std::map<std::uint32_t, HeadPathRing> kept;
-    for (const EnemyPlayerNode* snake : m_world->getEnemies()) {
-        const std::uint32_t id = idOf(snake);
-        auto it = m_paths.find(id);
-        HeadPathRing& ring = kept[id];
-        if (it != m_paths.end()) ring = it->second;
-        ring.push(snake->getHead()->getPosition());
-    }
-    m_paths = std::move(kept);
+    const auto& snakes = m_world->getEnemies();
+    // Paths of snakes that left go with them: ids are never reused.
+    std::erase_if(m_paths, [&](const auto& entry) {
+        return std::none_of(snakes.begin(), snakes.end(),
+                            [&](const EnemyPlayerNode* snake) { return idOf(snake) == entry.first; });
+    });
+    for (const EnemyPlayerNode* snake : snakes) m_paths[idOf(snake)].push(snake->getHead()->getPosition());
 }
 
 void SnakesRoom::sendLeaderboards() {

@@ -63,7 +63,8 @@ public:
     /// Whether the layer and its world were built.
     [[nodiscard]] bool isReady() const { return m_world != nullptr; }
 
-    enum class JoinRefusal { None, Full, BadNickname };
+    /// BadHello: a nickname against the rules, or a view of no size.
+    enum class JoinRefusal { None, Full, BadHello };
     struct JoinResult {
         std::uint32_t playerId = 0;
         JoinRefusal refusal = JoinRefusal::None;

@@ -114,7 +114,7 @@ TEST(SnakesRoomTest, NicknamesAreCheckedAndTrimmed) {
         SCOPED_TRACE(c.nickname);
         const auto joined = stage.room().join(c.nickname, "skin001", "Red", 300.0f, 500.0f);
         if (!c.accepted) {
-            EXPECT_EQ(joined.refusal, SnakesRoom::JoinRefusal::BadNickname);
+            EXPECT_EQ(joined.refusal, SnakesRoom::JoinRefusal::BadHello);
             continue;
         }
         ASSERT_NE(joined.playerId, 0u);

@@ -211,6 +211,23 @@ TEST_F(DedicatedServerTest, ASilentConnectionIsDroppedAfterTheHandshakeTimeout) 
     EXPECT_EQ(a.disconnectReason, static_cast<std::uint32_t>(Reason::HandshakeTimeout));
 }
 
+TEST_F(DedicatedServerTest, AClientThatFallsSilentLeavesItsRoomWithinTheTimeout) {
+    Client a = connect();
+    send(a, hello("Ada"));
+    pump(40, {&a});
+    send(a, online::Play{"Ada", "skin001", "Red"});
+    pump(40, {&a});
+    ASSERT_EQ(rooms->room(0).people(), 1);
+    eng::net::MemoryNetwork::Conditions cut;
+    cut.partitioned = true;
+    network.setConditions(cut);
+    pump(static_cast<int>(limits().timeoutMs) + 200);
+    EXPECT_EQ(rooms->room(0).people(), 0);
+    EXPECT_EQ(server->sessions(), 0u);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("timed out"), std::string::npos) << log.back();
+}
+
 TEST_F(DedicatedServerTest, ShuttingDownTellsEveryClient) {
     Client a = connect();
     send(a, hello("Ada"));
