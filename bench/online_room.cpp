@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -171,7 +172,7 @@ void BM_OnlineRoomStep(benchmark::State& state) {
     const auto quantile = [](std::vector<double> v, double q) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
-        const auto at = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+        const auto at = static_cast<std::size_t>(std::lround(q * static_cast<double>(v.size() - 1)));
         return v[std::min(at, v.size() - 1)];
     };
     state.counters["step_p50_ms"] = quantile(steps, 0.5);

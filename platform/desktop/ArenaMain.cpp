@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "framework/online/Protocol.h"
-
 #include "platform/desktop/host/ResourceFolder.h"
 #include "platform/desktop/replay/ReplayDataDirectory.h"
 #include "platform/desktop/replay/ReplayPlayback.h"

@@ -74,7 +74,9 @@ void NetworkPlayerNode::placeForStart() {
     setTargetPoint({2.0f * u - 1.0f, 2.0f * v - 1.0f});
 }
 
-void NetworkPlayerNode::update(float dt) { PlayerNode::update(dt); }
+void NetworkPlayerNode::update(float dt) {
+    PlayerNode::update(dt);  // NOLINT(bugprone-parent-virtual-call): the room steers, nothing decides
+}
 
 void NetworkPlayerNode::addMass(double amount, bool immediately) {
     // Eating is the only gain; hyperspeed only burns.

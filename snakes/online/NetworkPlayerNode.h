@@ -33,9 +33,12 @@ public:
     [[nodiscard]] long long getScore() const { return m_score; }
     [[nodiscard]] const std::string& getSkinKey() const { return m_skinKey; }
 
-    /// No decision countdown: only the snake's own step.
+    /// No decision countdown: only the snake's own step. (These skip the
+    /// computer snake's versions on purpose: a person decides.)
     void update(float dt) override;
-    [[nodiscard]] bool isNextStepOwnOnly() const override { return PlayerNode::isNextStepOwnOnly(); }
+    [[nodiscard]] bool isNextStepOwnOnly() const override {
+        return PlayerNode::isNextStepOwnOnly();  // NOLINT(bugprone-parent-virtual-call): no decisions due
+    }
     void addMass(double amount, bool immediately) override;
 
     bool initWithNodeGameLayerGraphicsContainerLook(eng::Node* parent, GameLayer* layer, eng::Node* container,
@@ -53,7 +56,9 @@ public:
     static constexpr float kTargetDistance = 200.0f;
 
 protected:
-    void countDownOwnOnlyStep() override { PlayerNode::countDownOwnOnlyStep(); }
+    void countDownOwnOnlyStep() override {
+        PlayerNode::countDownOwnOnlyStep();  // NOLINT(bugprone-parent-virtual-call): no decision countdown
+    }
 
 private:
     std::string m_skinKey;

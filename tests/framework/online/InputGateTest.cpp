@@ -10,7 +10,7 @@ using online::InputFrame;
 using online::InputGate;
 using Verdict = InputGate::Verdict;
 
-Input packet(std::vector<std::uint32_t> sequences, std::uint32_t acked = 0) {
+Input packet(const std::vector<std::uint32_t>& sequences, std::uint32_t acked = 0) {
     Input input;
     input.ackedSnapshot = acked;
     for (std::uint32_t s : sequences)

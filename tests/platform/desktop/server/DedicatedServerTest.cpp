@@ -84,7 +84,7 @@ protected:
     }
 
     /// `ms` milliseconds of the network, the server and its steps.
-    void pump(int ms, std::vector<Client*> clients = {}) {
+    void pump(int ms, const std::vector<Client*>& clients = {}) {
         for (int i = 0; i < ms; ++i) {
             network.advance(1);
             nowMs += 1;
