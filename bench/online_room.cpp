@@ -1,4 +1,4 @@
-// One online Snakes room with 30 people in it, each driven by a protocol-level
+// One online Snakes room with 30 people in it (and with 10), each driven by a protocol-level
 // bot that steers like a player (a heading that wanders, a boost now and
 // then, playing again after each death), and the computer snakes filling the
 // rest as the world keeps them. Each measured step is what the server does
@@ -193,7 +193,7 @@ void BM_OnlineRoomStep(benchmark::State& state) {
     eng::AutoreleasePool::instance().drain();
 }
 
-BENCHMARK(BM_OnlineRoomStep)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OnlineRoomStep)->Arg(30)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

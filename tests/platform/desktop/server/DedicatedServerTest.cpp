@@ -228,6 +228,25 @@ TEST_F(DedicatedServerTest, AClientThatFallsSilentLeavesItsRoomWithinTheTimeout)
     EXPECT_NE(log.back().find("timed out"), std::string::npos) << log.back();
 }
 
+TEST_F(DedicatedServerTest, TheStatusCountsRoomsPeopleAndEachClientsBytes) {
+    Client a = connect();
+    send(a, hello("Ada"));
+    pump(40, {&a});
+    send(a, online::Play{"Ada", "skin001", "Red"});
+    pump(200, {&a});
+    const eng::ValueMap status = server->status(0.2);
+    EXPECT_EQ(status.at("people").asInt(), 1);
+    const eng::ValueVector& roomsStatus = status.at("rooms").asValueVector();
+    ASSERT_EQ(roomsStatus.size(), 2u);
+    EXPECT_EQ(roomsStatus[0].asValueMap().at("people").asInt(), 1);
+    EXPECT_EQ(roomsStatus[0].asValueMap().at("computer_players").asInt(), rooms->room(0).computerPlayers());
+    const eng::ValueVector& clients = status.at("clients").asValueVector();
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_GT(clients[0].asValueMap().at("bytes_out_per_s").asDouble(), 0.0);
+    EXPECT_GT(clients[0].asValueMap().at("bytes_in_per_s").asDouble(), 0.0);
+    EXPECT_GT(status.at("bytes_out_per_client_per_s").asDouble(), 0.0);
+}
+
 TEST_F(DedicatedServerTest, ShuttingDownTellsEveryClient) {
     Client a = connect();
     send(a, hello("Ada"));
