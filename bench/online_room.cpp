@@ -1,11 +1,11 @@
-// One online Snakes room with 30 people in it (and with 10), each driven by a protocol-level
-// bot that steers like a player (a heading that wanders, a boost now and
-// then, playing again after each death), and the computer snakes filling the
-// rest as the world keeps them. Each measured step is what the server does
-// for the room: the inputs taken, the world's step, the events, and at every
-// snapshot step the view of every person. With the snapshot encoder linked
-// (ARENA_ONLINE_LINKED) each view is also encoded for its person, who
-// acknowledges every snapshot at once.
+// One online Snakes room with 30 people in it (and with 10), each driven by a
+// protocol-level bot that steers like a player (a heading that wanders, a
+// boost now and then, playing again after each death), and the computer
+// snakes filling the rest as the world keeps them. Each measured step is what
+// the server does for the room: the inputs taken, the world's step, the
+// events, and at every snapshot step the view of every person. With the
+// snapshot encoder linked (ARENA_ONLINE_LINKED) each view is also encoded for
+// its person, who acknowledges every snapshot at once.
 //
 // "step_p50_ms" and "step_p99_ms" are over every step (wall time);
 // "step_cpu_p50_ms" and "step_cpu_p99_ms" the same in this thread's CPU time,

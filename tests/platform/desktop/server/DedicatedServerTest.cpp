@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/online/ServerRooms.h"
+#include "app/online/SnakesServerRoom.h"
 #include "catalogue/GameData.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
@@ -19,6 +20,10 @@
 #include "persistence/GameSaveData.h"
 #include "persistence/ServicesTestSupport.h"
 #include "platform/desktop/server/DedicatedServer.h"
+#include "snakes/HeadBallNode.h"
+#include "snakes/online/NetworkPlayerNode.h"
+#include "snakes/online/SnakesRoom.h"
+#include "snakes/online/SnakesSnapshotDecoder.h"
 
 namespace {
 
@@ -202,6 +207,40 @@ TEST_F(DedicatedServerTest, PlayingBringsSpawnedEventsAndSnapshots) {
     ASSERT_TRUE(first<online::Spawned>(a));
     EXPECT_TRUE(first<online::SnapshotPacket>(a));
     EXPECT_EQ(rooms->room(0).computerPlayers() + 1, 21);
+}
+
+TEST_F(DedicatedServerTest, TheSnapshotsRebuildThePersonsOwnSnakeWhereTheRoomHasIt) {
+    Client a = connect();
+    send(a, hello("Ada"));
+    pump(40, {&a});
+    const online::Welcome* welcome = first<online::Welcome>(a);
+    ASSERT_TRUE(welcome);
+    send(a, online::Play{"Ada", "skin001", "Red"});
+    online::SnakesSnapshotDecoder decoder;
+    std::size_t read = 0;
+    for (int round = 0; round < 20; ++round) {
+        pump(16, {&a});
+        for (; read < a.messages.size(); ++read) {
+            if (const auto* packet = std::get_if<online::SnapshotPacket>(&a.messages[read])) {
+                std::string error;
+                ASSERT_TRUE(decoder.apply(packet->bytes, error)) << error;
+            }
+        }
+        online::Input ack;
+        ack.ackedSnapshot = decoder.state().sequence;
+        (void)a.host->send(a.server, eng::net::Channel::Unreliable, online::MessageCodec::encode(ack));
+    }
+    const online::SnakesClientState& state = decoder.state();
+    EXPECT_EQ(state.followedId, welcome->playerId);
+    auto own = state.snakes.find(welcome->playerId);
+    ASSERT_NE(own, state.snakes.end());
+    EXPECT_EQ(own->second.name, "Ada");
+    EXPECT_TRUE(own->second.person);
+    ASSERT_FALSE(own->second.path.empty());
+    auto& snakesRoom = static_cast<online::SnakesServerRoom&>(rooms->room(0)).room();
+    const eng::Point2 head = snakesRoom.snakeOf(welcome->playerId)->getHead()->getPosition();
+    // The newest snapshot is at most a snapshot period behind the room.
+    EXPECT_LT(own->second.path.back().position.distance(head), 3.0f * 2.0f * 2.0f + 1.0f);
 }
 
 TEST_F(DedicatedServerTest, ASilentConnectionIsDroppedAfterTheHandshakeTimeout) {
