@@ -79,6 +79,8 @@ bool ServerEnvironment::setUp(std::string& error) {
 
 void ServerEnvironment::stepped(unsigned long long steps) { eng::Clock::setVirtualSteps(steps); }
 
+void ServerEnvironment::forgetSounds() { (void)eng::AudioEngine::getInstance()->takeRecordedPlays(); }
+
 void ServerEnvironment::tearDown() {
     if (!m_setUp) return;
     m_setUp = false;

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] bool setUp(std::string& error);
     /// The engine's clock follows the rooms' steps.
     static void stepped(unsigned long long steps);
+    /// What the recording sound back end noted is let go: nobody listens,
+    /// and a server runs for weeks.
+    static void forgetSounds();
 
 private:
     void tearDown();

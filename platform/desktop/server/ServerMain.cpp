@@ -135,6 +135,7 @@ int runServer(const ServerOptions& options) {
             }
             times.clear();
             lastStatus = now;
+            ServerEnvironment::forgetSounds();
         }
         const auto untilNext =
             std::chrono::duration_cast<std::chrono::milliseconds>(clock.nextStepAt() - Steady::now());
