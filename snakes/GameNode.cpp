@@ -227,12 +227,8 @@ void GameNode::addEnemy(EnemyPlayerNode* enemy) {
     m_enemies.pushBack(enemy);
 }
 
-void GameNode::removeEnemy(EnemyPlayerNode* enemy, bool intoFood) {
-    if (!m_enemies.contains(enemy)) return;
-    eng::RefPtr<EnemyPlayerNode> keepAlive(enemy);
-    for (PlayerNode* player : takingPart()) player->getHead()->removeNearObjectsOfPlayer(enemy);
-    if (intoFood) spawnPinsForPlayerRemoved(enemy);
-    enemyLeaves(enemy);
+void GameNode::removeEnemy(EnemyPlayerNode* enemy) {
+    if (m_enemies.contains(enemy)) handleDeath(enemy);
 }
 
 void GameNode::spawnStartingEnemiesIfNeeded(int count) {

@@ -153,7 +153,7 @@ void SnakesRoom::stopPlaying(std::uint32_t id) {
     if (it == m_people.end() || !it->second.snake) return;
     eng::RefPtr<NetworkPlayerNode> snake = std::move(it->second.snake);
     m_personOfSnake.erase(snake.get());
-    if (m_world) m_world->removeEnemy(snake.get(), true);
+    if (m_world) m_world->removeEnemy(snake.get());
 }
 
 void SnakesRoom::leave(std::uint32_t id) {
@@ -187,7 +187,7 @@ void SnakesRoom::makeRoomForPerson() {
         }
     }
     EnemyPlayerNode* leaving = lightestUnseen ? lightestUnseen : lightest;
-    if (leaving) m_world->removeEnemy(leaving, false);
+    if (leaving) m_world->removeEnemy(leaving);
 }
 
 // ---- stepping ----------------------------------------------------------------------

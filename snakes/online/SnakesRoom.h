@@ -34,8 +34,9 @@ namespace online {
 /// plays), with people in it. A person who plays gets a snake driven by its
 /// input in the place of a computer snake: the world keeps its population,
 /// people included, so a full world lets one computer snake go first (the
-/// lightest that no person sees, else the lightest). Deaths, food and
-/// diamonds follow the world's own rules.
+/// lightest that no person sees, else the lightest; it breaks up into food
+/// as a death does, with no kill line). Deaths, food and diamonds follow the
+/// world's own rules.
 ///
 /// The room is stepped in two halves around the engine's frame, so that the
 /// rooms of one process share their scene and its frame: `beginStep` applies
