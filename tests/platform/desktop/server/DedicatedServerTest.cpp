@@ -213,8 +213,9 @@ TEST_F(DedicatedServerTest, TheSnapshotsRebuildThePersonsOwnSnakeWhereTheRoomHas
     Client a = connect();
     send(a, hello("Ada"));
     pump(40, {&a});
-    const online::Welcome* welcome = first<online::Welcome>(a);
-    ASSERT_TRUE(welcome);
+    ASSERT_TRUE(first<online::Welcome>(a));
+    // A copy: more messages come, and the list moves.
+    const online::Welcome welcome = *first<online::Welcome>(a);
     send(a, online::Play{"Ada", "skin001", "Red"});
     online::SnakesSnapshotDecoder decoder;
     std::size_t read = 0;
@@ -231,14 +232,14 @@ TEST_F(DedicatedServerTest, TheSnapshotsRebuildThePersonsOwnSnakeWhereTheRoomHas
         (void)a.host->send(a.server, eng::net::Channel::Unreliable, online::MessageCodec::encode(ack));
     }
     const online::SnakesClientState& state = decoder.state();
-    EXPECT_EQ(state.followedId, welcome->playerId);
-    auto own = state.snakes.find(welcome->playerId);
+    EXPECT_EQ(state.followedId, welcome.playerId);
+    auto own = state.snakes.find(welcome.playerId);
     ASSERT_NE(own, state.snakes.end());
     EXPECT_EQ(own->second.name, "Ada");
     EXPECT_TRUE(own->second.person);
     ASSERT_FALSE(own->second.path.empty());
     auto& snakesRoom = static_cast<online::SnakesServerRoom&>(rooms->room(0)).room();
-    const eng::Point2 head = snakesRoom.snakeOf(welcome->playerId)->getHead()->getPosition();
+    const eng::Point2 head = snakesRoom.snakeOf(welcome.playerId)->getHead()->getPosition();
     // The newest snapshot is at most a snapshot period behind the room.
     EXPECT_LT(own->second.path.back().position.distance(head), 3.0f * 2.0f * 2.0f + 1.0f);
 }
