@@ -229,6 +229,16 @@ void GameNode::spawnEnemy(int extraMass) {
     m_enemies.pushBack(enemy);
 }
 
+void GameNode::addEnemy(EnemyPlayerNode* enemy) {
+    enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setSegmentGrid(&m_segmentGrid);
+    m_enemies.pushBack(enemy);
+}
+
+void GameNode::removeEnemy(EnemyPlayerNode* enemy) {
+    if (m_enemies.contains(enemy)) handleDeath(enemy);
+}
+
 void GameNode::spawnStartingEnemiesIfNeeded(int count) {
     if (m_startingEnemiesSpawned) return;
     m_startingEnemiesSpawned = true;

@@ -49,6 +49,14 @@ public:
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
+    /// Takes in a snake made elsewhere (placed, not yet in any world) as one
+    /// of the computer snakes, enlisted as `spawnEnemy` enlists its own: the
+    /// passes, the spawn cap and the leaderboard count it from now on.
+    /// Between frame steps only.
+    void addEnemy(EnemyPlayerNode* enemy);
+    /// `enemy` leaves the world between frame steps as a death takes a snake
+    /// out: its body breaks up into pellets.
+    void removeEnemy(EnemyPlayerNode* enemy);
     void removePins() override;
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "framework/online/Protocol.h"
 #include "platform/desktop/host/ResourceFolder.h"
 #include "platform/desktop/replay/ReplayDataDirectory.h"
 #include "platform/desktop/replay/ReplayPlayback.h"
@@ -12,6 +13,8 @@
 #include "platform/desktop/runner/RunnerOptions.h"
 #include "platform/desktop/runner/Script.h"
 #include "platform/desktop/runner/ScriptFile.h"
+#include "platform/desktop/server/ServerMain.h"
+#include "platform/desktop/server/ServerOptions.h"
 
 namespace desktop {
 
@@ -33,6 +36,26 @@ bool outputDirectoryExists(const std::string& file) {
     return std::filesystem::is_directory(parent, error);
 }
 
+/// `arena --serve ...`: the dedicated server instead of a run of the game.
+int serveMain(const std::vector<std::string>& args) {
+    ServerOptionsParse parsed = parseServerOptions(args, online::kDefaultPort);
+    if (!parsed.options) return usageError(parsed.error);
+    const ServerOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(serverHelpText(online::kDefaultPort).c_str(), stdout);
+        return 0;
+    }
+    if (!options.statusOut.empty() && !outputDirectoryExists(options.statusOut)) {
+        return usageError("--status-out: no directory for '" + options.statusOut + "'");
+    }
+#if ARENA_ONLINE_LINKED
+    return runServer(options);
+#else
+    std::fprintf(stderr, "arena: --serve: this build has no network transport or protocol codec yet\n");
+    return 1;
+#endif
+}
+
 }  // namespace
 
 int arenaMain(int argc, char** argv) {
@@ -42,11 +65,13 @@ int arenaMain(int argc, char** argv) {
 }
 
 int arenaMain(const std::vector<std::string>& args) {
+    if (wantsServer(args)) return serveMain(args);
     OptionsParse parsed = parseRunnerOptions(args);
     if (!parsed.options) return usageError(parsed.error);
     RunnerOptions& options = *parsed.options;
     if (options.help) {
         std::fputs(runnerHelpText().c_str(), stdout);
+        std::fputs(serverHelpText(online::kDefaultPort).c_str(), stdout);
         // Which copy of the resources a run would read: an installed program and a build tree differ.
         const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
         const auto found =
