@@ -44,6 +44,15 @@ std::int32_t readCoordinate(ByteReader& in, std::int32_t base) {
     return static_cast<std::int32_t>(value);
 }
 
+std::int32_t readPelletCoordinate(ByteReader& in, std::int32_t base) {
+    const std::int64_t value = std::int64_t{base} - F::kPelletBias + in.readVarU32();
+    if (value <= -(std::int64_t{1} << 29) || value >= (std::int64_t{1} << 29)) {
+        in.fail("a pellet's position is out of range");
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 std::uint32_t readNextId(ByteReader& in, bool first, std::uint32_t previous, const char* what) {
     const std::uint32_t delta = in.readVarU32();
     if (!first && delta == 0) in.fail(std::string(what) + " are not in order");
@@ -343,8 +352,8 @@ void SnakesSnapshotDecoder::State::readPellets(ByteReader& in, SnakesClientState
         id = readNextId(in, i == 0, id, "entering pellets");
         PelletView view;
         view.id = id;
-        const std::int32_t x = readCoordinate(in, origin.x);
-        const std::int32_t y = readCoordinate(in, origin.y);
+        const std::int32_t x = readPelletCoordinate(in, origin.x);
+        const std::int32_t y = readPelletCoordinate(in, origin.y);
         view.position = F::toPoint({x, y});
         view.color.r = in.readU8();
         view.color.g = in.readU8();

@@ -15,7 +15,7 @@ namespace {
 using F = SnapshotFormat;
 
 /// Steps between two whole bodies of a snake in view.
-constexpr std::uint32_t kKeyframeSteps = 180;
+constexpr std::uint32_t kKeyframeSteps = 300;
 /// A keyframe not yet acknowledged is not sent again before this many steps:
 /// it is most likely on its way.
 constexpr std::uint32_t kKeyframeRetrySteps = 30;
@@ -292,6 +292,9 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
     std::size_t room = F::kMaxPellets - sent.pellets.size();
     std::vector<const PelletView*> sentArrivals;
     for (const PelletView* p : arriving) {
+        const GridPoint at = F::quantize(p->position);
+        // A pellet this far outside the area is not the view's (it cannot be written).
+        if (at.x - sent.area[0] < -F::kPelletBias || at.y - sent.area[1] < -F::kPelletBias) continue;
         if (sentArrivals.size() >= room || out.size() + sentArrivals.size() * 16 >= kEnteringBudgetBytes)
             break;
         sentArrivals.push_back(p);
@@ -302,8 +305,8 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
         out.writeVarU32(p->id - previousId);
         previousId = p->id;
         const GridPoint at = F::quantize(p->position);
-        out.writeVarI32(at.x - sent.area[0]);
-        out.writeVarI32(at.y - sent.area[1]);
+        out.writeVarU32(static_cast<std::uint32_t>(at.x - sent.area[0] + F::kPelletBias));
+        out.writeVarU32(static_cast<std::uint32_t>(at.y - sent.area[1] + F::kPelletBias));
         out.writeU8(p->color.r);
         out.writeU8(p->color.g);
         out.writeU8(p->color.b);

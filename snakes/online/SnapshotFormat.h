@@ -42,6 +42,9 @@ public:
     static constexpr std::size_t kMaxBodySegments = 2000;
     /// Head steps sent with a snake that enters (or whose path starts again).
     static constexpr std::size_t kFreshPathSteps = 8;
+    /// A pellet's position is written from this far left of and below the
+    /// area's corner (in steps), so that it is a small unsigned number.
+    static constexpr std::int32_t kPelletBias = 64;
     /// Snapshots each end keeps to encode against and to resolve baselines.
     static constexpr std::size_t kKeptSnapshots = 32;
 

@@ -162,7 +162,7 @@ private:
             history.bodies.erase(history.bodies.begin());
     }
 
-    static constexpr std::uint32_t kHistorySteps = 400;
+    static constexpr std::uint32_t kHistorySteps = 1000;
 
     std::map<std::uint32_t, Snake> m_snakes;
     std::map<std::uint32_t, History> m_history;
