@@ -73,11 +73,19 @@ std::uint64_t identityOf(const SnakeView& snake) {
 /// Spreads the periodic keyframes of snakes that enter together.
 std::uint32_t keyframeStagger(std::uint32_t id) { return (id * 2654435761u >> 8) % (kKeyframeSteps / 2); }
 
-std::vector<GridPoint> pathOf(const SnakeView& snake) {
+/// Head steps the view holds for `snake` (a snake without a path has its head).
+std::size_t pathSize(const SnakeView& snake) { return std::max<std::size_t>(snake.headPath.size(), 1); }
+
+/// The last `count` (at most pathSize) head positions, quantized.
+std::vector<GridPoint> pathTail(const SnakeView& snake, std::size_t count) {
     std::vector<GridPoint> out;
-    out.reserve(snake.headPath.size());
-    for (const eng::Point2 point : snake.headPath) out.push_back(F::quantize(point));
-    if (out.empty()) out.push_back(F::quantize(snake.body.empty() ? eng::Point2() : snake.body.front()));
+    if (snake.headPath.empty()) {
+        if (count > 0) out.push_back(F::quantize(snake.body.empty() ? eng::Point2() : snake.body.front()));
+        return out;
+    }
+    out.reserve(count);
+    for (std::size_t i = snake.headPath.size() - count; i < snake.headPath.size(); ++i)
+        out.push_back(F::quantize(snake.headPath[i]));
     return out;
 }
 
@@ -108,9 +116,8 @@ void restartPath(SentSnake& sent, const std::vector<GridPoint>& fresh) {
     sent.previous = sent.hasPrevious ? fresh[fresh.size() - 2] : fresh.back();
 }
 
-std::vector<GridPoint> freshPathOf(const std::vector<GridPoint>& path) {
-    const std::size_t count = std::min(path.size(), F::kFreshPathSteps);
-    return {path.end() - static_cast<std::ptrdiff_t>(count), path.end()};
+std::vector<GridPoint> freshPathOf(const SnakeView& snake) {
+    return pathTail(snake, std::min(pathSize(snake), F::kFreshPathSteps));
 }
 
 }  // namespace
@@ -123,7 +130,8 @@ struct SnakesSnapshotEncoder::State {
     std::unordered_map<std::uint32_t, std::uint32_t> keyframeSent;
     SentSnapshot empty;
     std::vector<const SnakeView*> snakes;
-    std::vector<const PelletView*> pellets;
+    /// The view's pellets as (id, place in the view), by id.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pellets;
 
     [[nodiscard]] const SentSnapshot& baseline() const {
         if (acknowledged == 0) return empty;
@@ -262,11 +270,11 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
     // Pellets: removals by their place among the baseline's, then arrivals.
     pellets.clear();
     pellets.reserve(view.pellets.size());
-    for (const PelletView& pellet : view.pellets) pellets.push_back(&pellet);
-    std::sort(pellets.begin(), pellets.end(),
-              [](const PelletView* a, const PelletView* b) { return a->id < b->id; });
+    for (std::size_t i = 0; i < view.pellets.size(); ++i)
+        pellets.emplace_back(view.pellets[i].id, static_cast<std::uint32_t>(i));
+    std::sort(pellets.begin(), pellets.end());
     pellets.erase(std::unique(pellets.begin(), pellets.end(),
-                              [](const PelletView* a, const PelletView* b) { return a->id == b->id; }),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                   pellets.end());
     std::vector<std::uint32_t> removed;
     std::vector<const PelletView*> arriving;
@@ -274,15 +282,16 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
     auto pellet = pellets.begin();
     for (std::size_t index = 0; index < base.pellets.size(); ++index) {
         const std::uint32_t id = base.pellets[index];
-        while (pellet != pellets.end() && (*pellet)->id < id) arriving.push_back(*pellet++);
-        if (pellet != pellets.end() && (*pellet)->id == id) {
+        while (pellet != pellets.end() && pellet->first < id)
+            arriving.push_back(&view.pellets[pellet++->second]);
+        if (pellet != pellets.end() && pellet->first == id) {
             sent.pellets.push_back(id);
             ++pellet;
         } else {
             removed.push_back(static_cast<std::uint32_t>(index));
         }
     }
-    arriving.insert(arriving.end(), pellet, pellets.end());
+    for (; pellet != pellets.end(); ++pellet) arriving.push_back(&view.pellets[pellet->second]);
     out.writeVarU32(static_cast<std::uint32_t>(removed.size()));
     std::uint32_t previousIndex = 0;
     for (std::size_t i = 0; i < removed.size(); ++i) {
@@ -328,9 +337,8 @@ void SnakesSnapshotEncoder::State::knownSnake(ByteWriter& out, const SnakeView& 
     now.boosting = snake.boosting;
     now.identity = identityOf(snake);
 
-    const std::vector<GridPoint> path = pathOf(snake);
     const std::uint32_t advance = step - base.step;
-    const bool restart = advance > path.size() || advance > kHeadPathSteps;
+    const bool restart = advance > pathSize(snake) || advance > kHeadPathSteps;
     const auto sentAt = keyframeSent.find(snake.id);
     const bool keyframeDue = step - before.keyframeStep >= kKeyframeSteps &&
                              (sentAt == keyframeSent.end() || step - sentAt->second >= kKeyframeRetrySteps) &&
@@ -354,11 +362,11 @@ void SnakesSnapshotEncoder::State::knownSnake(ByteWriter& out, const SnakeView& 
         writeIdentity(out, snake);
     }
     if (restart) {
-        const std::vector<GridPoint> fresh = freshPathOf(path);
+        const std::vector<GridPoint> fresh = freshPathOf(snake);
         F::writeFreshPath(out, fresh);
         restartPath(now, fresh);
     } else if (advance > 0) {
-        const std::vector<GridPoint> steps(path.end() - advance, path.end());
+        const std::vector<GridPoint> steps = pathTail(snake, advance);
         F::writeSteps(out, before.last, before.previous, before.hasPrevious, steps);
         restartPath(now, steps.size() >= 2 ? steps : std::vector<GridPoint>{before.last, steps.back()});
     }
@@ -387,7 +395,7 @@ void SnakesSnapshotEncoder::State::enteringSnake(ByteWriter& out, const SnakeVie
     out.writeVarU64(static_cast<std::uint64_t>(now.mass));
     out.writeVarU32(static_cast<std::uint32_t>(now.radius));
     out.writeVarU32(now.segments);
-    const std::vector<GridPoint> fresh = freshPathOf(pathOf(snake));
+    const std::vector<GridPoint> fresh = freshPathOf(snake);
     F::writeFreshPath(out, fresh);
     restartPath(now, fresh);
     writeBodyOf(out, now.last, snake);
