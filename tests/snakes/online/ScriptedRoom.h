@@ -42,7 +42,8 @@ public:
         ++m_step;
         for (auto& [id, snake] : m_snakes) moveSnake(snake);
         if (!m_pellets.empty() && next(4) == 0)
-            m_pellets.erase(std::next(m_pellets.begin(), next(m_pellets.size())));
+            m_pellets.erase(
+                std::next(m_pellets.begin(), static_cast<std::ptrdiff_t>(next(m_pellets.size()))));
         if (next(4) == 0) addPellet();
     }
 
