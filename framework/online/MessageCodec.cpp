@@ -294,7 +294,10 @@ bool readWhole(ByteReader& in, Variant& out, std::string& error) {
 
 template <typename Variant>
 std::vector<std::uint8_t> encodeAny(const Variant& message) {
-    ByteWriter out(kMaxPacketBytes);
+    // Unbounded: every message's bounds keep it within kMaxPacketBytes (the
+    // tests hold each at its largest), and a cut packet would be worse than a
+    // long one the transport refuses.
+    ByteWriter out;
     std::visit([&out](const auto& value) { write(out, value); }, message);
     return out.take();
 }

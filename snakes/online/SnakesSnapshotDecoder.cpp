@@ -205,6 +205,15 @@ bool SnakesSnapshotDecoder::State::applyWhole(const Pending& whole, std::string&
         return false;
     }
     next.sequence = whole.sequence;
+    // A body received with a snapshot the baseline does not follow from is
+    // still the newest body received.
+    for (auto& [id, snake] : next.snakes) {
+        const auto shown = newest().snakes.find(id);
+        if (shown != newest().snakes.end() && shown->second.keyframeStep > snake.keyframeStep) {
+            snake.keyframe = shown->second.keyframe;
+            snake.keyframeStep = shown->second.keyframeStep;
+        }
+    }
     kept.push_back(std::move(next));
     if (kept.size() > F::kKeptSnapshots) kept.pop_front();
     ++completed;

@@ -14,11 +14,11 @@ namespace {
 
 using F = SnapshotFormat;
 
-/// Steps between two whole bodies of a snake in view.
+/// Steps between two whole bodies of a snake in view. These periodic
+/// keyframes only let the client measure its drift, and the client keeps the
+/// newest body it received whatever its baseline: each goes once, and one
+/// that is lost waits for the next period.
 constexpr std::uint32_t kKeyframeSteps = 300;
-/// A keyframe not yet acknowledged is not sent again before this many steps:
-/// it is most likely on its way.
-constexpr std::uint32_t kKeyframeRetrySteps = 30;
 /// Bodies and pellets entering go while the snapshot is under this size
 /// (about 40 packets); the rest follow in the next snapshots. A crowded
 /// view's first snapshot stays within the parts a snapshot may have, and an
@@ -40,8 +40,6 @@ struct SentSnake {
     std::uint16_t segments = 0;
     bool boosting = false;
     std::uint64_t identity = 0;
-    /// The step the periodic keyframes count from.
-    std::uint32_t keyframeStep = 0;
 };
 
 struct SentSnapshot {
@@ -126,7 +124,8 @@ struct SnakesSnapshotEncoder::State {
     std::array<SentSnapshot, F::kKeptSnapshots> ring;
     std::uint32_t lastSequence = 0;
     std::uint32_t acknowledged = 0;
-    /// The step each snake in view last had a keyframe sent, acknowledged or not.
+    /// The step each snake in view last had a keyframe sent, acknowledged or
+    /// not (for one that entered: that step less its stagger).
     std::unordered_map<std::uint32_t, std::uint32_t> keyframeSent;
     SentSnapshot empty;
     std::vector<const SnakeView*> snakes;
@@ -339,10 +338,11 @@ void SnakesSnapshotEncoder::State::knownSnake(ByteWriter& out, const SnakeView& 
 
     const std::uint32_t advance = step - base.step;
     const bool restart = advance > pathSize(snake) || advance > kHeadPathSteps;
-    const auto sentAt = keyframeSent.find(snake.id);
-    const bool keyframeDue = step - before.keyframeStep >= kKeyframeSteps &&
-                             (sentAt == keyframeSent.end() || step - sentAt->second >= kKeyframeRetrySteps) &&
-                             out.size() < kEnteringBudgetBytes;
+    // A snake back in view against a baseline that still holds it counts
+    // its period from now.
+    const std::uint32_t lastKeyframe =
+        keyframeSent.try_emplace(snake.id, step - keyframeStagger(snake.id)).first->second;
+    const bool keyframeDue = step - lastKeyframe >= kKeyframeSteps && out.size() < kEnteringBudgetBytes;
     const bool keyframe = restart || keyframeDue;
 
     std::uint8_t flags = 0;
@@ -372,7 +372,6 @@ void SnakesSnapshotEncoder::State::knownSnake(ByteWriter& out, const SnakeView& 
     }
     if (keyframe) {
         writeBodyOf(out, now.last, snake);
-        now.keyframeStep = step;
         keyframeSent[snake.id] = step;
     }
     sent.snakes.push_back(now);
@@ -387,7 +386,6 @@ void SnakesSnapshotEncoder::State::enteringSnake(ByteWriter& out, const SnakeVie
     now.segments = segmentsOf(snake);
     now.boosting = snake.boosting;
     now.identity = identityOf(snake);
-    now.keyframeStep = step - keyframeStagger(snake.id);
 
     out.writeU8(static_cast<std::uint8_t>((snake.boosting ? F::kEnteringBoosting : 0) |
                                           (snake.person ? F::kPerson : 0)));
@@ -399,7 +397,7 @@ void SnakesSnapshotEncoder::State::enteringSnake(ByteWriter& out, const SnakeVie
     F::writeFreshPath(out, fresh);
     restartPath(now, fresh);
     writeBodyOf(out, now.last, snake);
-    keyframeSent[snake.id] = step;
+    keyframeSent[snake.id] = step - keyframeStagger(snake.id);
     sent.snakes.push_back(now);
 }
 

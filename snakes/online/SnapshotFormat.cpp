@@ -13,21 +13,64 @@ constexpr std::int32_t kNibbleEscape = -8;
 /// Steps of one prediction a decoded coordinate may land at: wider is refused.
 constexpr std::int64_t kGridLimit = std::int64_t{1} << 29;
 
-GridPoint predict(GridPoint last, GridPoint previous, bool hasPrevious) {
-    if (!hasPrevious) return last;
-    return {2 * last.x - previous.x, 2 * last.y - previous.y};
+/// A guess in 64 bits: three grid positions combined leave 32.
+struct Guess {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+Guess predict(GridPoint last, GridPoint previous, bool hasPrevious) {
+    if (!hasPrevious) return {last.x, last.y};
+    return {2 * std::int64_t{last.x} - previous.x, 2 * std::int64_t{last.y} - previous.y};
 }
 
 bool inGrid(std::int64_t value) { return value > -kGridLimit && value < kGridLimit; }
 
-/// `base + delta`, failing the reader when the sum leaves the grid.
-std::int32_t offset(ByteReader& in, std::int32_t base, std::int32_t delta) {
-    const std::int64_t sum = std::int64_t{base} + delta;
-    if (!inGrid(sum)) {
+/// One point as its difference from a guess: a byte of two 4-bit fields
+/// (`d + 8` for d in -7 .. 7, 0 for "written out after"), then the
+/// differences that did not fit, x's first.
+void writeDifference(ByteWriter& out, GridPoint point, Guess guess) {
+    const std::int64_t dx = point.x - guess.x;
+    const std::int64_t dy = point.y - guess.y;
+    const bool shortX = dx > kNibbleEscape && dx <= 7;
+    const bool shortY = dy > kNibbleEscape && dy <= 7;
+    const auto nibble = [](bool isShort, std::int64_t d) {
+        return static_cast<std::uint8_t>((isShort ? d : kNibbleEscape) - kNibbleEscape);
+    };
+    out.writeU8(static_cast<std::uint8_t>((nibble(shortX, dx) << 4) | nibble(shortY, dy)));
+    if (!shortX) out.writeVarI64(dx);
+    if (!shortY) out.writeVarI64(dy);
+}
+
+/// The point a difference from `guess` gives, failing the reader when it
+/// leaves the grid.
+GridPoint readDifference(ByteReader& in, Guess guess) {
+    const std::uint8_t packed = in.readU8();
+    std::int64_t dx = (packed >> 4) + kNibbleEscape;
+    std::int64_t dy = (packed & 0x0F) + kNibbleEscape;
+    if (dx == kNibbleEscape) dx = in.readVarI64();
+    if (dy == kNibbleEscape) dy = in.readVarI64();
+    // Each part within the grid first, so that the sums cannot overflow.
+    if (!inGrid(dx / 4) || !inGrid(dy / 4) || !inGrid(guess.x + dx) || !inGrid(guess.y + dy)) {
         in.fail("a position is out of range");
-        return 0;
+        return {};
     }
-    return static_cast<std::int32_t>(sum);
+    return {static_cast<std::int32_t>(guess.x + dx), static_cast<std::int32_t>(guess.y + dy)};
+}
+
+/// A body segment's guess: the head for the first, the segment before for
+/// the second, the straight continuation for the third, and from the fourth
+/// on the continuation that keeps turning as the two before turned (which a
+/// body laid along a steadily curving path does).
+Guess bodyGuess(const std::vector<GridPoint>& body, std::size_t i, GridPoint head) {
+    if (i == 0) return {head.x, head.y};
+    const GridPoint a = body[i - 1];
+    if (i == 1) return {a.x, a.y};
+    const GridPoint b = body[i - 2];
+    if (i == 2) return {2 * std::int64_t{a.x} - b.x, 2 * std::int64_t{a.y} - b.y};
+    const GridPoint c = body[i - 3];
+    return {3 * std::int64_t{a.x} - 3 * std::int64_t{b.x} + c.x,
+            3 * std::int64_t{a.y} - 3 * std::int64_t{b.y} + c.y};
 }
 
 }  // namespace
@@ -57,17 +100,7 @@ std::int64_t SnapshotFormat::quantizeMass(double mass) {
 void SnapshotFormat::writeSteps(ByteWriter& out, GridPoint last, GridPoint previous, bool hasPrevious,
                                 const std::vector<GridPoint>& points) {
     for (const GridPoint point : points) {
-        const GridPoint guess = predict(last, previous, hasPrevious);
-        const std::int32_t dx = point.x - guess.x;
-        const std::int32_t dy = point.y - guess.y;
-        const bool shortX = dx > kNibbleEscape && dx <= 7;
-        const bool shortY = dy > kNibbleEscape && dy <= 7;
-        const auto nibble = [](bool isShort, std::int32_t d) {
-            return static_cast<std::uint8_t>((isShort ? d : kNibbleEscape) - kNibbleEscape);
-        };
-        out.writeU8(static_cast<std::uint8_t>((nibble(shortX, dx) << 4) | nibble(shortY, dy)));
-        if (!shortX) out.writeVarI32(dx);
-        if (!shortY) out.writeVarI32(dy);
+        writeDifference(out, point, predict(last, previous, hasPrevious));
         previous = last;
         last = point;
         hasPrevious = true;
@@ -77,13 +110,7 @@ void SnapshotFormat::writeSteps(ByteWriter& out, GridPoint last, GridPoint previ
 void SnapshotFormat::readSteps(ByteReader& in, GridPoint last, GridPoint previous, bool hasPrevious,
                                std::size_t count, std::vector<GridPoint>& points) {
     for (std::size_t i = 0; i < count && in.ok(); ++i) {
-        const GridPoint guess = predict(last, previous, hasPrevious);
-        const std::uint8_t packed = in.readU8();
-        std::int32_t dx = (packed >> 4) + kNibbleEscape;
-        std::int32_t dy = (packed & 0x0F) + kNibbleEscape;
-        if (dx == kNibbleEscape) dx = in.readVarI32();
-        if (dy == kNibbleEscape) dy = in.readVarI32();
-        const GridPoint point{offset(in, guess.x, dx), offset(in, guess.y, dy)};
+        const GridPoint point = readDifference(in, predict(last, previous, hasPrevious));
         if (!in.ok()) return;
         points.push_back(point);
         previous = last;
@@ -105,39 +132,26 @@ void SnapshotFormat::readFreshPath(ByteReader& in, std::vector<GridPoint>& point
     const std::size_t count = in.readCount(kFreshPathSteps, 1, "head steps");
     if (in.ok() && count == 0) in.fail("a snake without a head path");
     if (!in.ok()) return;
-    const GridPoint first{offset(in, 0, in.readVarI32()), offset(in, 0, in.readVarI32())};
+    const std::int32_t x = in.readVarI32();
+    const std::int32_t y = in.readVarI32();
+    if (in.ok() && (!inGrid(x) || !inGrid(y))) in.fail("a position is out of range");
     if (!in.ok()) return;
+    const GridPoint first{x, y};
     points.push_back(first);
     readSteps(in, first, first, false, count - 1, points);
 }
 
 void SnapshotFormat::writeBody(ByteWriter& out, GridPoint head, const std::vector<GridPoint>& body) {
     out.writeVarU32(static_cast<std::uint32_t>(body.size()));
-    GridPoint last = head;
-    GridPoint previous = head;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const GridPoint guess = i < 2 ? last : predict(last, previous, true);
-        out.writeVarI32(body[i].x - guess.x);
-        out.writeVarI32(body[i].y - guess.y);
-        previous = last;
-        last = body[i];
-    }
+    for (std::size_t i = 0; i < body.size(); ++i) writeDifference(out, body[i], bodyGuess(body, i, head));
 }
 
 void SnapshotFormat::readBody(ByteReader& in, GridPoint head, std::vector<GridPoint>& body) {
-    const std::size_t count = in.readCount(kMaxBodySegments, 2, "body segments");
+    const std::size_t count = in.readCount(kMaxBodySegments, 1, "body segments");
     body.reserve(count);
-    GridPoint last = head;
-    GridPoint previous = head;
     for (std::size_t i = 0; i < count && in.ok(); ++i) {
-        const GridPoint guess = i < 2 ? last : predict(last, previous, true);
-        const std::int32_t dx = in.readVarI32();
-        const std::int32_t dy = in.readVarI32();
-        const GridPoint point{offset(in, guess.x, dx), offset(in, guess.y, dy)};
-        if (!in.ok()) return;
-        body.push_back(point);
-        previous = last;
-        last = point;
+        const GridPoint point = readDifference(in, bodyGuess(body, i, head));
+        if (in.ok()) body.push_back(point);
     }
 }
 
