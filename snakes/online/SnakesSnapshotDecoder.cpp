@@ -260,7 +260,10 @@ void SnakesSnapshotDecoder::State::readBody(ByteReader& in, SnakesClientState& s
 void SnakesSnapshotDecoder::State::readKnownSnake(ByteReader& in, KnownSnake& snake, std::uint8_t flags,
                                                   std::uint32_t advance, std::uint32_t step) {
     if ((flags & F::kMassChanged) != 0) {
-        const std::int64_t mass = F::quantizeMass(snake.mass) + in.readVarI64();
+        const std::int64_t change = in.readVarI64();
+        // The change is bounded first: the sum of any two 64-bit numbers is not.
+        const std::int64_t mass =
+            change < -kMaxMassSteps || change > kMaxMassSteps ? -1 : F::quantizeMass(snake.mass) + change;
         if (mass < 0 || mass > kMaxMassSteps) in.fail("a mass is out of range");
         snake.mass = static_cast<double>(mass) / F::kMassSteps;
     }

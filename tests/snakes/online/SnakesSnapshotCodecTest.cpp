@@ -381,6 +381,9 @@ std::vector<BadSnapshot> badSnapshots() {
         withBody(header(2, 1), {2, 0, SnapshotFormat::kRemoved | SnapshotFormat::kMassChanged});
     Packet unknownPellet = withBody(header(2, 1), {2, 0, SnapshotFormat::kRemoved, 0, 1, 0, 0});
     Packet badFlags = withBody(header(2, 1), {2, 0x80, SnapshotFormat::kRemoved, 0, 0, 0});
+    // Mass 10 changed by nearly the largest 64-bit number.
+    Packet hugeMass = withBody(header(2, 1), {2, 0, SnapshotFormat::kMassChanged, 0xE0, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
     Packet longPath = withBody(header(2, 1), {100, 0, 0, 0, 0, 0});
     return {
         {"a snake enters that is known", withBody(header(2, 1), enteringBody(2, 1, 1)), "already known"},
@@ -391,6 +394,7 @@ std::vector<BadSnapshot> badSnapshots() {
         {"removal of an unknown pellet", unknownPellet, "pellet removals"},
         {"flags out of range", badFlags, "flags"},
         {"a path longer than kept", longPath, "path"},
+        {"a mass change past any mass", hugeMass, "mass"},
         {"not a snapshot", withBody({static_cast<std::uint8_t>(MessageType::Welcome)}, {1, 0, 0, 1, 0}),
          "snapshot"},
         {"part beyond the count", withBody(header(2, 1, 3, 2), {0}), "part"},
