@@ -47,14 +47,16 @@ public:
         if (next(4) == 0) addPellet();
     }
 
-    void addSnake(float x = -1.0f, float y = -1.0f) {
+    /// A snake at (x, y) (somewhere in the middle for -1) of `segments`
+    /// segments (20 to 200 for 0).
+    void addSnake(float x = -1.0f, float y = -1.0f, std::uint16_t segments = 0) {
         Snake snake;
         snake.view.id = m_nextSnake++;
         snake.view.name = "Snake " + std::to_string(snake.view.id);
         snake.view.skinKey = "skin00" + std::to_string(snake.view.id % 7);
         snake.view.color = eng::RGB8(static_cast<std::uint8_t>(next(256)), 90, 200);
         snake.view.person = snake.view.id % 3 == 0;
-        snake.view.segmentCount = static_cast<std::uint16_t>(20 + next(180));
+        snake.view.segmentCount = segments != 0 ? segments : static_cast<std::uint16_t>(20 + next(180));
         snake.view.mass = 10.0 * snake.view.segmentCount + 0.3;
         snake.view.radius = static_cast<float>(snake.view.mass / 200.0 + 15.0);
         snake.spacing = snake.view.radius * 0.8f;

@@ -298,6 +298,29 @@ TEST(SnakesSnapshotCodec, AStaleAcknowledgementBringsWholeBodies) {
     for (int i = 0; i < 10; ++i) exchange(true);
 }
 
+TEST(SnakesSnapshotCodec, ACrowdedFirstViewArrivesOverAFewSnapshots) {
+    ScriptedRoom room(0, 0);
+    // Long snakes coiled around one spot: every one of them in view at once.
+    for (int i = 0; i < 60; ++i)
+        room.addSnake(2000.0f + static_cast<float>(i % 8) * 20.0f,
+                      3000.0f + static_cast<float>(i / 8) * 20.0f, 1500);
+    Link link(room);
+    room.step();
+    std::vector<Packet> first = link.send();
+    for (const Packet& packet : first) link.deliver(packet);
+    link.acknowledge();
+    const std::size_t shownFirst = link.decoder.state().snakes.size();
+    EXPECT_GT(shownFirst, 0u);
+    EXPECT_LT(shownFirst, 100u);
+    EXPECT_LE(first.size(), SnapshotFormat::kMaxParts);
+    for (int i = 0; i < 10; ++i) {
+        room.step();
+        for (const Packet& packet : link.send()) link.deliver(packet);
+        link.acknowledge();
+    }
+    link.expectState();
+}
+
 TEST(SnakesSnapshotCodec, ASteadyViewCostsLittle) {
     ScriptedRoom room(14, 300, 8);
     Link link(room);
