@@ -297,7 +297,8 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
         out.writeVarU32(i == 0 ? removed[i] : removed[i] - previousIndex - 1);
         previousIndex = removed[i];
     }
-    std::size_t room = F::kMaxPellets - sent.pellets.size();
+    const std::size_t kept = sent.pellets.size();
+    const std::size_t room = F::kMaxPellets - kept;
     std::vector<const PelletView*> sentArrivals;
     for (const PelletView* p : arriving) {
         const GridPoint at = F::quantize(p->position);
@@ -322,7 +323,9 @@ std::vector<std::uint8_t> SnakesSnapshotEncoder::State::body(const SnakesClientV
         out.writeVarU32(static_cast<std::uint32_t>(std::max(0, F::quantize(p->scale, F::kScaleSteps))));
         sent.pellets.push_back(p->id);
     }
-    std::sort(sent.pellets.begin(), sent.pellets.end());
+    // The kept pellets and the arrivals are each by id already.
+    std::inplace_merge(sent.pellets.begin(), sent.pellets.begin() + static_cast<std::ptrdiff_t>(kept),
+                       sent.pellets.end());
     return out.take();
 }
 
