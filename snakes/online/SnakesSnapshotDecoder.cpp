@@ -356,8 +356,8 @@ void SnakesSnapshotDecoder::State::readPellets(ByteReader& in, SnakesClientState
         pellet = state.pellets.erase(pellet);
     }
 
-    // Id, position, colour, kind and scale: 9 bytes at least.
-    const std::size_t arrivals = in.readCount(F::kMaxPellets - state.pellets.size(), 9, "entering pellets");
+    // Id, position (two numbers), colour (three bytes), kind and scale: 8 bytes at least.
+    const std::size_t arrivals = in.readCount(F::kMaxPellets - state.pellets.size(), 8, "entering pellets");
     const GridPoint origin = gridOf(areaOrigin);
     std::uint32_t id = 0;
     for (std::size_t i = 0; i < arrivals && in.ok(); ++i) {

@@ -321,6 +321,26 @@ TEST(SnakesSnapshotCodec, ACrowdedFirstViewArrivesOverAFewSnapshots) {
     link.expectState();
 }
 
+TEST(SnakesSnapshotCodec, APelletInItsFewestBytesIsRead) {
+    // Id 1 at the area's corner, scale 1: the shortest a pellet is written.
+    SnakesClientView view;
+    view.step = 5;
+    view.area = eng::Rect(1000.0f, 1000.0f, 800.0f, 600.0f);
+    PelletView pellet;
+    pellet.id = 1;
+    pellet.position = {1000.5f, 1000.25f};
+    pellet.kind = 1;
+    view.pellets.push_back(pellet);
+    SnakesSnapshotEncoder encoder;
+    SnakesSnapshotDecoder decoder;
+    for (const Packet& packet : encoder.encode(view)) {
+        std::string error;
+        ASSERT_TRUE(decoder.apply(packet, error)) << error;
+    }
+    ASSERT_EQ(decoder.state().pellets.size(), 1u);
+    expectNear(decoder.state().pellets.at(1).position, pellet.position, "pellet");
+}
+
 TEST(SnakesSnapshotCodec, ASteadyViewCostsLittle) {
     ScriptedRoom room(14, 300, 8);
     Link link(room);
