@@ -16,16 +16,19 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 
 dir=build-fuzz
-all_targets=(save_file save_content preferences catalogue atlas bitmap_font script host_message)
+all_targets=(save_file save_content preferences catalogue atlas bitmap_font script host_message server_decoder
+             client_decoder)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 # Longest input per target: room for its largest seed and for nesting deeper
 # than the JSON reader's limit, no more (longer inputs only run slower).
 declare -A max_len=([save_file]=4096 [save_content]=4096 [preferences]=2048 [catalogue]=8192
-                    [atlas]=10240 [bitmap_font]=20480 [script]=4096 [host_message]=4096)
+                    [atlas]=10240 [bitmap_font]=20480 [script]=4096 [host_message]=4096
+                    [server_decoder]=1300 [client_decoder]=8192)
 # The words of each input's format (fuzz/dicts/), joined into one dictionary.
 declare -A dicts=([save_file]="json save" [save_content]="json save" [preferences]="preferences"
                   [catalogue]="json catalogue" [atlas]="atlas" [bitmap_font]="bitmap_font"
-                  [script]="script json host" [host_message]="host json")
+                  [script]="script json host" [host_message]="host json"
+                  [server_decoder]="online" [client_decoder]="online")
 
 jobs="${FUZZ_JOBS:-$(nproc)}"
 count=${#targets[@]}
