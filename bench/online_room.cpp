@@ -3,8 +3,7 @@
 // boost now and then, playing again after each death), and the computer
 // snakes filling the rest as the world keeps them. Each measured step is what
 // the server does for the room: the inputs taken, the world's step, the
-// events, and at every snapshot step the view of every person. With the
-// snapshot encoder linked (ARENA_ONLINE_LINKED) each view is also encoded for
+// events, and at every snapshot step the view of every person, encoded for
 // its person, who acknowledges every snapshot at once.
 //
 // "step_p50_ms" and "step_p99_ms" are over every step (wall time);
@@ -32,9 +31,7 @@
 #include "engine/scene/Scene.h"
 #include "snakes/GameNode.h"
 #include "snakes/online/SnakesRoom.h"
-#if ARENA_ONLINE_LINKED
 #include "snakes/online/SnakesSnapshotEncoder.h"
-#endif
 
 namespace {
 
@@ -65,10 +62,8 @@ struct Bot {
     std::uint16_t angle = 0;
     std::uint16_t heading = 0;
     bool boost = false;
-#if ARENA_ONLINE_LINKED
     std::unique_ptr<online::SnakesSnapshotEncoder> encoder =
         std::make_unique<online::SnakesSnapshotEncoder>();
-#endif
 };
 
 /// What a player's client sends each step: the newest inputs, repeated.
@@ -122,9 +117,7 @@ void BM_OnlineRoomStep(benchmark::State& state) {
             const double cpuBegin = threadCpuMs();
             for (Bot& bot : bots) {
                 std::uint32_t acked = 0;
-#if ARENA_ONLINE_LINKED
                 acked = bot.encoder->lastSequence();
-#endif
                 (void)room->input(bot.id, inputFor(bot, room->step(), acked));
             }
             room->beginStep();
@@ -139,13 +132,11 @@ void BM_OnlineRoomStep(benchmark::State& state) {
                 for (Bot& bot : bots) {
                     const std::optional<online::SnakesClientView> view = room->viewFor(bot.id);
                     if (!view) continue;
-#if ARENA_ONLINE_LINKED
                     for (const auto& packet : bot.encoder->encode(*view)) {
                         if (measure) bytes += static_cast<double>(packet.size());
                     }
                     // A client on a clean line holds each snapshot by the next step's input.
                     bot.encoder->acknowledge(bot.encoder->lastSequence());
-#endif
                     if (measure) {
                         viewSnakes += static_cast<double>(view->snakes.size());
                         viewPellets += static_cast<double>(view->pellets.size());

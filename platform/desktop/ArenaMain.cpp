@@ -48,12 +48,7 @@ int serveMain(const std::vector<std::string>& args) {
     if (!options.statusOut.empty() && !outputDirectoryExists(options.statusOut)) {
         return usageError("--status-out: no directory for '" + options.statusOut + "'");
     }
-#if ARENA_ONLINE_LINKED
     return runServer(options);
-#else
-    std::fprintf(stderr, "arena: --serve: this build has no network transport or protocol codec yet\n");
-    return 1;
-#endif
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ TEST(JoinExeTest, AServerThatNeverAnswersIsAConnectionLostWithinFiveSeconds) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json::Value dump = platformtest::parseJson(platformtest::readFile(dir.file("at6s.json")));
     const Json::Value& online = dump["game"]["online"];
-    if (online["message"].asString() == "online play is not part of this build")
-        GTEST_SKIP() << "this build has no transport";
     EXPECT_EQ(online["address"].asString(), address);
     EXPECT_EQ(online["status"].asString(), "ended");
     EXPECT_EQ(online["message"].asString(), "Connection lost");

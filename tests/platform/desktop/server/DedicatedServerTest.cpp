@@ -1,7 +1,5 @@
 // The server's sessions over the in-memory transport: handshakes, refusals,
-// a malformed client dropped alone. Built once the transport and the codecs
-// link (ARENA_ONLINE_LINKED).
-#if ARENA_ONLINE_LINKED
+// a malformed client dropped alone.
 
 #include <gtest/gtest.h>
 
@@ -299,5 +297,3 @@ TEST_F(DedicatedServerTest, ShuttingDownTellsEveryClient) {
 }
 
 }  // namespace
-
-#endif  // ARENA_ONLINE_LINKED

@@ -1,6 +1,5 @@
 // `arena --serve` as a process on loopback: it says where it listens, and a
-// SIGTERM ends it with status 0 within 2 s. Built once the transport and the
-// codecs link (ARENA_ONLINE_LINKED); the options' refusals need no network.
+// SIGTERM ends it with status 0 within 2 s.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,8 +22,6 @@ TEST(ServeExeTest, BadOptionsExitTwoWithOneLine) {
     EXPECT_EQ(result.err, "arena: --mode: cells is not served yet (snakes is)\n");
     EXPECT_TRUE(result.out.empty());
 }
-
-#if ARENA_ONLINE_LINKED
 
 /// Reads what the child writes until a whole line came or `timeout` passed.
 std::string readLine(int fd, std::chrono::milliseconds timeout) {
@@ -80,7 +77,5 @@ TEST(ServeExeTest, ListensOnLoopbackAndEndsCleanlyOnSigterm) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
-
-#endif  // ARENA_ONLINE_LINKED
 
 }  // namespace

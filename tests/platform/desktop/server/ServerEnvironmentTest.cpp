@@ -1,6 +1,5 @@
 // The server's engine set-up and its rooms: no window, no drawing, no sound
-// device. Built once the rooms' snapshot encoder links (ARENA_ONLINE_LINKED).
-#if ARENA_ONLINE_LINKED
+// device.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -43,5 +42,3 @@ TEST(ServerEnvironmentTest, OnlySnakesRoomsAreServed) {
 }
 
 }  // namespace
-
-#endif  // ARENA_ONLINE_LINKED
