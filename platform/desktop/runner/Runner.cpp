@@ -203,7 +203,12 @@ bool Runner::setUp() {
     m_bridge->setEnvelopeHandler([this](const std::string& envelope) { m_answers->receive(envelope); });
 
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
-    audio->open(headless);
+    // A window opens its sound device after its first frame is shown.
+    if (headless) {
+        audio->open(true);
+    } else {
+        audio->deferOpen();
+    }
     audio->setFrameSource([this] { return m_frame; });
 
     eng::Director* director = eng::Director::getInstance();

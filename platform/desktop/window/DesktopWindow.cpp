@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
@@ -83,6 +84,8 @@ DesktopWindow::DesktopWindow(Settings settings)
 DesktopWindow::~DesktopWindow() = default;
 
 std::unique_ptr<eng::SdlRenderer> DesktopWindow::open() {
+    std::string iconPath;
+    std::future<std::optional<eng::Image>> icon = readIconAhead(iconPath);
     useUtf8CharacterType();
     // The display is asked before the window exists; the renderer keeps
     // video up from then on.
@@ -113,7 +116,7 @@ std::unique_ptr<eng::SdlRenderer> DesktopWindow::open() {
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
     const WindowSizing::Pixels minimum = WindowSizing::minimumFor(m_windowed);
     SDL_SetWindowMinimumSize(window, minimum.width, minimum.height);
-    setIcon();
+    setIcon(std::move(icon), iconPath);
 
     m_vsync = renderer->isVsync();
     auto now = [] { return SteadyClock::now(); };
@@ -134,12 +137,18 @@ bool DesktopWindow::openStatsFile() {
     return m_statsFileOpen;
 }
 
-void DesktopWindow::setIcon() {
-    SDL_Window* window = SDL_GetWindowFromID(m_windowId);
+std::future<std::optional<eng::Image>> DesktopWindow::readIconAhead(std::string& path) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (window == nullptr || !files->isFileExist(kIconResource)) return;
-    const std::string path = files->fullPathForFilename(kIconResource);
-    std::optional<eng::Image> image = eng::readPng(path);
+    if (!files->isFileExist(kIconResource)) return {};
+    path = files->fullPathForFilename(kIconResource);
+    return std::async(std::launch::async, [path] { return eng::readPng(path); });
+}
+
+void DesktopWindow::setIcon(std::future<std::optional<eng::Image>> icon, const std::string& path) {
+    SDL_Window* window = SDL_GetWindowFromID(m_windowId);
+    if (!icon.valid()) return;
+    std::optional<eng::Image> image = icon.get();
+    if (window == nullptr) return;
     if (!image) {
         std::fprintf(stderr, "arena: the window icon '%s' is not a readable PNG\n", path.c_str());
         return;
@@ -195,6 +204,10 @@ void DesktopWindow::frameDrawn(eng::SdlRenderer& renderer, const eng::Applicatio
     if (m_screenshotWanted) {
         m_screenshotWanted = false;
         saveScreenshot(renderer);
+    }
+    // Opening a sound device can take a while; the first frame does not wait for it.
+    if (eng::AudioEngine* audio = eng::AudioEngine::getInstance(); audio->isOpenDeferred()) {
+        (void)audio->openDeferred();
     }
     if (m_pacer) {
         m_pacer->frameShown();

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/render/Png.h"
 #include "platform/desktop/stats/FrameStats.h"
 #include "platform/desktop/stats/StatsFile.h"
 #include "platform/desktop/stats/StatsOverlay.h"
@@ -74,6 +76,8 @@ public:
     /// After the frame was shown: the title follows the running mode, a
     /// screenshot asked for is written, the frame is recorded, and the next
     /// frame is waited for when the display does not pace the frames itself.
+    /// After the first one, what the first frame did not need is started:
+    /// the sound device.
     void frameDrawn(eng::SdlRenderer& renderer, const eng::Application& application);
 
     /// Waits up to `milliseconds` for a window event; true when one is
@@ -104,7 +108,10 @@ public:
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    void setIcon();
+    /// The icon resource read and decoded on a worker thread while the
+    /// window opens; invalid when there is none.
+    [[nodiscard]] static std::future<std::optional<eng::Image>> readIconAhead(std::string& path);
+    void setIcon(std::future<std::optional<eng::Image>> icon, const std::string& path);
     void saveScreenshot(eng::SdlRenderer& renderer);
     /// The windowed size and the full-screen state into the preferences.
     void remember();

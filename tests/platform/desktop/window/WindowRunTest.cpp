@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "XvfbChild.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/UserDefault.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Director.h"
@@ -174,6 +175,37 @@ TEST(WindowRunTest, F3ShowsTheFrameStatisticsAndF12SavesTheFrameToThePicturesFol
     EXPECT_NEAR(after, before, 2.0);
     // Away from the panel the frames agree.
     EXPECT_NEAR(meanOf(images[1], 100, 920, 8, 2), meanOf(images[0], 100, 920, 8, 2), 2.0);
+}
+
+TEST(WindowRunTest, TheSoundDeviceOpensOnceTheFirstFrameIsShownAndTheMusicGoesOnToIt) {
+    if (!inXvfbChild()) return runInXvfbChild();
+    TempDirectory dir;
+    // SDL's dummy driver: a device that opens everywhere and plays into nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto runner = windowRunner({"--frames", "10", "--size", "540x960", "--data-dir", dir.file("data")});
+    ASSERT_TRUE(runner);
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    struct Seen {
+        bool deferred = false;
+        bool recording = false;
+        std::string track;
+    };
+    std::vector<Seen> seen;
+    runner->setWindowFrameHook([&] {
+        seen.push_back({audio->isOpenDeferred(), audio->isRecording(), audio->getMusicState().track});
+    });
+    const int status = runner->run();
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(seen.size(), 2u);
+    // Before the first frame: put off, the recorder taking the music the game set at its launch.
+    EXPECT_TRUE(seen[0].deferred);
+    EXPECT_TRUE(seen[0].recording);
+    EXPECT_FALSE(seen[0].track.empty());
+    // After it: the device, playing the same track.
+    EXPECT_FALSE(seen[1].deferred);
+    EXPECT_FALSE(seen[1].recording);
+    EXPECT_EQ(seen[1].track, seen[0].track);
 }
 
 TEST(WindowRunTest, TheTitleFollowsTheRunningModeThroughAModeSwitch) {
