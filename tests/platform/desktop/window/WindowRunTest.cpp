@@ -417,6 +417,39 @@ TEST(WindowRunTest, TheWindowOpensAtASizeThatFitsTheDisplayAndReopensAsItWasLeft
     EXPECT_EQ(openedSize(dir, {"--size", "540x960"}), (eng::Size2{540.0f, 960.0f}));
 }
 
+TEST(WindowRunTest, TheGameLaunchesAtTheSizeTheWindowOpensAtFullScreenOrNot) {
+    if (!inXvfbChild()) return runInXvfbChild("1280x1024x24");
+    struct Case {
+        bool fullScreen;
+        const char* size;
+        const char* resize;
+    };
+    for (const Case& c :
+         {Case{false, "600x700", "resize 600 700"}, Case{true, "1280x1024", "resize 1280 1024"}}) {
+        TempDirectory dir;
+        std::filesystem::create_directories(dir.file("data"));
+        eng::ValueMap preferences;
+        preferences["desktop_window_width"] = eng::Value(600);
+        preferences["desktop_window_height"] = eng::Value(700);
+        preferences["desktop_fullscreen"] = eng::Value(c.fullScreen);
+        dir.write("data/preferences", eng::UserDefault::serialize(preferences));
+        const platformtest::ProcessResult result =
+            platformtest::runProgram(ARENA_EXE, {"--frames", "3", "--data-dir", dir.file("data")}, dir);
+        ASSERT_EQ(result.status, 0) << result.err;
+        // The recording's size is the one the game was launched at, and no
+        // resize to another size had to follow it (a full-screen window's
+        // own notice of its size may).
+        std::string replay;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/replays"))) {
+            if (entry.path().extension() == ".replay") replay = readFile(entry.path().string());
+        }
+        EXPECT_NE(replay.find(std::string("# size ") + c.size + "\n"), std::string::npos) << replay;
+        std::string others = replay;
+        for (std::size_t at; (at = others.find(c.resize)) != std::string::npos;) others.erase(at, 6);
+        EXPECT_EQ(others.find("resize"), std::string::npos) << replay;
+    }
+}
+
 /// A dump less the settings panel's mouse row, which names the mouse mode the
 /// run was given (headless runs have none of their own).
 std::string withoutMouseModeRow(const std::string& text) {
