@@ -85,6 +85,7 @@ void AudioEngine::forgetDeferred() {
 void AudioEngine::close() {
     forgetDeferred();
     m_backend.reset();
+    releaseFailedAudioOpening();
     m_devicePlays.clear();
     m_musicTrack.clear();
     m_musicVolume = 1.0f;
