@@ -41,5 +41,7 @@ protected:
 /// The SDL_mixer back end on the default output device, or null when no device
 /// opens (no sound hardware, a headless machine).
 std::unique_ptr<AudioBackend> openMixerAudioBackend();
+/// Quits what a failed `openMixerAudioBackend` kept of SDL's audio.
+void releaseFailedAudioOpening();
 
 }  // namespace eng

@@ -37,6 +37,7 @@ void AudioEngine::useRecorder() {
 }
 
 bool AudioEngine::open(bool headless) {
+    forgetDeferred();
     if (!headless) {
         if (auto device = openMixerAudioBackend()) {
             m_recorder = nullptr;
@@ -50,8 +51,41 @@ bool AudioEngine::open(bool headless) {
     return false;
 }
 
+void AudioEngine::deferOpen() {
+    open(/*headless=*/true);
+    m_openDeferred = true;
+}
+
+bool AudioEngine::openDeferred() {
+    if (!m_openDeferred) return !m_recorder;
+    const std::vector<std::string> preloads = std::move(m_waitingPreloads);
+    const std::vector<WaitingPlay> plays = std::move(m_waitingPlays);
+    forgetDeferred();
+    std::unique_ptr<AudioBackend> device = openMixerAudioBackend();
+    if (!device) return false;
+    // Taken before the recorder goes: the state dump lists every play once, in order.
+    std::vector<RecordedPlay> recorded = m_recorder->takePlays();
+    m_recorder = nullptr;
+    m_backend = std::move(device);
+    recorded.insert(recorded.end(), m_devicePlays.begin(), m_devicePlays.end());
+    m_devicePlays = std::move(recorded);
+    restartMusic();
+    for (const std::string& file : preloads) m_backend->preload(file);
+    // A few frames late at most: heard, rather than lost.
+    for (const WaitingPlay& play : plays) m_backend->play(play.file, play.loop, play.volume);
+    return true;
+}
+
+void AudioEngine::forgetDeferred() {
+    m_openDeferred = false;
+    m_waitingPreloads.clear();
+    m_waitingPlays.clear();
+}
+
 void AudioEngine::close() {
+    forgetDeferred();
     m_backend.reset();
+    releaseFailedAudioOpening();
     m_devicePlays.clear();
     m_musicTrack.clear();
     m_musicVolume = 1.0f;
@@ -110,19 +144,30 @@ bool AudioEngine::isBackgroundMusicPlaying() const { return m_backend->isMusicPl
 
 bool AudioEngine::isRecording() const { return m_recorder != nullptr; }
 
-void AudioEngine::preloadEffect(const std::string& file) { m_backend->preload(file); }
+void AudioEngine::preloadEffect(const std::string& file) {
+    if (m_openDeferred) m_waitingPreloads.push_back(file);
+    m_backend->preload(file);
+}
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float volume) {
     const float clamped = clampVolume(volume);
     if (!m_recorder) {
         m_devicePlays.push_back(RecordedPlay{file, clamped, m_frameSource ? m_frameSource() : 0});
     }
+    if (m_openDeferred) m_waitingPlays.push_back(WaitingPlay{file, loop, clamped});
     return m_backend->play(file, loop, clamped);
 }
 
-void AudioEngine::stopAllEffects() { m_backend->stopAll(); }
+void AudioEngine::stopAllEffects() {
+    m_waitingPlays.clear();
+    m_backend->stopAll();
+}
 
-void AudioEngine::unloadEffect(const std::string& file) { m_backend->unload(file); }
+void AudioEngine::unloadEffect(const std::string& file) {
+    std::erase(m_waitingPreloads, file);
+    std::erase_if(m_waitingPlays, [&file](const WaitingPlay& play) { return play.file == file; });
+    m_backend->unload(file);
+}
 
 std::vector<RecordedPlay> AudioEngine::takeRecordedPlays() {
     if (!m_recorder) return std::exchange(m_devicePlays, {});

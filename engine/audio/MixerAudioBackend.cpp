@@ -122,16 +122,33 @@ private:
     std::unordered_set<std::string> m_missing;
 };
 
+/// Whether a failed opening keeps SDL's audio up. Its last quit waits for
+/// SDL's device watcher thread to wake, up to a tenth of a second, which a
+/// window would pay between its first frames; it is paid when the engine
+/// closes instead.
+bool& audioKeptAfterFailure() {
+    static bool kept = false;
+    return kept;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> openMixerAudioBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // One hold is enough; quitting while it lasts does not wait.
+        if (audioKeptAfterFailure()) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioKeptAfterFailure() = true;
         return nullptr;
     }
     Mix_AllocateChannels(kMixingChannels);
     return std::make_unique<MixerAudioBackend>();
+}
+
+void releaseFailedAudioOpening() {
+    if (!audioKeptAfterFailure()) return;
+    audioKeptAfterFailure() = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace eng

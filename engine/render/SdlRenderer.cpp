@@ -33,6 +33,33 @@ void noteSoftwareFallback(const char* reason) {
     std::fprintf(stderr, "OpenGL rendering unavailable (%s); drawing with SDL's software renderer\n", reason);
 }
 
+bool isOpaque(const std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+/// (value x alpha + 127) / 255, rounded as that division rounds, without
+/// dividing: exact for every pair of bytes.
+unsigned timesAlpha(unsigned value, unsigned alpha) {
+    const unsigned t = value * alpha + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+void premultiply(const std::vector<std::uint8_t>& rgba, std::vector<std::uint8_t>& out) {
+    out.resize(rgba.size());
+    const std::uint8_t* in = rgba.data();
+    std::uint8_t* to = out.data();
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned alpha = in[i + 3];
+        to[i] = static_cast<std::uint8_t>(timesAlpha(in[i], alpha));
+        to[i + 1] = static_cast<std::uint8_t>(timesAlpha(in[i + 1], alpha));
+        to[i + 2] = static_cast<std::uint8_t>(timesAlpha(in[i + 2], alpha));
+        to[i + 3] = static_cast<std::uint8_t>(alpha);
+    }
+}
+
 std::uint8_t scaleChannel(std::uint8_t value, float factor) {
     return static_cast<std::uint8_t>(std::lround(static_cast<float>(value) * factor));
 }
@@ -142,18 +169,12 @@ struct SdlRenderer::Impl {
         const std::vector<std::uint8_t>& pixels = texture.getPixels();
         const void* data = pixels.data();
         // Only the premultiplied blend is ever switched off for opaque
-        // textures; the pass that premultiplies finds out whether one is.
-        bool opaque = premultiplied;
-        if (premultiplied) {
-            premultipliedPixels.resize(pixels.size());
-            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-                unsigned a = pixels[i + 3];
-                opaque = opaque && a == 255;
-                for (std::size_t c = 0; c < 3; ++c) {
-                    premultipliedPixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 127) / 255);
-                }
-                premultipliedPixels[i + 3] = static_cast<std::uint8_t>(a);
-            }
+        // textures. An opaque texture premultiplied is itself, so it is
+        // uploaded as it is, without a copy (backgrounds, a first frame's
+        // largest images).
+        const bool opaque = premultiplied && isOpaque(pixels);
+        if (premultiplied && !opaque) {
+            premultiply(pixels, premultipliedPixels);
             data = premultipliedPixels.data();
         }
         entry.opaque = opaque;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/FileUtils.h"
+#include "engine/render/DecodePool.h"
 #include "engine/render/MissingResource.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
@@ -17,9 +18,10 @@ std::uint64_t nextTextureId() {
     return ++next;
 }
 
-bool& decodeAhead() {
-    static bool ahead = false;
-    return ahead;
+/// Present while decoding ahead is on.
+std::unique_ptr<DecodePool>& decodePool() {
+    static std::unique_ptr<DecodePool> pool;
+    return pool;
 }
 }  // namespace
 
@@ -32,13 +34,18 @@ struct Texture::PendingDecode {
 Texture::Texture() : m_id(nextTextureId()) {}
 
 Texture::~Texture() {
-    // A worker still decoding is waited for by the future's destructor.
+    // A decode still under way finishes on its own: the worker holds the bytes.
     Renderer::notifyTextureDestroyed(m_id);
 }
 
-void Texture::setDecodeAhead(bool ahead) { decodeAhead() = ahead; }
+void Texture::setDecodeAhead(bool ahead) {
+    std::unique_ptr<DecodePool>& pool = decodePool();
+    // Started here, before the run opens anything: not while a texture is made.
+    if (ahead && !pool) pool = std::make_unique<DecodePool>(DecodePool::defaultThreads());
+    if (!ahead) pool.reset();
+}
 
-bool Texture::isDecodeAhead() { return decodeAhead(); }
+bool Texture::isDecodeAhead() { return decodePool() != nullptr; }
 
 Texture* Texture::createWithPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     return createAutoreleased<Texture>(width, height, std::move(rgba));
@@ -62,9 +69,8 @@ bool Texture::init(const std::string& filename) {
     m_width = size->width;
     m_height = size->height;
     m_pending = std::make_unique<PendingDecode>();
-    if (decodeAhead()) {
-        m_pending->decoded =
-            std::async(std::launch::async, [encoded = std::move(bytes)] { return decodePng(encoded); });
+    if (const std::unique_ptr<DecodePool>& pool = decodePool()) {
+        m_pending->decoded = pool->decode(std::move(bytes));
     } else {
         m_pending->encoded = std::move(bytes);
     }

@@ -206,7 +206,12 @@ bool Runner::setUp() {
     m_bridge->setEnvelopeHandler([this](const std::string& envelope) { m_answers->receive(envelope); });
 
     eng::AudioEngine* audio = eng::AudioEngine::getInstance();
-    audio->open(headless);
+    // A window opens its sound device after its first frame is shown.
+    if (headless) {
+        audio->open(true);
+    } else {
+        audio->deferOpen();
+    }
     audio->setFrameSource([this] { return m_frame; });
 
     eng::Director* director = eng::Director::getInstance();
@@ -234,16 +239,15 @@ bool Runner::setUp() {
         window.dataDirectory = directories.data;
         window.environment = environment;
         m_window = std::make_unique<DesktopWindow>(std::move(window));
-        m_renderer = m_window->open();
-        if (!m_renderer) return fail("cannot open a window");
+        // The window's GL driver loads on a worker while the game launches
+        // below; the window itself opens after the launch.
+        if (!m_window->prepare()) return fail("cannot open a window");
         if (!m_window->openStatsFile()) return fail("--stats-out: cannot open '" + m_options.statsOut + "'");
-        m_renderer->setCountPixels(!m_options.statsOut.empty());
         // The window opens at a size that fits the display, not the default frame's.
-        const eng::Size2 frame = m_renderer->getFrameSize();
-        m_width = static_cast<int>(frame.width);
-        m_height = static_cast<int>(frame.height);
-        director->setFrameSize(frame);
-        m_windowInput = std::make_unique<WindowInput>(MouseModeSetting::resolve(m_options.mouseMode));
+        const WindowSizing::Pixels frame = m_window->plannedFrameSize();
+        m_width = frame.width;
+        m_height = frame.height;
+        director->setFrameSize({static_cast<float>(m_width), static_cast<float>(m_height)});
         m_windowSink = std::make_unique<InputTranscriber>(
             [this](const ScriptCommand& command) { (void)execute(command); }, [this] { m_quit = true; },
             [this] {
@@ -280,8 +284,7 @@ bool Runner::setUp() {
         hooks.isFullScreen = [this] { return m_window && m_window->isFullScreen(); };
         hooks.setFullScreen = [this](bool /*fullScreen*/) { toggleFullScreen(); };
     }
-    const MouseMode mouse =
-        m_windowInput ? m_windowInput->mouseMode() : MouseModeSetting::resolve(std::nullopt);
+    const MouseMode mouse = MouseModeSetting::resolve(m_window ? m_options.mouseMode : std::nullopt);
     m_settings = std::make_unique<DesktopSettings>(mouse == MouseMode::Touch, std::move(hooks));
     eng::HostSettings::setCurrent(m_settings.get());
     if (!m_application->applicationDidFinishLaunching()) return fail("the application did not launch");
@@ -296,7 +299,26 @@ bool Runner::setUp() {
             });
         }
     }
-    return true;
+    return !m_window || openWindow();
+}
+
+bool Runner::openWindow() {
+    m_renderer = m_window->open();
+    if (!m_renderer) return fail("cannot open a window");
+    m_renderer->setCountPixels(!m_options.statsOut.empty());
+    // In the mode the settings hold now: the launch may have changed it.
+    m_windowInput =
+        std::make_unique<WindowInput>(m_settings->isMouseTouch() ? MouseMode::Touch : MouseMode::Desktop);
+    // Where a window manager had its say about the size, the game hears of
+    // it as of any resize, which a recording keeps.
+    const eng::Size2 opened = m_renderer->getFrameSize();
+    if (static_cast<int>(opened.width) == m_width && static_cast<int>(opened.height) == m_height) return true;
+    ScriptCommand resize;
+    resize.frame = m_frame;
+    resize.verb = ScriptCommand::Verb::Resize;
+    resize.width = static_cast<int>(opened.width);
+    resize.height = static_cast<int>(opened.height);
+    return execute(resize);
 }
 
 void Runner::tearDown() {

@@ -101,6 +101,8 @@ public:
 
 private:
     bool setUp();
+    /// After the launch: the window prepared before it opens.
+    bool openWindow();
     void tearDown();
     bool runHeadless(std::uint64_t frames);
     bool runWindowed(std::optional<std::uint64_t> frames);

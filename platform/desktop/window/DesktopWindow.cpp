@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/UserDefault.h"
@@ -80,16 +81,19 @@ DesktopWindow::DesktopWindow(Settings settings)
       m_stepper([] { return SteadyClock::now(); }),
       m_showStats(m_settings.showStats) {}
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() { releasePrepared(); }
 
-std::unique_ptr<eng::SdlRenderer> DesktopWindow::open() {
+bool DesktopWindow::prepare() {
+    if (m_prepared) return true;
     useUtf8CharacterType();
+    m_icon = readIconAhead(m_iconPath);
     // The display is asked before the window exists; the renderer keeps
-    // video up from then on.
+    // video up once it is made.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot initialise SDL video: %s\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
+    m_videoHeld = true;
     eng::UserDefault* preferences = eng::UserDefault::getInstance();
     WindowSizing::Inputs inputs;
     inputs.display = usableDisplayArea();
@@ -99,14 +103,49 @@ std::unique_ptr<eng::SdlRenderer> DesktopWindow::open() {
                                                  preferences->getIntegerForKey(kHeightKey)};
     }
     m_windowed = WindowSizing::choose(inputs);
+    // A size asked for on the command line is a window of that size.
+    m_fullScreenPlanned = !m_settings.size && preferences->getBoolForKey(kFullScreenKey, false);
+    m_planned = m_windowed;
+    // A full-screen window covers the display it opens on, the first.
+    if (SDL_Rect bounds{}; m_fullScreenPlanned && SDL_GetDisplayBounds(0, &bounds) == 0) {
+        m_planned = {bounds.w, bounds.h};
+    }
+    // Loading the GL driver is most of the window's opening; nothing else
+    // touches SDL's video until `open` has waited for it.
+    m_glLoader = SDL_CreateThread([](void* /*unused*/) { return SDL_GL_LoadLibrary(nullptr) == 0 ? 1 : 0; },
+                                  "arena-gl-load", nullptr);
+    m_prepared = true;
+    return true;
+}
 
+bool DesktopWindow::glLoaded() {
+    if (m_glLoader == nullptr) return false;
+    int loaded = 0;
+    SDL_WaitThread(m_glLoader, &loaded);
+    m_glLoader = nullptr;
+    return loaded == 1;
+}
+
+void DesktopWindow::releasePrepared() {
+    if (glLoaded()) SDL_GL_UnloadLibrary();
+    if (m_icon.valid()) m_icon.wait();
+    if (m_videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_videoHeld = false;
+}
+
+std::unique_ptr<eng::SdlRenderer> DesktopWindow::open() {
+    if (!prepare()) return nullptr;
+    // Waited for before SDL's video is used on this thread again.
+    const bool driverLoaded = glLoaded();
     eng::SdlRenderer::Options options;
     options.vsync = !m_settings.pace;
-    // A size asked for on the command line is a window of that size.
-    options.fullScreen = !m_settings.size && preferences->getBoolForKey(kFullScreenKey, false);
+    options.fullScreen = m_fullScreenPlanned;
     std::unique_ptr<eng::SdlRenderer> renderer = eng::SdlRenderer::createWindowed(
         WindowTitle::forMode({}), m_windowed.width, m_windowed.height, options);
+    // A window made for OpenGL holds the driver itself by now.
+    if (driverLoaded) SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_videoHeld = false;
     if (!renderer) return nullptr;
 
     m_windowId = renderer->getWindowId();
@@ -134,14 +173,20 @@ bool DesktopWindow::openStatsFile() {
     return m_statsFileOpen;
 }
 
+std::future<std::optional<eng::Image>> DesktopWindow::readIconAhead(std::string& path) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    if (!files->isFileExist(kIconResource)) return {};
+    path = files->fullPathForFilename(kIconResource);
+    return std::async(std::launch::async, [path] { return eng::readPng(path); });
+}
+
 void DesktopWindow::setIcon() {
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (window == nullptr || !files->isFileExist(kIconResource)) return;
-    const std::string path = files->fullPathForFilename(kIconResource);
-    std::optional<eng::Image> image = eng::readPng(path);
+    if (!m_icon.valid()) return;
+    std::optional<eng::Image> image = m_icon.get();
+    if (window == nullptr) return;
     if (!image) {
-        std::fprintf(stderr, "arena: the window icon '%s' is not a readable PNG\n", path.c_str());
+        std::fprintf(stderr, "arena: the window icon '%s' is not a readable PNG\n", m_iconPath.c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -204,6 +249,10 @@ void DesktopWindow::frameDrawn(eng::SdlRenderer& renderer, const eng::Applicatio
         m_screenshotWanted = false;
         saveScreenshot(renderer);
     }
+    // Opening a sound device can take a while; the first frame does not wait for it.
+    if (eng::AudioEngine* audio = eng::AudioEngine::getInstance(); audio->isOpenDeferred()) {
+        (void)audio->openDeferred();
+    }
     if (m_pacer) {
         m_pacer->frameShown();
     } else if (SDL_Window* window = SDL_GetWindowFromID(m_windowId);
@@ -231,11 +280,15 @@ bool DesktopWindow::waitForEvent(int milliseconds) {
 }
 
 bool DesktopWindow::isFullScreen() const {
+    // Before the window opens: as it is to open.
+    if (m_windowId == 0) return m_fullScreenPlanned;
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
     return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void DesktopWindow::toggleFullScreen() {
+    // Before the window opens, SDL's video is not to be called.
+    if (m_windowId == 0) return;
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
     if (window == nullptr) return;
     const bool leaving = isFullScreen();
@@ -251,6 +304,7 @@ void DesktopWindow::toggleFullScreen() {
 }
 
 void DesktopWindow::remember() {
+    if (m_windowId == 0) return;
     SDL_Window* window = SDL_GetWindowFromID(m_windowId);
     if (window == nullptr) return;
     const bool fullScreen = isFullScreen();

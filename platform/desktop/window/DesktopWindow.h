@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/render/Png.h"
 #include "platform/desktop/stats/FrameStats.h"
 #include "platform/desktop/stats/StatsFile.h"
 #include "platform/desktop/stats/StatsOverlay.h"
@@ -15,6 +17,8 @@
 #include "platform/desktop/window/PicturesFolder.h"
 #include "platform/desktop/window/WindowSizing.h"
 #include "platform/desktop/window/WindowTitle.h"
+
+struct SDL_Thread;
 
 namespace eng {
 class Application;
@@ -61,9 +65,20 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    /// Opens the window (the preferences must be readable by now); null, with
+    /// Starts opening the window (the preferences must be readable by now):
+    /// the display is asked, the size chosen, and the icon and the GL driver
+    /// (tens of milliseconds) are loaded on worker threads, which touch
+    /// nothing of the game. Until `open`, the caller may launch the game at
+    /// `plannedFrameSize` but call nothing of SDL's video. False, with the
+    /// reason on standard error, when there is no display.
+    [[nodiscard]] bool prepare();
+    /// The frame the window is to open at: its windowed size, or the
+    /// display's when it opens full screen. Valid after `prepare`.
+    [[nodiscard]] WindowSizing::Pixels plannedFrameSize() const { return m_planned; }
+    /// Opens the window, preparing it first if that was not done; null, with
     /// the reason on standard error, when it cannot be opened. The frame is
-    /// the renderer's size.
+    /// the renderer's size, mostly the one planned (a window manager may
+    /// have had its say).
     [[nodiscard]] std::unique_ptr<eng::SdlRenderer> open();
     /// Starts --stats-out; false when the file cannot be opened.
     [[nodiscard]] bool openStatsFile();
@@ -75,6 +90,8 @@ public:
     /// After the frame was shown: the title follows the running mode, a
     /// screenshot asked for is written, the frame is recorded, and the next
     /// frame is waited for when the display does not pace the frames itself.
+    /// After the first one, what the first frame did not need is started:
+    /// the sound device.
     void frameDrawn(eng::SdlRenderer& renderer, const eng::Application& application);
 
     /// Waits up to `milliseconds` for a window event; true when one is
@@ -113,12 +130,28 @@ public:
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
+    /// The icon resource read and decoded on a worker thread while the
+    /// window opens; invalid when there is none.
+    [[nodiscard]] static std::future<std::optional<eng::Image>> readIconAhead(std::string& path);
     void setIcon();
+    /// Waits for the GL driver's loading; whether it loaded.
+    bool glLoaded();
+    /// What `prepare` holds for `open`, given back when the window never opened.
+    void releasePrepared();
     void saveScreenshot(eng::SdlRenderer& renderer);
     /// The windowed size and the full-screen state into the preferences.
     void remember();
 
     Settings m_settings;
+    bool m_prepared = false;
+    // `prepare` keeps SDL's video up until the renderer holds it.
+    bool m_videoHeld = false;
+    bool m_fullScreenPlanned = false;
+    WindowSizing::Pixels m_planned;
+    // Loading the GL driver; an SDL thread, which frees what SDL keeps per thread when it ends.
+    SDL_Thread* m_glLoader = nullptr;
+    std::future<std::optional<eng::Image>> m_icon;
+    std::string m_iconPath;
     std::uint32_t m_windowId = 0;
     bool m_vsync = false;
     WindowSizing::Pixels m_windowed;

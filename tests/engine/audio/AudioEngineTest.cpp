@@ -93,6 +93,57 @@ TEST_F(AudioEngineTest, PlaysOnASoundDeviceAreListedAsTheRecorderListsThem) {
     EXPECT_TRUE(audio().takeRecordedPlays().empty());
 }
 
+TEST_F(AudioEngineTest, ADeviceOpenedLaterTakesOverTheMusicAndListsThePlaysMadeWhileItWaited) {
+    struct Case {
+        const char* driver;
+        bool deviceExpected;
+    };
+    // SDL's dummy driver opens everywhere; a driver that does not exist never does.
+    for (const Case& c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        audio().deferOpen();
+        EXPECT_TRUE(audio().isRecording());
+        EXPECT_TRUE(audio().isOpenDeferred());
+        audio().playBackgroundMusic("menu-music.ogg");
+        audio().setBackgroundMusicVolume(0.5f);
+        audio().preloadEffect("eat.wav");
+        m_frame = 2;
+        audio().playEffect("eat.wav", false, 0.5f);
+        audio().playEffect("no-such-effect.wav", true, 0.75f);
+
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        const bool device = audio().openDeferred();
+        unsetenv("SDL_AUDIODRIVER");
+        if (c.deviceExpected && !device) {
+            audio().close();
+            GTEST_SKIP() << "no sound device opens, not even SDL's dummy one";
+        }
+        EXPECT_EQ(device, c.deviceExpected) << c.driver;
+        EXPECT_EQ(audio().isRecording(), !device) << c.driver;
+        EXPECT_FALSE(audio().isOpenDeferred()) << c.driver;
+        // Opened once: a second call finds nothing put off.
+        EXPECT_EQ(audio().openDeferred(), device) << c.driver;
+        EXPECT_EQ(audio().getMusicState().track, "menu-music.ogg") << c.driver;
+        EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.5f) << c.driver;
+
+        m_frame = 5;
+        audio().playEffect("point.wav", false, 1.0f);
+        const std::vector<eng::RecordedPlay> expected{
+            {"eat.wav", 0.5f, 2}, {"no-such-effect.wav", 0.75f, 2}, {"point.wav", 1.0f, 5}};
+        EXPECT_EQ(audio().takeRecordedPlays(), expected) << c.driver;
+        audio().close();
+    }
+}
+
+TEST_F(AudioEngineTest, ClosingForgetsADeviceThatWasPutOff) {
+    audio().deferOpen();
+    audio().playEffect("eat.wav");
+    audio().close();
+    EXPECT_FALSE(audio().isOpenDeferred());
+    EXPECT_FALSE(audio().openDeferred());
+    EXPECT_TRUE(audio().isRecording());
+    EXPECT_TRUE(audio().takeRecordedPlays().empty());
+}
+
 /// A wave file of one silent 8-bit sample.
 std::string tinyWave() {
     auto le = [](std::uint32_t value, int bytes) {

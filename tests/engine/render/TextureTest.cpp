@@ -91,6 +91,18 @@ TEST_F(TextureTest, AnImageFileIsSizedAtOnceAndDecodedOnFirstUseOrAheadAlike) {
     }
 }
 
+TEST_F(TextureTest, TexturesMadeWhileDecodingAheadKeepTheirPixelsAfterItIsTurnedOff) {
+    // More images than workers, so that some are still queued when the workers stop.
+    Texture::setDecodeAhead(true);
+    std::vector<RefPtr<Texture>> textures;
+    for (int i = 0; i < 40; ++i) textures.emplace_back(Texture::createWithImageFile("page.png"));
+    Texture::setDecodeAhead(false);
+    for (const RefPtr<Texture>& texture : textures) {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixels(), expected);
+    }
+}
+
 TEST_F(TextureTest, PixelsReplacedBeforeTheFileWasDecodedStay) {
     for (bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "decoding ahead" : "decoding on first use");

@@ -35,6 +35,16 @@ public:
     /// Headless: the recorder. Otherwise the default sound device, or the
     /// recorder when it does not open. Returns whether a device is in use.
     bool open(bool headless);
+    /// A window about to show its first frame: the default sound device is
+    /// opened later, by `openDeferred`, since opening one can take from a few
+    /// to a hundred milliseconds. Until then the recorder takes what is played.
+    void deferOpen();
+    /// Opens the device `deferOpen` put off, and nothing else: the music as
+    /// it is set, the effects preloaded and those played meanwhile (looping
+    /// ones still loop) go on to it, and the plays recorded meanwhile stay
+    /// listed ahead of the device's. Returns whether a device is in use.
+    bool openDeferred();
+    [[nodiscard]] bool isOpenDeferred() const { return m_openDeferred; }
     /// Closes the device (if any) and goes back to the recorder, forgetting
     /// what it recorded and the music (its volume back at 1).
     void close();
@@ -80,6 +90,14 @@ private:
     void useRecorder();
     /// Hands the music that is set to a new back end.
     void restartMusic();
+    void forgetDeferred();
+
+    /// An effect played while the device's opening was put off.
+    struct WaitingPlay {
+        std::string file;
+        bool loop = false;
+        float volume = 1.0f;
+    };
 
     FrameSource m_frameSource;
     std::unique_ptr<AudioBackend> m_backend;
@@ -92,6 +110,9 @@ private:
     float m_musicVolume = 1.0f;
     bool m_musicLoops = true;
     bool m_musicPaused = false;
+    bool m_openDeferred = false;
+    std::vector<std::string> m_waitingPreloads;
+    std::vector<WaitingPlay> m_waitingPlays;
 };
 
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "XvfbChild.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/UserDefault.h"
 #include "engine/render/Png.h"
 #include "engine/scene/Director.h"
@@ -174,6 +175,37 @@ TEST(WindowRunTest, F3ShowsTheFrameStatisticsAndF12SavesTheFrameToThePicturesFol
     EXPECT_NEAR(after, before, 2.0);
     // Away from the panel the frames agree.
     EXPECT_NEAR(meanOf(images[1], 100, 920, 8, 2), meanOf(images[0], 100, 920, 8, 2), 2.0);
+}
+
+TEST(WindowRunTest, TheSoundDeviceOpensOnceTheFirstFrameIsShownAndTheMusicGoesOnToIt) {
+    if (!inXvfbChild()) return runInXvfbChild();
+    TempDirectory dir;
+    // SDL's dummy driver: a device that opens everywhere and plays into nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto runner = windowRunner({"--frames", "10", "--size", "540x960", "--data-dir", dir.file("data")});
+    ASSERT_TRUE(runner);
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    struct Seen {
+        bool deferred = false;
+        bool recording = false;
+        std::string track;
+    };
+    std::vector<Seen> seen;
+    runner->setWindowFrameHook([&] {
+        seen.push_back({audio->isOpenDeferred(), audio->isRecording(), audio->getMusicState().track});
+    });
+    const int status = runner->run();
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(seen.size(), 2u);
+    // Before the first frame: put off, the recorder taking the music the game set at its launch.
+    EXPECT_TRUE(seen[0].deferred);
+    EXPECT_TRUE(seen[0].recording);
+    EXPECT_FALSE(seen[0].track.empty());
+    // After it: the device, playing the same track.
+    EXPECT_FALSE(seen[1].deferred);
+    EXPECT_FALSE(seen[1].recording);
+    EXPECT_EQ(seen[1].track, seen[0].track);
 }
 
 TEST(WindowRunTest, TheTitleFollowsTheRunningModeThroughAModeSwitch) {
@@ -383,6 +415,39 @@ TEST(WindowRunTest, TheWindowOpensAtASizeThatFitsTheDisplayAndReopensAsItWasLeft
     EXPECT_EQ(openedSize(dir, {}), (eng::Size2{1280.0f, 1024.0f}));
     // A size asked for opens a window of it, full screen or not before.
     EXPECT_EQ(openedSize(dir, {"--size", "540x960"}), (eng::Size2{540.0f, 960.0f}));
+}
+
+TEST(WindowRunTest, TheGameLaunchesAtTheSizeTheWindowOpensAtFullScreenOrNot) {
+    if (!inXvfbChild()) return runInXvfbChild("1280x1024x24");
+    struct Case {
+        bool fullScreen;
+        const char* size;
+        const char* resize;
+    };
+    for (const Case& c :
+         {Case{false, "600x700", "resize 600 700"}, Case{true, "1280x1024", "resize 1280 1024"}}) {
+        TempDirectory dir;
+        std::filesystem::create_directories(dir.file("data"));
+        eng::ValueMap preferences;
+        preferences["desktop_window_width"] = eng::Value(600);
+        preferences["desktop_window_height"] = eng::Value(700);
+        preferences["desktop_fullscreen"] = eng::Value(c.fullScreen);
+        dir.write("data/preferences", eng::UserDefault::serialize(preferences));
+        const platformtest::ProcessResult result =
+            platformtest::runProgram(ARENA_EXE, {"--frames", "3", "--data-dir", dir.file("data")}, dir);
+        ASSERT_EQ(result.status, 0) << result.err;
+        // The recording's size is the one the game was launched at, and no
+        // resize to another size had to follow it (a full-screen window's
+        // own notice of its size may).
+        std::string replay;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/replays"))) {
+            if (entry.path().extension() == ".replay") replay = readFile(entry.path().string());
+        }
+        EXPECT_NE(replay.find(std::string("# size ") + c.size + "\n"), std::string::npos) << replay;
+        std::string others = replay;
+        for (std::size_t at; (at = others.find(c.resize)) != std::string::npos;) others.erase(at, 6);
+        EXPECT_EQ(others.find("resize"), std::string::npos) << replay;
+    }
 }
 
 /// A dump less the settings panel's mouse row, which names the mouse mode the
