@@ -261,7 +261,14 @@ int GameNode::countPinsOfType(int type) const {
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
-void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
+void GameNode::updateNearObjectsForPlayer(PlayerNode* player) { findNearObjects(player, false); }
+
+void GameNode::refreshNearObjects(PlayerNode* player) {
+    if (player && !player->getHead()) return;
+    findNearObjects(player, true);
+}
+
+void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
     if (!player || !player->getHead()) return;
     HeadBallNode* head = player->getHead();
     const eng::Point2 h = head->getPosition();
@@ -304,8 +311,12 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
     next.assign(starts.begin(), starts.end() - 1);
     for (const NearSegment& c : found) grouped[next[static_cast<std::size_t>(c.rank)]++] = c;
 
-    eng::RefVector<BodyBallNode> balls;
+    // Listed under their snake's world order and their place, which is the
+    // list's order: snakes are ranked in world order.
+    std::vector<NearList<BodyBallNode>::Found>& balls = m_nearBallsFound;
+    balls.clear();
     eng::RefVector<PlayerNode> players;
+    bool keyed = true;
     balls.reserve(found.size());
     std::vector<BodyBallNode*>& slots = m_nearSlotScratch;
     for (std::size_t rank = 0; rank < others.size(); ++rank) {
@@ -313,6 +324,7 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(starts[rank + 1]);
         if (first == last) continue;
         PlayerNode* owner = others[rank];
+        const unsigned order = owner->getWorldOrder();
         players.pushBack(owner);
         // Places in the body are distinct and below its length; anything else
         // (a body changed behind the snake's back) falls back to sorting.
@@ -325,23 +337,23 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
             if (placed) slots[place] = it->ball;
         }
         if (placed) {
-            for (BodyBallNode* ball : slots) {
-                if (ball) balls.pushBack(ball);
+            for (std::size_t place = 0; place < length; ++place) {
+                if (BodyBallNode* ball = slots[place])
+                    balls.push_back({HeadBallNode::nearBallKey(order, static_cast<int>(place)), ball});
             }
         } else {
             std::sort(first, last,
                       [](const NearSegment& a, const NearSegment& b) { return a.pattern < b.pattern; });
-            for (auto it = first; it != last; ++it) balls.pushBack(it->ball);
+            keyed = false;
+            for (auto it = first; it != last; ++it) balls.push_back({0, it->ball});
         }
     }
-    head->setNearBallsOfPlayers(std::move(balls), std::move(players));
+    head->replaceNearBallsOfPlayers(balls, std::move(players), keyed);
 
     // Pellets by creation point, in the world's list order.
-    struct PinCandidate {
-        unsigned long long sequence;
-        PinNode* pin;
-    };
-    std::vector<PinCandidate> pins;
+    using PinCandidate = NearList<PinNode>::Found;
+    std::vector<PinCandidate>& pins = m_nearPinsFound;
+    pins.clear();
     const auto pinReach = static_cast<float>(static_cast<double>(kReach) + r);
     const double pinReachSquared = squared(static_cast<double>(kReach) + r);
     m_pinGrid.forEachInBox(h.x - pinReach, h.y - pinReach, h.x + pinReach, h.y + pinReach,
@@ -353,11 +365,15 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
                                }
                            });
     std::sort(pins.begin(), pins.end(),
-              [](const PinCandidate& a, const PinCandidate& b) { return a.sequence < b.sequence; });
-    std::vector<PinNode*> nearPins;
-    nearPins.reserve(pins.size());
-    for (const PinCandidate& c : pins) nearPins.push_back(c.pin);
-    head->addNearPins(nearPins);
+              [](const PinCandidate& a, const PinCandidate& b) { return a.key < b.key; });
+    if (replacePins) {
+        head->replaceNearPins(pins);
+    } else {
+        std::vector<PinNode*>& nearPins = m_nearPinScratch;
+        nearPins.clear();
+        for (const PinCandidate& c : pins) nearPins.push_back(c.item);
+        head->addNearPins(nearPins);
+    }
 
     eng::RefVector<DiamondNode> diamonds;
     for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {

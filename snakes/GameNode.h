@@ -7,6 +7,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameWorld.h"
 #include "framework/UniformGrid.h"
+#include "snakes/NearList.h"
 #include "snakes/SegmentGrid.h"
 
 class BodyBallNode;
@@ -57,7 +58,11 @@ public:
     /// Whether `head` (of a snake of `radius`) touches `ball`: the death test.
     [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius,
                                                  const BodyBallNode* ball);
+    /// Lists what is near `player`'s head: the segments and snakes anew, the
+    /// pellets after those listed, the diamonds anew.
     void updateNearObjectsForPlayer(PlayerNode* player);
+    /// The near lists of `player`'s head emptied and listed again.
+    void refreshNearObjects(PlayerNode* player);
     void updatePinsVisibility() override;
     void spawnPins(int count, bool notify);
     void didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind);
@@ -111,6 +116,7 @@ private:
     [[nodiscard]] bool mayTouchNearBall(const PlayerNode* player, double maxRadius) const;
     /// False only when no pellet in the world is within eating reach of `h`.
     [[nodiscard]] bool mayEatNearPin(eng::Point2 h, double radius) const;
+    void findNearObjects(PlayerNode* player, bool replacePins);
     void handleDeath(PlayerNode* dead);
     /// Takes the pellets out of the pellet lists and the grid, keeping the
     /// order of the others.
@@ -142,6 +148,9 @@ private:
     std::vector<std::size_t> m_nearRankStarts;
     std::vector<std::size_t> m_nearRankNext;
     std::vector<BodyBallNode*> m_nearSlotScratch;
+    std::vector<NearList<BodyBallNode>::Found> m_nearBallsFound;
+    std::vector<NearList<PinNode>::Found> m_nearPinsFound;
+    std::vector<PinNode*> m_nearPinScratch;
     std::vector<PlayerNode*> m_sideBySide;
 
     SegmentGrid m_segmentGrid;

@@ -101,21 +101,32 @@ void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) {
 }
 
 void HeadBallNode::addNearPins(const eng::RefVector<PinNode>& pins) {
-    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+    for (PinNode* pin : pins) m_nearPins.append(pin, pin->getWorldSequence());
 }
 
 void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
-    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+    for (PinNode* pin : pins) m_nearPins.append(pin, pin->getWorldSequence());
+}
+
+void HeadBallNode::replaceNearPins(const std::vector<NearList<PinNode>::Found>& pins) {
+    m_nearPins.replace(pins);
 }
 
 void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) {
-    m_nearBalls = std::move(balls);
+    m_nearBalls.assign(balls);
     m_nearPlayersCoverBalls = m_nearBalls.empty();
 }
 
 void HeadBallNode::setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls,
                                          eng::RefVector<PlayerNode> players) {
-    m_nearBalls = std::move(balls);
+    m_nearBalls.assign(balls);
+    m_nearPlayers = std::move(players);
+    m_nearPlayersCoverBalls = true;
+}
+
+void HeadBallNode::replaceNearBallsOfPlayers(const std::vector<NearList<BodyBallNode>::Found>& balls,
+                                             eng::RefVector<PlayerNode> players, bool keyed) {
+    m_nearBalls.replace(balls, keyed);
     m_nearPlayers = std::move(players);
     m_nearPlayersCoverBalls = true;
 }
@@ -129,5 +140,9 @@ void HeadBallNode::removeNearObjectsOfPlayer(const PlayerNode* player) {
     // A segment never changes snake, so while the near players cover the
     // segments, a snake that is not among them has none there.
     if (!wasNear && m_nearPlayersCoverBalls) return;
-    m_nearBalls.eraseIf([player](const BodyBallNode* ball) { return ball->getPlayer() == player; });
+    // Listed under their snake's world order, its segments are one run of
+    // the keys: only that run is asked.
+    const unsigned order = player->getWorldOrder();
+    m_nearBalls.eraseIf([player](const BodyBallNode* ball) { return ball->getPlayer() == player; },
+                        nearBallKey(order, 0), nearBallKey(order, -1));
 }

@@ -187,8 +187,11 @@ void PlayerNode::setRandomPosition(int /*attempt*/) {
 }
 
 void PlayerNode::updateNearObjects() {
-    m_head->clearNearObjects();
-    if (GameNode* world = getGameNode()) world->updateNearObjectsForPlayer(this);
+    if (GameNode* world = getGameNode()) {
+        world->refreshNearObjects(this);
+    } else {
+        m_head->clearNearObjects();
+    }
 }
 
 void PlayerNode::setSegmentGrid(SegmentGrid* grid) {
