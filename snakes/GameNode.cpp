@@ -108,6 +108,7 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     if (!m_localPlayer) return false;
     m_localPlayer->eng::Node::setName("player");
     m_localPlayer->setWorldOrder(kUserWorldOrder);
+    m_localPlayer->setNearSlot(takeNearSlot());
     m_localPlayer->setSegmentGrid(&m_segmentGrid);
     const eng::Director* director = eng::Director::getInstance();
     const eng::Point2 origin = director->getVisibleOrigin();
@@ -215,10 +216,34 @@ void GameNode::spawnEnemy(int extraMass) {
         m_snakesNode.get(), m_layer, m_snakeBatch.get());
     if (!enemy) return;
     enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setNearSlot(takeNearSlot());
     enemy->setSegmentGrid(&m_segmentGrid);
     enemy->setRandomPosition();
     enemy->addMass(extraMass, false);
     m_enemies.pushBack(enemy);
+}
+
+void GameNode::removeEnemies() {
+    std::vector<int> slots;
+    for (EnemyPlayerNode* enemy : m_enemies) slots.push_back(enemy->getNearSlot());
+    GameWorld::removeEnemies();
+    for (int slot : slots) freeNearSlot(slot);
+}
+
+int GameNode::takeNearSlot() {
+    if (m_freeNearSlots.empty()) {
+        m_nearProbes.emplace_back();
+        return static_cast<int>(m_nearProbes.size()) - 1;
+    }
+    const int slot = m_freeNearSlots.back();
+    m_freeNearSlots.pop_back();
+    return slot;
+}
+
+void GameNode::freeNearSlot(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return;
+    m_nearProbes[static_cast<std::size_t>(slot)] = NearProbe{};
+    m_freeNearSlots.push_back(slot);
 }
 
 void GameNode::spawnStartingEnemiesIfNeeded(int count) {
@@ -279,27 +304,52 @@ void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
     // (counting) and then by place in the body (a segment's pattern index is
     // its place), which costs what was found rather than a sort of it.
     const std::vector<PlayerNode*> others = takingPart();
+    const auto probeOf = [this](const PlayerNode* snake) -> NearProbe* {
+        const int slot = snake->getNearSlot();
+        if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return nullptr;
+        return &m_nearProbes[static_cast<std::size_t>(slot)];
+    };
     double maxOtherRadius = 0.0;
     for (std::size_t i = 0; i < others.size(); ++i) {
         if (others[i] == player) continue;
         others[i]->setNearRank(static_cast<int>(i));
+        if (NearProbe* probe = probeOf(others[i])) {
+            const double limit = r + others[i]->getRadius() + static_cast<double>(kNearSegmentReach);
+            *probe = {others[i], static_cast<int>(i), limit * limit};
+        }
         maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
     }
     std::vector<NearSegment>& found = m_nearSegmentScratch;
     found.clear();
     const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
-    // Entries carry their snake, so segments out of reach are never touched.
+    // Entries carry their snake and its slot, so segments out of reach are
+    // never touched and their snakes are read only from the table.
+    const NearProbe* probes = m_nearProbes.data();
+    const auto probeCount = static_cast<int>(m_nearProbes.size());
     m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
         const PlayerNode* owner = entry.extra.snake;
-        if (owner->getNearRank() < 0) return;
+        const int slot = entry.extra.slot;
+        int rank = 0;
+        double limitSquared = 0.0;
+        if (slot >= 0 && slot < probeCount && probes[slot].snake == owner) {
+            rank = probes[slot].rank;
+            limitSquared = probes[slot].limitSquared;
+        } else {
+            rank = owner->getNearRank();
+            const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
+            limitSquared = limit * limit;
+        }
+        if (rank < 0) return;
         const float dx = entry.x - h.x;
         const float dy = entry.y - h.y;
-        const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
-        if (static_cast<double>(dx * dx + dy * dy) < limit * limit) {
-            found.push_back({owner->getNearRank(), entry.extra.place, entry.item});
+        if (static_cast<double>(dx * dx + dy * dy) < limitSquared) {
+            found.push_back({rank, entry.extra.place, entry.item});
         }
     });
-    for (PlayerNode* other : others) other->setNearRank(-1);
+    for (PlayerNode* other : others) {
+        other->setNearRank(-1);
+        if (NearProbe* probe = probeOf(other)) probe->rank = -1;
+    }
 
     std::vector<std::size_t>& starts = m_nearRankStarts;
     starts.assign(others.size() + 1, 0);
@@ -504,7 +554,9 @@ void GameNode::handleDeath(PlayerNode* dead) {
         endUserGame([this] { m_localPlayer->reset(); });
         return;
     }
+    const int slot = dead->getNearSlot();
     enemyLeaves(static_cast<EnemyPlayerNode*>(dead));
+    freeNearSlot(slot);
 }
 
 void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {

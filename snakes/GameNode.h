@@ -47,6 +47,8 @@ public:
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
+    /// Every computer snake leaves, and their slots are free again.
+    void removeEnemies() override;
     void removePins() override;
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.
@@ -152,6 +154,19 @@ private:
     std::vector<NearList<PinNode>::Found> m_nearPinsFound;
     std::vector<PinNode*> m_nearPinScratch;
     std::vector<PlayerNode*> m_sideBySide;
+
+    // What a refresh needs of each snake, by the slot its grid entries carry,
+    // so that the search reads it from one small table instead of from each
+    // entry's snake. A slot whose snake is not the entry's says nothing.
+    struct NearProbe {
+        const PlayerNode* snake = nullptr;
+        int rank = -1;  // as the snake's near rank
+        double limitSquared = 0.0;
+    };
+    std::vector<NearProbe> m_nearProbes;
+    std::vector<int> m_freeNearSlots;
+    int takeNearSlot();
+    void freeNearSlot(int slot);
 
     SegmentGrid m_segmentGrid;
     UniformGrid<PinNode> m_pinGrid;

@@ -143,7 +143,7 @@ void PlayerNode::spawnBall(eng::Node* parent) {
     m_body.pushBack(segment);
     ++m_segmentsCreated;
     if (m_segmentGrid)
-        m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
+        m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex(), m_nearSlot});
 }
 
 void PlayerNode::removeBall() {
@@ -200,7 +200,7 @@ void PlayerNode::setSegmentGrid(SegmentGrid* grid) {
     m_segmentGrid = grid;
     if (m_segmentGrid) {
         for (BodyBallNode* segment : m_body)
-            m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
+            m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex(), m_nearSlot});
     }
 }
 
