@@ -126,6 +126,20 @@ protected:
     void finishStep();
     void detachFromGrid();
 
+    /// The spacing of the segments of one body in one step, found again only
+    /// where a segment's snake or distance differs from the one before it
+    /// (the radius does not change while the body steps).
+    class SpacingAtDistance {
+    public:
+        float of(const BodyBallNode* segment);
+
+    private:
+        const PlayerNode* m_snake = nullptr;
+        float m_distance = 0.0f;
+        float m_spacing = 0.0f;
+    };
+    static std::vector<SpacingAtDistance>& sideBySideSpacings();
+
     GameLayer* m_layer = nullptr;  // not retained
     int m_nearObjectsCountdown = 0;
     eng::RefPtr<HeadBallNode> m_head;
