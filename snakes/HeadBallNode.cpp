@@ -1,6 +1,8 @@
 #include "snakes/HeadBallNode.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/DiamondNode.h"
 #include "framework/GameLayerBase.h"
@@ -32,13 +34,17 @@ void HeadBallNode::updatePosition() {
     const eng::Point2 t = m_snake->getTargetPoint().normalized();
     if (m_direction == eng::Point2{}) m_direction = t;
 
-    const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
-    const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
-    const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
-    if (std::fabs(a) > std::fabs(step)) {
-        m_direction = SnakeMath::rotated(m_direction, -step * kRadiansPerDegree);
-    } else {
-        m_direction = t;
+    // Heading where it is steered (most frames, once a turn is done), the
+    // angle between the two is zero: no turn, and no atan2 to say so.
+    if (!(t == m_direction)) {
+        const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
+        const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
+        const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
+        if (std::fabs(a) > std::fabs(step)) {
+            m_direction = SnakeMath::rotated(m_direction, -step * kRadiansPerDegree);
+        } else {
+            m_direction = t;
+        }
     }
 
     if (m_snake->getMass() < 15.0 && m_snake->isHyperspeed()) m_snake->stopHyperSpeed();
@@ -53,7 +59,15 @@ void HeadBallNode::updatePosition() {
         m_velocity.y = 0.0f;
     }
     m_speed = m_velocity.length();
-    m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
+    // The same heading as last time (bit for bit: a zero's sign turns the
+    // sprite too) gives the same angle.
+    if (!m_turned ||
+        std::bit_cast<std::uint32_t>(m_direction.x) != std::bit_cast<std::uint32_t>(m_turnedTo.x) ||
+        std::bit_cast<std::uint32_t>(m_direction.y) != std::bit_cast<std::uint32_t>(m_turnedTo.y)) {
+        m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
+        m_turned = true;
+        m_turnedTo = m_direction;
+    }
     m_previousPosition = p;
     placeAt(p + m_velocity);
 }

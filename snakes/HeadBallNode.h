@@ -89,4 +89,7 @@ private:
     bool m_nearPlayersCoverBalls = true;
     eng::RefPtr<eng::Sprite> m_eyes;
     eng::Point2 m_direction;
+    // The heading the sprite was last turned to by the steering step.
+    bool m_turned = false;
+    eng::Point2 m_turnedTo;
 };
