@@ -293,63 +293,90 @@ void GameNode::refreshNearObjects(PlayerNode* player) {
     findNearObjects(player, true);
 }
 
-void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
-    if (!player || !player->getHead()) return;
-    HeadBallNode* head = player->getHead();
-    const eng::Point2 h = head->getPosition();
-    const double r = player->getRadius();
-
-    // Segments of the other snakes, in snake order and then body order. The
-    // grid finds them in no useful order; they are put in order by snake
-    // (counting) and then by place in the body (a segment's pattern index is
-    // its place), which costs what was found rather than a sort of it.
-    const std::vector<PlayerNode*> others = takingPart();
-    const auto probeOf = [this](const PlayerNode* snake) -> NearProbe* {
-        const int slot = snake->getNearSlot();
-        if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return nullptr;
-        return &m_nearProbes[static_cast<std::size_t>(slot)];
-    };
-    double maxOtherRadius = 0.0;
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (others[i] == player) continue;
-        others[i]->setNearRank(static_cast<int>(i));
-        if (NearProbe* probe = probeOf(others[i])) {
-            const double limit = r + others[i]->getRadius() + static_cast<double>(kNearSegmentReach);
-            *probe = {others[i], static_cast<int>(i), limit * limit};
-        }
-        maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
-    }
-    std::vector<NearSegment>& found = m_nearSegmentScratch;
-    found.clear();
-    const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
-    // Entries carry their snake and its slot, so segments out of reach are
-    // never touched and their snakes are read only from the table.
-    const NearProbe* probes = m_nearProbes.data();
+// Segments of the other snakes, in snake order and then body order. The grid
+// finds them in no useful order; each goes to its snake's range in the table
+// of places at its place in the body (a segment's pattern index is its
+// place), and the ranges of the snakes found are read in snake order: the
+// cost is what was found and the bodies it was found in, not a sort of it.
+// False when a segment is not where its snake's range has room for it (a
+// body changed behind the snake's back): nothing is listed then.
+bool GameNode::findNearSegmentsInPlace(eng::Point2 h, float reach, const std::vector<PlayerNode*>& others,
+                                       std::vector<NearList<BodyBallNode>::Found>& balls,
+                                       eng::RefVector<PlayerNode>& players) {
+    std::vector<int>& touched = m_nearTouchedSlots;
+    touched.clear();
+    BodyBallNode** placesTable = m_nearPlaces.data();
+    NearProbe* probes = m_nearProbes.data();
     const auto probeCount = static_cast<int>(m_nearProbes.size());
+    bool inPlace = true;
     m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
         const PlayerNode* owner = entry.extra.snake;
         const int slot = entry.extra.slot;
-        int rank = 0;
-        double limitSquared = 0.0;
-        if (slot >= 0 && slot < probeCount && probes[slot].snake == owner) {
-            rank = probes[slot].rank;
-            limitSquared = probes[slot].limitSquared;
-        } else {
-            rank = owner->getNearRank();
-            const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
-            limitSquared = limit * limit;
+        if (slot < 0 || slot >= probeCount || probes[slot].snake != owner) {
+            // Not in the table: fine only for a snake left out.
+            if (owner->getNearRank() >= 0) inPlace = false;
+            return;
         }
-        if (rank < 0) return;
+        NearProbe& probe = probes[slot];
+        if (probe.rank < 0) return;
         const float dx = entry.x - h.x;
         const float dy = entry.y - h.y;
-        if (static_cast<double>(dx * dx + dy * dy) < limitSquared) {
-            found.push_back({rank, entry.extra.place, entry.item});
+        if (!(static_cast<double>(dx * dx + dy * dy) < probe.limitSquared)) return;
+        const int place = entry.extra.place;
+        if (place < 0 || static_cast<std::size_t>(place) >= probe.length) {
+            inPlace = false;
+            return;
+        }
+        BodyBallNode*& cell = placesTable[probe.offset + static_cast<std::size_t>(place)];
+        if (cell) {
+            inPlace = false;
+            return;
+        }
+        cell = entry.item;
+        if (!probe.found) {
+            probe.found = true;
+            touched.push_back(slot);
         }
     });
-    for (PlayerNode* other : others) {
-        other->setNearRank(-1);
-        if (NearProbe* probe = probeOf(other)) probe->rank = -1;
+    std::sort(touched.begin(), touched.end(),
+              [probes](int a, int b) { return probes[a].rank < probes[b].rank; });
+    for (const int slot : touched) {
+        NearProbe& probe = probes[slot];
+        probe.found = false;
+        PlayerNode* owner = others[static_cast<std::size_t>(probe.rank)];
+        const unsigned order = owner->getWorldOrder();
+        if (inPlace) players.pushBack(owner);
+        BodyBallNode** range = placesTable + probe.offset;
+        for (std::size_t place = 0; place < probe.length; ++place) {
+            if (BodyBallNode* ball = range[place]) {
+                range[place] = nullptr;
+                if (inPlace)
+                    balls.push_back({HeadBallNode::nearBallKey(order, static_cast<int>(place)), ball});
+            }
+        }
     }
+    return inPlace;
+}
+
+// As `findNearSegmentsInPlace`, counting the segments by snake and then
+// placing them by place, and sorting a body's when its places are not
+// distinct or not below its length. Returns whether the keys hold.
+bool GameNode::findNearSegmentsGrouped(eng::Point2 h, double r, float reach,
+                                       const std::vector<PlayerNode*>& others,
+                                       std::vector<NearList<BodyBallNode>::Found>& balls,
+                                       eng::RefVector<PlayerNode>& players) {
+    std::vector<NearSegment>& found = m_nearSegmentScratch;
+    found.clear();
+    m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
+        const PlayerNode* owner = entry.extra.snake;
+        if (owner->getNearRank() < 0) return;
+        const float dx = entry.x - h.x;
+        const float dy = entry.y - h.y;
+        const double limit = r + owner->getRadius() + static_cast<double>(kNearSegmentReach);
+        if (static_cast<double>(dx * dx + dy * dy) < limit * limit) {
+            found.push_back({owner->getNearRank(), entry.extra.place, entry.item});
+        }
+    });
 
     std::vector<std::size_t>& starts = m_nearRankStarts;
     starts.assign(others.size() + 1, 0);
@@ -361,11 +388,6 @@ void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
     next.assign(starts.begin(), starts.end() - 1);
     for (const NearSegment& c : found) grouped[next[static_cast<std::size_t>(c.rank)]++] = c;
 
-    // Listed under their snake's world order and their place, which is the
-    // list's order: snakes are ranked in world order.
-    std::vector<NearList<BodyBallNode>::Found>& balls = m_nearBallsFound;
-    balls.clear();
-    eng::RefVector<PlayerNode> players;
     bool keyed = true;
     balls.reserve(found.size());
     std::vector<BodyBallNode*>& slots = m_nearSlotScratch;
@@ -376,8 +398,6 @@ void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
         PlayerNode* owner = others[rank];
         const unsigned order = owner->getWorldOrder();
         players.pushBack(owner);
-        // Places in the body are distinct and below its length; anything else
-        // (a body changed behind the snake's back) falls back to sorting.
         const std::size_t length = owner->getBody().size();
         slots.assign(length, nullptr);
         bool placed = true;
@@ -397,6 +417,51 @@ void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
             keyed = false;
             for (auto it = first; it != last; ++it) balls.push_back({0, it->ball});
         }
+    }
+    return keyed;
+}
+
+void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
+    if (!player || !player->getHead()) return;
+    HeadBallNode* head = player->getHead();
+    const eng::Point2 h = head->getPosition();
+    const double r = player->getRadius();
+
+    const std::vector<PlayerNode*> others = takingPart();
+    const auto probeOf = [this](const PlayerNode* snake) -> NearProbe* {
+        const int slot = snake->getNearSlot();
+        if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return nullptr;
+        return &m_nearProbes[static_cast<std::size_t>(slot)];
+    };
+    // Every other snake's body gets a range of places in one table, in snake
+    // order; a segment found goes straight to its place there.
+    double maxOtherRadius = 0.0;
+    std::size_t places = 0;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (others[i] == player) continue;
+        others[i]->setNearRank(static_cast<int>(i));
+        if (NearProbe* probe = probeOf(others[i])) {
+            const double limit = r + others[i]->getRadius() + static_cast<double>(kNearSegmentReach);
+            const std::size_t length = others[i]->getBody().size();
+            *probe = {others[i], static_cast<int>(i), limit * limit, places, length};
+            places += length;
+        }
+        maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
+    }
+    if (m_nearPlaces.size() < places) m_nearPlaces.resize(places, nullptr);
+    const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
+    std::vector<NearList<BodyBallNode>::Found>& balls = m_nearBallsFound;
+    balls.clear();
+    eng::RefVector<PlayerNode> players;
+    bool keyed = true;
+    if (!findNearSegmentsInPlace(h, reach, others, balls, players)) {
+        players = eng::RefVector<PlayerNode>();
+        balls.clear();
+        keyed = findNearSegmentsGrouped(h, r, reach, others, balls, players);
+    }
+    for (PlayerNode* other : others) {
+        other->setNearRank(-1);
+        if (NearProbe* probe = probeOf(other)) probe->rank = -1;
     }
     head->replaceNearBallsOfPlayers(balls, std::move(players), keyed);
 

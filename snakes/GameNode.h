@@ -162,7 +162,18 @@ private:
         const PlayerNode* snake = nullptr;
         int rank = -1;  // as the snake's near rank
         double limitSquared = 0.0;
+        std::size_t offset = 0;  // where the snake's body starts in the table of places
+        std::size_t length = 0;  // its body's length
+        bool found = false;      // whether a segment of it was found
     };
+    std::vector<BodyBallNode*> m_nearPlaces;  // all null between refreshes
+    std::vector<int> m_nearTouchedSlots;
+    bool findNearSegmentsInPlace(eng::Point2 h, float reach, const std::vector<PlayerNode*>& others,
+                                 std::vector<NearList<BodyBallNode>::Found>& balls,
+                                 eng::RefVector<PlayerNode>& players);
+    bool findNearSegmentsGrouped(eng::Point2 h, double r, float reach, const std::vector<PlayerNode*>& others,
+                                 std::vector<NearList<BodyBallNode>::Found>& balls,
+                                 eng::RefVector<PlayerNode>& players);
     std::vector<NearProbe> m_nearProbes;
     std::vector<int> m_freeNearSlots;
     int takeNearSlot();
