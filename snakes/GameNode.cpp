@@ -680,8 +680,12 @@ void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int 
         if (listKind == PinNode::kTypeDeadSnake) m_droppedPins.pushBack(pin);
     }
     if (!notify || pins.empty()) return;
-    for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(pins);
-    m_localPlayer->getHead()->addNearPins(pins);
+    // Every head lists the new pellets: their keys are read once.
+    std::vector<NearList<PinNode>::Found>& fresh = m_freshPins;
+    fresh.clear();
+    for (PinNode* pin : pins) fresh.push_back({pin->getWorldSequence(), pin});
+    for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(fresh);
+    m_localPlayer->getHead()->addNearPins(fresh);
 }
 
 void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {

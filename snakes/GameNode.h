@@ -153,6 +153,7 @@ private:
     std::vector<NearList<BodyBallNode>::Found> m_nearBallsFound;
     std::vector<NearList<PinNode>::Found> m_nearPinsFound;
     std::vector<PinNode*> m_nearPinScratch;
+    std::vector<NearList<PinNode>::Found> m_freshPins;
     std::vector<PlayerNode*> m_sideBySide;
 
     // What a refresh needs of each snake, by the slot its grid entries carry,

@@ -122,6 +122,10 @@ void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
     for (PinNode* pin : pins) m_nearPins.append(pin, pin->getWorldSequence());
 }
 
+void HeadBallNode::addNearPins(const std::vector<NearList<PinNode>::Found>& pins) {
+    m_nearPins.appendAll(pins);
+}
+
 void HeadBallNode::replaceNearPins(const std::vector<NearList<PinNode>::Found>& pins) {
     m_nearPins.replace(pins);
 }

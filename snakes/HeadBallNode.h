@@ -31,6 +31,8 @@ public:
     void setNearPlayers(eng::RefVector<PlayerNode> players);
     void addNearPins(const eng::RefVector<PinNode>& pins);
     void addNearPins(const std::vector<PinNode*>& pins);
+    /// `pins` (under their world sequences) after those listed.
+    void addNearPins(const std::vector<NearList<PinNode>::Found>& pins);
     void setNearBalls(eng::RefVector<BodyBallNode> balls);
     /// Both lists at once, `players` being the snakes the segments belong to
     /// (what a refresh finds).

@@ -108,6 +108,12 @@ public:
         }
         m_items.emplace_back(item);
     }
+    /// Adds `found` at the end, each member under its key.
+    void appendAll(const std::vector<Found>& found) {
+        m_items.reserve(m_items.size() + found.size());
+        if (m_keyed) m_keys.reserve(m_keys.size() + found.size());
+        for (const Found& f : found) append(f.item, f.key);
+    }
     /// The list becomes `found`, whose keys ascend unless `keyed` is false
     /// (then they say nothing). A member already listed under the same key
     /// keeps its reference; the others are given up in list order once the
