@@ -110,8 +110,6 @@ public:
     }
     /// Adds `found` at the end, each member under its key.
     void appendAll(const std::vector<Found>& found) {
-        m_items.reserve(m_items.size() + found.size());
-        if (m_keyed) m_keys.reserve(m_keys.size() + found.size());
         for (const Found& f : found) append(f.item, f.key);
     }
     /// The list becomes `found`, whose keys ascend unless `keyed` is false
