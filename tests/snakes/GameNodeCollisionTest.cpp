@@ -242,7 +242,7 @@ TEST_F(GameNodeCollisionTest, NearListsKeepTheirOrderWhenABodyChangedBehindItsSn
     me->getHead()->removeNearObjectsOfPlayer(a);
     std::vector<BodyBallNode*> left(b->getBody().begin(), b->getBody().end());
     EXPECT_EQ(me->getHead()->getNearBalls().snapshot(), left);
-    a->getSegmentGrid()->erase(taken.get());
+    taken->remove();
 }
 
 TEST_F(GameNodeCollisionTest, NearPelletsByCreationPoint) {
