@@ -16,6 +16,11 @@
 namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
+
+bool sameBits(eng::Point2 a, eng::Point2 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
 }  // namespace
 
 HeadBallNode* HeadBallNode::createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake,
@@ -35,8 +40,11 @@ void HeadBallNode::updatePosition() {
     if (m_direction == eng::Point2{}) m_direction = t;
 
     // Heading where it is steered (most frames, once a turn is done), the
-    // angle between the two is zero: no turn, and no atan2 to say so.
-    if (!(t == m_direction)) {
+    // angle between the two is zero: no turn, and no atan2 to say so. Only
+    // the same bits say it: value-equal vectors whose zeros differ in sign
+    // can give an angle of a half turn, or a direction whose zero changes
+    // sign.
+    if (!sameBits(t, m_direction)) {
         const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
         const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
         const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
@@ -61,9 +69,7 @@ void HeadBallNode::updatePosition() {
     m_speed = m_velocity.length();
     // The same heading as last time (bit for bit: a zero's sign turns the
     // sprite too) gives the same angle.
-    if (!m_turned ||
-        std::bit_cast<std::uint32_t>(m_direction.x) != std::bit_cast<std::uint32_t>(m_turnedTo.x) ||
-        std::bit_cast<std::uint32_t>(m_direction.y) != std::bit_cast<std::uint32_t>(m_turnedTo.y)) {
+    if (!m_turned || !sameBits(m_direction, m_turnedTo)) {
         m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
         m_turned = true;
         m_turnedTo = m_direction;
