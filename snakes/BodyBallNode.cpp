@@ -48,16 +48,18 @@ bool BodyBallNode::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* sn
 }
 
 void BodyBallNode::updatePosition() {
-    followLeader();
+    followLeader(m_snake ? getSpacing() : 0.0f);
     if (m_followed) keepGridEntry();
 }
+
+float BodyBallNode::getSpacing() const { return SnakeMath::bodySpacing(m_snake->getRadius(), m_distance); }
 
 void BodyBallNode::finishFollowing() {
     if (m_followed) keepGridEntry();
     updateSprite();
 }
 
-void BodyBallNode::followLeader() {
+void BodyBallNode::followLeader(float spacing) {
     m_followed = m_leader && m_snake;
     if (!m_followed) return;
     const eng::Point2 l = m_leader->getPosition();
@@ -82,7 +84,7 @@ void BodyBallNode::followLeader() {
         m_rotationPending = true;
     }
     m_previousPosition = s;
-    setPosition(l - u * SnakeMath::bodySpacing(m_snake->getRadius(), m_distance));
+    setPosition(l - u * spacing);
 }
 
 void BodyBallNode::applyRotation() {

@@ -19,9 +19,19 @@ public:
     void placeAt(eng::Point2 position) override;
     /// `update` in two halves for bodies stepped side by side: the follow
     /// step, which waits on the leader, without the index entry; then the
-    /// entry and the sprite.
-    void followLeader();
+    /// entry and the sprite. `spacing` is what `getSpacing` gives.
+    void followLeader(float spacing);
     void finishFollowing();
+    /// `update` with what `getSpacing` gives: a snake steps its body at one
+    /// radius, so the spacing of a run of segments at one distance is found
+    /// once.
+    void step(float spacing) {
+        followLeader(spacing);
+        finishFollowing();
+    }
+    /// How far behind its leader the segment follows (its snake's radius
+    /// and its own distance); a segment without a snake does not follow.
+    [[nodiscard]] float getSpacing() const;
     /// Turns the sprite to the heading of the last follow step it was visible
     /// for; the world calls it before drawing. The angle costs an atan2 and
     /// only a drawn frame needs it.

@@ -87,17 +87,36 @@ void EnemyPlayerNode::makeDecision() {
     const PlayerNode* user = world ? world->getLocalPlayer() : nullptr;
     const bool playing = m_layer && m_layer->getState() == GameLayerBase::kStatePlaying;
 
-    // 1. Away from the bodies that count this time.
+    // 1. Away from the bodies that count this time. Every body that counts
+    // costs a draw, but one farther than the largest share of the reach any
+    // draw allows is pushed by none: its draw is skipped untempered, and
+    // its distance is known from the square alone. The margins dwarf the
+    // rounding of the exact test, which decides all the others as before.
+    const float share = 0.8f + 0.4f * c;
+    const double farOffset = static_cast<double>(share) * static_cast<double>(reach) + static_cast<double>(r);
+    const bool mayFilter = reach > 0.0f && share > 0.0f;
+    std::size_t skipped = 0;
     eng::Point2 away;
     for (BodyBallNode* ball : m_head->getNearBalls()) {
         const PlayerNode* owner = ball->getPlayer();
         if (!owner) continue;  // left its snake since the list was made
         if (owner == user && !playing) continue;
         const eng::Point2 v = ball->getPosition() - h;
+        if (mayFilter) {
+            const double farthest = farOffset + owner->getRadius();
+            const double far = farthest * 1.001 + 1.0;
+            if (farthest >= 0.0 && static_cast<double>(v.lengthSquared()) > far * far) {
+                ++skipped;
+                continue;
+            }
+        }
+        eng::SharedRandom::skip(skipped);
+        skipped = 0;
         const float gap = v.length() - r - static_cast<float>(owner->getRadius());
         const float u = eng::randomReal(0.0f, 1.0f);
-        if (gap / reach <= u * (0.8f + 0.4f * c)) away += v.normalized() * closenessWeight(gap);
+        if (gap / reach <= u * share) away += v.normalized() * closenessWeight(gap);
     }
+    eng::SharedRandom::skip(skipped);
     eng::Point2 target = -away * gain;
 
     // 2. Towards the food dead snakes left.

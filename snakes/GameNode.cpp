@@ -108,6 +108,7 @@ bool GameNode::initWithNodeGameLayer(eng::Node* parent, GameLayer* layer) {
     if (!m_localPlayer) return false;
     m_localPlayer->eng::Node::setName("player");
     m_localPlayer->setWorldOrder(kUserWorldOrder);
+    m_localPlayer->setNearSlot(takeNearSlot());
     m_localPlayer->setSegmentGrid(&m_segmentGrid);
     const eng::Director* director = eng::Director::getInstance();
     const eng::Point2 origin = director->getVisibleOrigin();
@@ -223,6 +224,7 @@ void GameNode::spawnEnemy(int extraMass) {
         m_snakesNode.get(), m_layer, m_snakeBatch.get());
     if (!enemy) return;
     enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setNearSlot(takeNearSlot());
     enemy->setSegmentGrid(&m_segmentGrid);
     enemy->setRandomPosition();
     enemy->addMass(extraMass, false);
@@ -231,12 +233,36 @@ void GameNode::spawnEnemy(int extraMass) {
 
 void GameNode::addEnemy(EnemyPlayerNode* enemy) {
     enemy->setWorldOrder(m_nextEnemyOrder++);
+    enemy->setNearSlot(takeNearSlot());
     enemy->setSegmentGrid(&m_segmentGrid);
     m_enemies.pushBack(enemy);
 }
 
 void GameNode::removeEnemy(EnemyPlayerNode* enemy) {
     if (m_enemies.contains(enemy)) handleDeath(enemy);
+}
+
+void GameNode::removeEnemies() {
+    std::vector<int> slots;
+    for (EnemyPlayerNode* enemy : m_enemies) slots.push_back(enemy->getNearSlot());
+    GameWorld::removeEnemies();
+    for (int slot : slots) freeNearSlot(slot);
+}
+
+int GameNode::takeNearSlot() {
+    if (m_freeNearSlots.empty()) {
+        m_nearProbes.emplace_back();
+        return static_cast<int>(m_nearProbes.size()) - 1;
+    }
+    const int slot = m_freeNearSlots.back();
+    m_freeNearSlots.pop_back();
+    return slot;
+}
+
+void GameNode::freeNearSlot(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return;
+    m_nearProbes[static_cast<std::size_t>(slot)] = NearProbe{};
+    m_freeNearSlots.push_back(slot);
 }
 
 void GameNode::spawnStartingEnemiesIfNeeded(int count) {
@@ -279,27 +305,87 @@ int GameNode::countPinsOfType(int type) const {
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
-void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
-    if (!player || !player->getHead()) return;
-    HeadBallNode* head = player->getHead();
-    const eng::Point2 h = head->getPosition();
-    const double r = player->getRadius();
+void GameNode::updateNearObjectsForPlayer(PlayerNode* player) { findNearObjects(player, false); }
 
-    // Segments of the other snakes, in snake order and then body order. The
-    // grid finds them in no useful order; they are put in order by snake
-    // (counting) and then by place in the body (a segment's pattern index is
-    // its place), which costs what was found rather than a sort of it.
-    const std::vector<PlayerNode*> others = takingPart();
-    double maxOtherRadius = 0.0;
-    for (std::size_t i = 0; i < others.size(); ++i) {
-        if (others[i] == player) continue;
-        others[i]->setNearRank(static_cast<int>(i));
-        maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
+void GameNode::refreshNearObjects(PlayerNode* player) {
+    if (player && !player->getHead()) return;
+    findNearObjects(player, true);
+}
+
+// Segments of the other snakes, in snake order and then body order. The grid
+// finds them in no useful order; each goes to its snake's range in the table
+// of places at its place in the body (a segment's pattern index is its
+// place), and the ranges of the snakes found are read in snake order: the
+// cost is what was found and the bodies it was found in, not a sort of it.
+// False when a segment is not where its snake's range has room for it (a
+// body changed behind the snake's back): nothing is listed then.
+bool GameNode::findNearSegmentsInPlace(eng::Point2 h, float reach, const std::vector<PlayerNode*>& others,
+                                       std::vector<NearList<BodyBallNode>::Found>& balls,
+                                       eng::RefVector<PlayerNode>& players) {
+    std::vector<int>& touched = m_nearTouchedSlots;
+    touched.clear();
+    BodyBallNode** placesTable = m_nearPlaces.data();
+    NearProbe* probes = m_nearProbes.data();
+    const auto probeCount = static_cast<int>(m_nearProbes.size());
+    bool inPlace = true;
+    m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
+        const PlayerNode* owner = entry.extra.snake;
+        const int slot = entry.extra.slot;
+        if (slot < 0 || slot >= probeCount || probes[slot].snake != owner) {
+            // Not in the table: fine only for a snake left out.
+            if (owner->getNearRank() >= 0) inPlace = false;
+            return;
+        }
+        NearProbe& probe = probes[slot];
+        if (probe.rank < 0) return;
+        const float dx = entry.x - h.x;
+        const float dy = entry.y - h.y;
+        if (!(static_cast<double>(dx * dx + dy * dy) < probe.limitSquared)) return;
+        const int place = entry.extra.place;
+        if (place < 0 || static_cast<std::size_t>(place) >= probe.length) {
+            inPlace = false;
+            return;
+        }
+        BodyBallNode*& cell = placesTable[probe.offset + static_cast<std::size_t>(place)];
+        if (cell) {
+            inPlace = false;
+            return;
+        }
+        cell = entry.item;
+        if (!probe.found) {
+            probe.found = true;
+            touched.push_back(slot);
+        }
+    });
+    std::sort(touched.begin(), touched.end(),
+              [probes](int a, int b) { return probes[a].rank < probes[b].rank; });
+    for (const int slot : touched) {
+        NearProbe& probe = probes[slot];
+        probe.found = false;
+        PlayerNode* owner = others[static_cast<std::size_t>(probe.rank)];
+        const unsigned order = owner->getWorldOrder();
+        if (inPlace) players.pushBack(owner);
+        BodyBallNode** range = placesTable + probe.offset;
+        for (std::size_t place = 0; place < probe.length; ++place) {
+            if (BodyBallNode* ball = range[place]) {
+                range[place] = nullptr;
+                if (inPlace)
+                    balls.push_back({HeadBallNode::nearBallKey(order, static_cast<int>(place)), ball});
+            }
+        }
     }
+    return inPlace;
+}
+
+// As `findNearSegmentsInPlace`, counting the segments by snake and then
+// placing them by place, and sorting a body's when its places are not
+// distinct or not below its length. Returns whether the keys hold.
+bool GameNode::findNearSegmentsGrouped(eng::Point2 h, double r, float reach,
+                                       const std::vector<PlayerNode*>& others,
+                                       std::vector<NearList<BodyBallNode>::Found>& balls,
+                                       eng::RefVector<PlayerNode>& players) {
     std::vector<NearSegment>& found = m_nearSegmentScratch;
     found.clear();
-    const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
-    // Entries carry their snake, so segments out of reach are never touched.
     m_segmentGrid.forEachInBox(h.x - reach, h.y - reach, h.x + reach, h.y + reach, [&](const auto& entry) {
         const PlayerNode* owner = entry.extra.snake;
         if (owner->getNearRank() < 0) return;
@@ -310,7 +396,6 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
             found.push_back({owner->getNearRank(), entry.extra.place, entry.item});
         }
     });
-    for (PlayerNode* other : others) other->setNearRank(-1);
 
     std::vector<std::size_t>& starts = m_nearRankStarts;
     starts.assign(others.size() + 1, 0);
@@ -322,8 +407,7 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
     next.assign(starts.begin(), starts.end() - 1);
     for (const NearSegment& c : found) grouped[next[static_cast<std::size_t>(c.rank)]++] = c;
 
-    eng::RefVector<BodyBallNode> balls;
-    eng::RefVector<PlayerNode> players;
+    bool keyed = true;
     balls.reserve(found.size());
     std::vector<BodyBallNode*>& slots = m_nearSlotScratch;
     for (std::size_t rank = 0; rank < others.size(); ++rank) {
@@ -331,9 +415,8 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(starts[rank + 1]);
         if (first == last) continue;
         PlayerNode* owner = others[rank];
+        const unsigned order = owner->getWorldOrder();
         players.pushBack(owner);
-        // Places in the body are distinct and below its length; anything else
-        // (a body changed behind the snake's back) falls back to sorting.
         const std::size_t length = owner->getBody().size();
         slots.assign(length, nullptr);
         bool placed = true;
@@ -343,23 +426,68 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
             if (placed) slots[place] = it->ball;
         }
         if (placed) {
-            for (BodyBallNode* ball : slots) {
-                if (ball) balls.pushBack(ball);
+            for (std::size_t place = 0; place < length; ++place) {
+                if (BodyBallNode* ball = slots[place])
+                    balls.push_back({HeadBallNode::nearBallKey(order, static_cast<int>(place)), ball});
             }
         } else {
             std::sort(first, last,
                       [](const NearSegment& a, const NearSegment& b) { return a.pattern < b.pattern; });
-            for (auto it = first; it != last; ++it) balls.pushBack(it->ball);
+            keyed = false;
+            for (auto it = first; it != last; ++it) balls.push_back({0, it->ball});
         }
     }
-    head->setNearBallsOfPlayers(std::move(balls), std::move(players));
+    return keyed;
+}
+
+void GameNode::findNearObjects(PlayerNode* player, bool replacePins) {
+    if (!player || !player->getHead()) return;
+    HeadBallNode* head = player->getHead();
+    const eng::Point2 h = head->getPosition();
+    const double r = player->getRadius();
+
+    const std::vector<PlayerNode*> others = takingPart();
+    const auto probeOf = [this](const PlayerNode* snake) -> NearProbe* {
+        const int slot = snake->getNearSlot();
+        if (slot < 0 || static_cast<std::size_t>(slot) >= m_nearProbes.size()) return nullptr;
+        return &m_nearProbes[static_cast<std::size_t>(slot)];
+    };
+    // Every other snake's body gets a range of places in one table, in snake
+    // order; a segment found goes straight to its place there.
+    double maxOtherRadius = 0.0;
+    std::size_t places = 0;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        if (others[i] == player) continue;
+        others[i]->setNearRank(static_cast<int>(i));
+        if (NearProbe* probe = probeOf(others[i])) {
+            const double limit = r + others[i]->getRadius() + static_cast<double>(kNearSegmentReach);
+            const std::size_t length = others[i]->getBody().size();
+            *probe = {others[i], static_cast<int>(i), limit * limit, places, length};
+            places += length;
+        }
+        maxOtherRadius = std::max(maxOtherRadius, others[i]->getRadius());
+    }
+    if (m_nearPlaces.size() < places) m_nearPlaces.resize(places, nullptr);
+    const auto reach = static_cast<float>(r + maxOtherRadius + static_cast<double>(kNearSegmentReach));
+    std::vector<NearList<BodyBallNode>::Found>& balls = m_nearBallsFound;
+    balls.clear();
+    eng::RefVector<PlayerNode> players;
+    bool keyed = true;
+    if (!findNearSegmentsInPlace(h, reach, others, balls, players)) {
+        players = eng::RefVector<PlayerNode>();
+        balls.clear();
+        keyed = findNearSegmentsGrouped(h, r, reach, others, balls, players);
+    }
+    for (PlayerNode* other : others) {
+        other->setNearRank(-1);
+        if (NearProbe* probe = probeOf(other)) probe->rank = -1;
+    }
+    head->replaceNearBallsOfPlayers(balls, std::move(players), keyed);
 
     // Pellets by creation point, in the world's list order.
-    struct PinCandidate {
-        unsigned long long sequence;
-        PinNode* pin;
-    };
-    std::vector<PinCandidate> pins;
+    using PinCandidate = NearList<PinNode>::Found;
+    std::vector<PinCandidate>& pins = m_nearPinsFound;
+    pins.clear();
     const auto pinReach = static_cast<float>(static_cast<double>(kReach) + r);
     const double pinReachSquared = squared(static_cast<double>(kReach) + r);
     m_pinGrid.forEachInBox(h.x - pinReach, h.y - pinReach, h.x + pinReach, h.y + pinReach,
@@ -371,11 +499,15 @@ void GameNode::updateNearObjectsForPlayer(PlayerNode* player) {
                                }
                            });
     std::sort(pins.begin(), pins.end(),
-              [](const PinCandidate& a, const PinCandidate& b) { return a.sequence < b.sequence; });
-    std::vector<PinNode*> nearPins;
-    nearPins.reserve(pins.size());
-    for (const PinCandidate& c : pins) nearPins.push_back(c.pin);
-    head->addNearPins(nearPins);
+              [](const PinCandidate& a, const PinCandidate& b) { return a.key < b.key; });
+    if (replacePins) {
+        head->replaceNearPins(pins);
+    } else {
+        std::vector<PinNode*>& nearPins = m_nearPinScratch;
+        nearPins.clear();
+        for (const PinCandidate& c : pins) nearPins.push_back(c.item);
+        head->addNearPins(nearPins);
+    }
 
     eng::RefVector<DiamondNode> diamonds;
     for (DiamondNode* diamond : m_diamondSystem->getDiamonds()) {
@@ -506,7 +638,9 @@ void GameNode::handleDeath(PlayerNode* dead) {
         endUserGame([this] { m_localPlayer->reset(); });
         return;
     }
+    const int slot = dead->getNearSlot();
     enemyLeaves(static_cast<EnemyPlayerNode*>(dead));
+    freeNearSlot(slot);
 }
 
 void GameNode::erasePinsFromLists(std::vector<PinNode*> pins) {
@@ -565,8 +699,12 @@ void GameNode::didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int 
         if (listKind == PinNode::kTypeDeadSnake) m_droppedPins.pushBack(pin);
     }
     if (!notify || pins.empty()) return;
-    for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(pins);
-    m_localPlayer->getHead()->addNearPins(pins);
+    // Every head lists the new pellets: their keys are read once.
+    std::vector<NearList<PinNode>::Found>& fresh = m_freshPins;
+    fresh.clear();
+    for (PinNode* pin : pins) fresh.push_back({pin->getWorldSequence(), pin});
+    for (EnemyPlayerNode* enemy : m_enemies) enemy->getHead()->addNearPins(fresh);
+    m_localPlayer->getHead()->addNearPins(fresh);
 }
 
 void GameNode::spawnPinsForPlayerRemoved(PlayerNode* dead) {

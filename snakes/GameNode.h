@@ -7,6 +7,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameWorld.h"
 #include "framework/UniformGrid.h"
+#include "snakes/NearList.h"
 #include "snakes/SegmentGrid.h"
 
 class BodyBallNode;
@@ -57,6 +58,8 @@ public:
     /// `enemy` leaves the world between frame steps as a death takes a snake
     /// out: its body breaks up into pellets.
     void removeEnemy(EnemyPlayerNode* enemy);
+    /// Every computer snake leaves, and their slots are free again.
+    void removeEnemies() override;
     void removePins() override;
     /// Pellets flying into a mouth have left the pellet lists but still hold
     /// themselves; the world keeps track of them so that its end ends theirs.
@@ -73,7 +76,11 @@ public:
     /// Whether `head` (of a snake of `radius`) touches `ball`: the death test.
     [[nodiscard]] static bool checkBallCollision(const HeadBallNode* head, double radius,
                                                  const BodyBallNode* ball);
+    /// Lists what is near `player`'s head: the segments and snakes anew, the
+    /// pellets after those listed, the diamonds anew.
     void updateNearObjectsForPlayer(PlayerNode* player);
+    /// The near lists of `player`'s head emptied and listed again.
+    void refreshNearObjects(PlayerNode* player);
     void updatePinsVisibility() override;
     void spawnPins(int count, bool notify);
     void didSpawnPins(const std::vector<PinNode*>& pins, bool notify, int listKind);
@@ -127,6 +134,7 @@ private:
     [[nodiscard]] bool mayTouchNearBall(const PlayerNode* player, double maxRadius) const;
     /// False only when no pellet in the world is within eating reach of `h`.
     [[nodiscard]] bool mayEatNearPin(eng::Point2 h, double radius) const;
+    void findNearObjects(PlayerNode* player, bool replacePins);
     void handleDeath(PlayerNode* dead);
     /// Takes the pellets out of the pellet lists and the grid, keeping the
     /// order of the others.
@@ -158,7 +166,35 @@ private:
     std::vector<std::size_t> m_nearRankStarts;
     std::vector<std::size_t> m_nearRankNext;
     std::vector<BodyBallNode*> m_nearSlotScratch;
+    std::vector<NearList<BodyBallNode>::Found> m_nearBallsFound;
+    std::vector<NearList<PinNode>::Found> m_nearPinsFound;
+    std::vector<PinNode*> m_nearPinScratch;
+    std::vector<NearList<PinNode>::Found> m_freshPins;
     std::vector<PlayerNode*> m_sideBySide;
+
+    // What a refresh needs of each snake, by the slot its grid entries carry,
+    // so that the search reads it from one small table instead of from each
+    // entry's snake. A slot whose snake is not the entry's says nothing.
+    struct NearProbe {
+        const PlayerNode* snake = nullptr;
+        int rank = -1;  // as the snake's near rank
+        double limitSquared = 0.0;
+        std::size_t offset = 0;  // where the snake's body starts in the table of places
+        std::size_t length = 0;  // its body's length
+        bool found = false;      // whether a segment of it was found
+    };
+    std::vector<BodyBallNode*> m_nearPlaces;  // all null between refreshes
+    std::vector<int> m_nearTouchedSlots;
+    bool findNearSegmentsInPlace(eng::Point2 h, float reach, const std::vector<PlayerNode*>& others,
+                                 std::vector<NearList<BodyBallNode>::Found>& balls,
+                                 eng::RefVector<PlayerNode>& players);
+    bool findNearSegmentsGrouped(eng::Point2 h, double r, float reach, const std::vector<PlayerNode*>& others,
+                                 std::vector<NearList<BodyBallNode>::Found>& balls,
+                                 eng::RefVector<PlayerNode>& players);
+    std::vector<NearProbe> m_nearProbes;
+    std::vector<int> m_freeNearSlots;
+    int takeNearSlot();
+    void freeNearSlot(int slot);
 
     SegmentGrid m_segmentGrid;
     UniformGrid<PinNode> m_pinGrid;

@@ -1,6 +1,8 @@
 #include "snakes/HeadBallNode.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/DiamondNode.h"
 #include "framework/GameLayerBase.h"
@@ -14,6 +16,11 @@
 namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDegreesPerRadian = 57.29578f;
+
+bool sameBits(eng::Point2 a, eng::Point2 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+}
 }  // namespace
 
 HeadBallNode* HeadBallNode::createWithNodePlayerGameLayer(eng::Node* parent, PlayerNode* snake,
@@ -32,13 +39,20 @@ void HeadBallNode::updatePosition() {
     const eng::Point2 t = m_snake->getTargetPoint().normalized();
     if (m_direction == eng::Point2{}) m_direction = t;
 
-    const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
-    const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
-    const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
-    if (std::fabs(a) > std::fabs(step)) {
-        m_direction = SnakeMath::rotated(m_direction, -step * kRadiansPerDegree);
-    } else {
-        m_direction = t;
+    // Heading where it is steered (most frames, once a turn is done), the
+    // angle between the two is zero: no turn, and no atan2 to say so. Only
+    // the same bits say it: value-equal vectors whose zeros differ in sign
+    // can give an angle of a half turn, or a direction whose zero changes
+    // sign.
+    if (!sameBits(t, m_direction)) {
+        const float a = SnakeMath::signedAngle(t, m_direction) * kDegreesPerRadian;
+        const float stepMagnitude = SnakeMath::turnStepDegrees(m_snake->getRadius());
+        const float step = a > 0.0f ? stepMagnitude : (a < 0.0f ? -stepMagnitude : 0.0f);
+        if (std::fabs(a) > std::fabs(step)) {
+            m_direction = SnakeMath::rotated(m_direction, -step * kRadiansPerDegree);
+        } else {
+            m_direction = t;
+        }
     }
 
     if (m_snake->getMass() < 15.0 && m_snake->isHyperspeed()) m_snake->stopHyperSpeed();
@@ -53,7 +67,13 @@ void HeadBallNode::updatePosition() {
         m_velocity.y = 0.0f;
     }
     m_speed = m_velocity.length();
-    m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
+    // The same heading as last time (bit for bit: a zero's sign turns the
+    // sprite too) gives the same angle.
+    if (!m_turned || !sameBits(m_direction, m_turnedTo)) {
+        m_sprite->setRotation(-SnakeMath::angleDegrees(m_direction));
+        m_turned = true;
+        m_turnedTo = m_direction;
+    }
     m_previousPosition = p;
     placeAt(p + m_velocity);
 }
@@ -101,21 +121,36 @@ void HeadBallNode::setNearPlayers(eng::RefVector<PlayerNode> players) {
 }
 
 void HeadBallNode::addNearPins(const eng::RefVector<PinNode>& pins) {
-    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+    for (PinNode* pin : pins) m_nearPins.append(pin, pin->getWorldSequence());
 }
 
 void HeadBallNode::addNearPins(const std::vector<PinNode*>& pins) {
-    for (PinNode* pin : pins) m_nearPins.pushBack(pin);
+    for (PinNode* pin : pins) m_nearPins.append(pin, pin->getWorldSequence());
+}
+
+void HeadBallNode::addNearPins(const std::vector<NearList<PinNode>::Found>& pins) {
+    m_nearPins.appendAll(pins);
+}
+
+void HeadBallNode::replaceNearPins(const std::vector<NearList<PinNode>::Found>& pins) {
+    m_nearPins.replace(pins);
 }
 
 void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) {
-    m_nearBalls = std::move(balls);
+    m_nearBalls.assign(balls);
     m_nearPlayersCoverBalls = m_nearBalls.empty();
 }
 
 void HeadBallNode::setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls,
                                          eng::RefVector<PlayerNode> players) {
-    m_nearBalls = std::move(balls);
+    m_nearBalls.assign(balls);
+    m_nearPlayers = std::move(players);
+    m_nearPlayersCoverBalls = true;
+}
+
+void HeadBallNode::replaceNearBallsOfPlayers(const std::vector<NearList<BodyBallNode>::Found>& balls,
+                                             eng::RefVector<PlayerNode> players, bool keyed) {
+    m_nearBalls.replace(balls, keyed);
     m_nearPlayers = std::move(players);
     m_nearPlayersCoverBalls = true;
 }
@@ -129,5 +164,9 @@ void HeadBallNode::removeNearObjectsOfPlayer(const PlayerNode* player) {
     // A segment never changes snake, so while the near players cover the
     // segments, a snake that is not among them has none there.
     if (!wasNear && m_nearPlayersCoverBalls) return;
-    m_nearBalls.eraseIf([player](const BodyBallNode* ball) { return ball->getPlayer() == player; });
+    // Listed under their snake's world order, its segments are one run of
+    // the keys: only that run is asked.
+    const unsigned order = player->getWorldOrder();
+    m_nearBalls.eraseIf([player](const BodyBallNode* ball) { return ball->getPlayer() == player; },
+                        nearBallKey(order, 0), nearBallKey(order, -1));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/RefVector.h"
 #include "snakes/BallNode.h"
+#include "snakes/NearList.h"
 
 class BodyBallNode;
 class DiamondNode;
@@ -30,17 +31,34 @@ public:
     void setNearPlayers(eng::RefVector<PlayerNode> players);
     void addNearPins(const eng::RefVector<PinNode>& pins);
     void addNearPins(const std::vector<PinNode*>& pins);
+    /// `pins` (under their world sequences) after those listed.
+    void addNearPins(const std::vector<NearList<PinNode>::Found>& pins);
     void setNearBalls(eng::RefVector<BodyBallNode> balls);
     /// Both lists at once, `players` being the snakes the segments belong to
     /// (what a refresh finds).
     void setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls, eng::RefVector<PlayerNode> players);
+    /// What a refresh found: the segments under their keys (their snake's
+    /// world order, high half, and their place in the body), in key order,
+    /// and the snakes they belong to. Segments listed before under the same
+    /// key stay without being taken again. Without `keyed` the keys say
+    /// nothing.
+    void replaceNearBallsOfPlayers(const std::vector<NearList<BodyBallNode>::Found>& balls,
+                                   eng::RefVector<PlayerNode> players, bool keyed);
+    /// The near pellets become `pins` (under their world sequences, in
+    /// order).
+    void replaceNearPins(const std::vector<NearList<PinNode>::Found>& pins);
+    /// The key a segment of the snake of world order `order` at `place` is
+    /// listed under.
+    [[nodiscard]] static NearList<BodyBallNode>::Key nearBallKey(unsigned order, int place) {
+        return (static_cast<NearList<BodyBallNode>::Key>(order) << 32) | static_cast<std::uint32_t>(place);
+    }
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
     /// Drops `player` and every segment of it from the near lists.
     void removeNearObjectsOfPlayer(const PlayerNode* player);
 
     [[nodiscard]] const eng::RefVector<PlayerNode>& getNearPlayers() const { return m_nearPlayers; }
-    [[nodiscard]] const eng::RefVector<PinNode>& getNearPins() const { return m_nearPins; }
-    [[nodiscard]] const eng::RefVector<BodyBallNode>& getNearBalls() const { return m_nearBalls; }
+    [[nodiscard]] const NearList<PinNode>& getNearPins() const { return m_nearPins; }
+    [[nodiscard]] const NearList<BodyBallNode>& getNearBalls() const { return m_nearBalls; }
     [[nodiscard]] const eng::RefVector<DiamondNode>& getNearDiamonds() const { return m_nearDiamonds; }
     /// Whether every snake with a segment in the near segments is among the
     /// near players (lists set together by a refresh, or empty).
@@ -64,8 +82,8 @@ private:
     eng::Point2 m_velocity;
     float m_speed = 0.0f;
     eng::RefVector<PlayerNode> m_nearPlayers;
-    eng::RefVector<PinNode> m_nearPins;
-    eng::RefVector<BodyBallNode> m_nearBalls;
+    NearList<PinNode> m_nearPins;
+    NearList<BodyBallNode> m_nearBalls;
     eng::RefVector<DiamondNode> m_nearDiamonds;
     // Whether every snake with a segment in the near segments is among the
     // near players: then a death need not scan the segments of every head for
@@ -73,4 +91,7 @@ private:
     bool m_nearPlayersCoverBalls = true;
     eng::RefPtr<eng::Sprite> m_eyes;
     eng::Point2 m_direction;
+    // The heading the sprite was last turned to by the steering step.
+    bool m_turned = false;
+    eng::Point2 m_turnedTo;
 };

@@ -19,6 +19,23 @@ namespace {
 constexpr int kPinDropInterval = 10;
 }  // namespace
 
+float PlayerNode::SpacingAtDistance::of(const BodyBallNode* segment) {
+    // A segment without a snake does not follow; it needs none.
+    const PlayerNode* snake = segment->getPlayer();
+    if (!snake) return 0.0f;
+    if (snake != m_snake || segment->getDistance() != m_distance) {
+        m_snake = snake;
+        m_distance = segment->getDistance();
+        m_spacing = segment->getSpacing();
+    }
+    return m_spacing;
+}
+
+std::vector<PlayerNode::SpacingAtDistance>& PlayerNode::sideBySideSpacings() {
+    static std::vector<SpacingAtDistance> spacings;
+    return spacings;
+}
+
 PlayerNode* PlayerNode::createWithNodeGameLayerGraphicsContainer(eng::Node* parent, GameLayer* layer,
                                                                  eng::Node* container) {
     return eng::createAutoreleased<PlayerNode>(parent, layer, container);
@@ -62,7 +79,8 @@ void PlayerNode::update(float dt) {
     }
 
     m_head->update(dt);
-    for (std::size_t i = 0; i < m_body.size(); ++i) m_body[i]->update(dt);
+    SpacingAtDistance spacing;
+    for (std::size_t i = 0; i < m_body.size(); ++i) m_body[i]->step(spacing.of(m_body[i]));
     finishStep();
 }
 
@@ -73,9 +91,12 @@ void PlayerNode::updateSideBySide(const std::vector<PlayerNode*>& snakes, float 
         snake->m_head->update(dt);
         longest = std::max(longest, snake->m_body.size());
     }
+    std::vector<SpacingAtDistance>& spacings = sideBySideSpacings();
+    spacings.assign(snakes.size(), SpacingAtDistance{});
     for (std::size_t i = 0; i < longest; ++i) {
-        for (PlayerNode* snake : snakes) {
-            if (i < snake->m_body.size()) snake->m_body[i]->followLeader();
+        for (std::size_t k = 0; k < snakes.size(); ++k) {
+            const auto& body = snakes[k]->m_body;
+            if (i < body.size()) body[i]->followLeader(spacings[k].of(body[i]));
         }
     }
     // Nothing above read the index or drew a number, so each snake's index
@@ -143,7 +164,8 @@ void PlayerNode::spawnBall(eng::Node* parent) {
     m_body.pushBack(segment);
     ++m_segmentsCreated;
     if (m_segmentGrid)
-        m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
+        m_segmentGrid->insert(segment, segment->getPosition(),
+                              {this, segment->getPatternIndex(), m_nearSlot});
 }
 
 void PlayerNode::removeBall() {
@@ -187,8 +209,11 @@ void PlayerNode::setRandomPosition(int /*attempt*/) {
 }
 
 void PlayerNode::updateNearObjects() {
-    m_head->clearNearObjects();
-    if (GameNode* world = getGameNode()) world->updateNearObjectsForPlayer(this);
+    if (GameNode* world = getGameNode()) {
+        world->refreshNearObjects(this);
+    } else {
+        m_head->clearNearObjects();
+    }
 }
 
 void PlayerNode::setSegmentGrid(SegmentGrid* grid) {
@@ -197,7 +222,8 @@ void PlayerNode::setSegmentGrid(SegmentGrid* grid) {
     m_segmentGrid = grid;
     if (m_segmentGrid) {
         for (BodyBallNode* segment : m_body)
-            m_segmentGrid->insert(segment, segment->getPosition(), {this, segment->getPatternIndex()});
+            m_segmentGrid->insert(segment, segment->getPosition(),
+                                  {this, segment->getPatternIndex(), m_nearSlot});
     }
 }
 

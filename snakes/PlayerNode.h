@@ -103,6 +103,10 @@ public:
     /// a near list, -1 at all other times and for a snake that is left out.
     void setNearRank(int rank) { m_nearRank = rank; }
     [[nodiscard]] int getNearRank() const { return m_nearRank; }
+    /// The snake's slot in its world's table of what a search needs of each
+    /// snake; set before the snake joins the segment grid. -1: none.
+    void setNearSlot(int slot) { m_nearSlot = slot; }
+    [[nodiscard]] int getNearSlot() const { return m_nearSlot; }
     /// Called by a body segment that leaves the body.
     void eraseBodySegment(BodyBallNode* segment);
 
@@ -122,6 +126,20 @@ protected:
     void finishStep();
     void detachFromGrid();
 
+    /// The spacing of the segments of one body in one step, found again only
+    /// where a segment's snake or distance differs from the one before it
+    /// (the radius does not change while the body steps).
+    class SpacingAtDistance {
+    public:
+        float of(const BodyBallNode* segment);
+
+    private:
+        const PlayerNode* m_snake = nullptr;
+        float m_distance = 0.0f;
+        float m_spacing = 0.0f;
+    };
+    static std::vector<SpacingAtDistance>& sideBySideSpacings();
+
     GameLayer* m_layer = nullptr;  // not retained
     int m_nearObjectsCountdown = 0;
     eng::RefPtr<HeadBallNode> m_head;
@@ -140,4 +158,5 @@ protected:
     SegmentGrid* m_segmentGrid = nullptr;  // not owned: the world's
     unsigned m_worldOrder = 0;
     int m_nearRank = -1;
+    int m_nearSlot = -1;
 };

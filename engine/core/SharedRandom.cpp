@@ -5,14 +5,49 @@
 
 namespace eng {
 
-std::mt19937& SharedRandom::generator() {
-    static std::mt19937 engine(kDefaultSeed);
-    return engine;
+struct SharedRandomSeeding {
+    static constexpr SharedRandom::State seeded(std::uint32_t seed) {
+        SharedRandom::State state{};
+        state.words[0] = seed;
+        for (std::size_t i = 1; i < SharedRandom::kStateWords; ++i) {
+            const std::uint32_t previous = state.words[i - 1];
+            state.words[i] = 1812433253u * (previous ^ (previous >> 30)) + static_cast<std::uint32_t>(i);
+        }
+        // The first draw renews the block, as a freshly seeded twister does.
+        state.index = SharedRandom::kStateWords;
+        return state;
+    }
+};
+
+// Set before anything runs: a draw from another file's static initialiser
+// finds the default seed in place.
+constinit SharedRandom::State SharedRandom::s_state = SharedRandomSeeding::seeded(kDefaultSeed);
+
+void SharedRandom::seed(std::uint32_t seed) { s_state = SharedRandomSeeding::seeded(seed); }
+
+void SharedRandom::renew() {
+    // Word i mixes words i and i + 1 with word i + 397, all taken modulo the
+    // block. The first 227 read only old words; the next 396 read words
+    // already renewed 227 places before them; the last wraps to the start.
+    // Each loop has no dependence shorter than its length allows, so the
+    // compiler may take several words at a time.
+    constexpr std::size_t n = kStateWords;
+    constexpr std::size_t m = 397;
+    constexpr std::uint32_t upper = 0x80000000u;
+    constexpr std::uint32_t lower = 0x7fffffffu;
+    constexpr std::uint32_t matrix = 0x9908b0dfu;
+    std::uint32_t* w = s_state.words;
+    const auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t far) {
+        const std::uint32_t y = (a & upper) | (b & lower);
+        return far ^ (y >> 1) ^ ((0u - (y & 1u)) & matrix);
+    };
+    for (std::size_t i = 0; i < n - m; ++i) w[i] = mix(w[i], w[i + 1], w[i + m]);
+    for (std::size_t i = n - m; i < n - 1; ++i) w[i] = mix(w[i], w[i + 1], w[i + m - n]);
+    w[n - 1] = mix(w[n - 1], w[0], w[m - 1]);
+    s_state.index = 0;
 }
 
-void SharedRandom::seed(std::uint32_t seed) { generator().seed(seed); }
-
-std::uint32_t SharedRandom::next() { return static_cast<std::uint32_t>(generator()()); }
+float SharedRandom::below(float hi, float lo) { return std::nextafter(hi, lo); }
 
 int SharedRandom::randomInt(int lo, int hi) {
     if (lo > hi) std::swap(lo, hi);
@@ -25,15 +60,6 @@ int SharedRandom::randomInt(int lo, int hi) {
     std::uint32_t draw = next();
     while (draw > limit) draw = next();
     return static_cast<int>(static_cast<std::int64_t>(lo) + draw % count);
-}
-
-float SharedRandom::randomReal(float lo, float hi) {
-    if (!(lo < hi)) return lo;
-    // 24 random bits fill a float's mantissa: u is a multiple of 2^-24 in [0, 1).
-    const float u = static_cast<float>(next() >> 8) * 0x1.0p-24f;
-    const float result = lo + (hi - lo) * u;
-    // Rounding can land on hi itself; the range is half-open.
-    return result < hi ? result : std::nextafter(hi, lo);
 }
 
 double SharedRandom::randomReal(double lo, double hi) {

@@ -47,6 +47,30 @@ TEST_F(BallNodeTest, HeadTurnsAtMostOneStepPerFrame) {
     }
 }
 
+TEST_F(BallNodeTest, AHeadOnItsTargetTakesTheTargetsHeadingToTheSignOfItsZeros) {
+    // Value-equal headings whose zeros differ in sign: the angle between them
+    // is zero and the head takes the target's heading, bits and all.
+    struct Case {
+        eng::Point2 direction;
+        eng::Point2 target;
+    };
+    for (const Case& c : {Case{{1.0f, -0.0f}, {100.0f, 0.0f}}, Case{{-0.0f, 1.0f}, {0.0f, 7.0f}},
+                          Case{{1.0f, 0.0f}, {100.0f, -0.0f}}}) {
+        EnemyPlayerNode* snake = w.addEnemy();
+        HeadBallNode* head = snake->getHead();
+        head->placeAt({2000.0f, 3000.0f});
+        head->setDirection(c.direction);
+        snake->setTargetPoint(c.target);
+        head->updatePosition();
+        const eng::Point2 t = c.target.normalized();
+        EXPECT_EQ(std::signbit(head->getDirection().x), std::signbit(t.x))
+            << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(std::signbit(head->getDirection().y), std::signbit(t.y))
+            << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(head->getDirection(), t);
+    }
+}
+
 TEST_F(BallNodeTest, HeadSlidesAlongTheBorder) {
     struct Case {
         eng::Point2 position;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "SnakesTestSupport.h"
 #include "engine/core/RandomSources.h"
+#include "engine/core/SharedRandom.h"
 #include "snakes/EnemyPlayerNode.h"
 
 namespace {
@@ -99,6 +101,64 @@ TEST_F(EnemyPlayerNodeTest, TouchingBodiesPushAway) {
     ASSERT_FALSE(snake->getHead()->getNearBalls().empty());
     snake->makeDecision();
     EXPECT_LT(snake->getTargetPoint().x, -1000.0f);
+}
+
+TEST_F(EnemyPlayerNodeTest, EveryListedBodyCostsADrawAndPushesAsItsDrawSays) {
+    // Each listed body costs one draw, in list order, and pushes when its gap
+    // over the reach is within its draw's share of the reach. The bodies are
+    // laid out from the draws to come: most just inside or just outside what
+    // their own draw allows (the largest draws put them next to the farthest
+    // any draw allows), a few far past it.
+    for (const float strength : {0.1f, 0.45f, 0.9f}) {
+        EnemyPlayerNode* snake = calmSnake({2000.0f, 3000.0f});
+        snake->setStrength(strength);
+        const float q = strength / EnemyPlayerNode::MAX_STRENGTH;
+        const float reach = 180.0f * q;
+        const float share = 0.8f + 0.4f * (1.0f - q);
+        EnemyPlayerNode* other = w.addEnemy(400.0);
+        other->getHead()->placeAt({2000.0f, 3900.0f});
+        const auto& body = other->getBody();
+        ASSERT_GE(body.size(), 30u);
+        const eng::Point2 h = snake->getHead()->getPosition();
+        const auto radii = static_cast<float>(snake->getRadius() + other->getRadius());
+
+        eng::SharedRandom::seed(40);
+        int pushes = 0;
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            const float u = eng::randomReal(0.0f, 1.0f);
+            const float inside = i % 3 == 0 ? 1.0f - 1e-4f : 1.0f + 1e-4f;
+            const float gap = i % 5 == 4 ? 3.0f * share * reach + 50.0f : share * reach * u * inside;
+            pushes += (i % 5 != 4 && i % 3 == 0 && gap > 1.0f) ? 1 : 0;
+            const float angle = 0.4f * static_cast<float>(i);
+            body[i]->placeAt(h + eng::Point2{std::cos(angle), std::sin(angle)} * (gap + radii));
+        }
+        snake->updateNearObjects();
+        ASSERT_EQ(snake->getHead()->getNearBalls().size(), body.size()) << strength;
+
+        eng::SharedRandom::seed(40);
+        eng::Point2 away;
+        int pushed = 0;
+        for (BodyBallNode* ball : snake->getHead()->getNearBalls()) {
+            const eng::Point2 v = ball->getPosition() - h;
+            const float gap =
+                v.length() - static_cast<float>(snake->getRadius()) - static_cast<float>(other->getRadius());
+            const float u = eng::randomReal(0.0f, 1.0f);
+            if (gap / reach <= u * share) {
+                const double g = static_cast<double>(std::max(gap, 10.0f)) / 50.0;
+                away += v.normalized() * static_cast<float>(1.0 / (g * g) * 100.0);
+                ++pushed;
+            }
+        }
+        const std::uint32_t following = eng::SharedRandom::next();
+        EXPECT_GE(pushed, pushes) << strength;
+
+        eng::SharedRandom::seed(40);
+        snake->makeDecision();
+        const auto gain = static_cast<float>(static_cast<double>(q) * 3.0 + 7.0);
+        EXPECT_EQ(snake->getTargetPoint(), -away * gain) << strength;
+        EXPECT_EQ(eng::SharedRandom::next(), following) << strength;
+        w.world->reset();
+    }
 }
 
 TEST_F(EnemyPlayerNodeTest, TheHiddenUsersBodyIsIgnoredOutsideAGame) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SnakesTestSupport.h"
 #include "framework/DiamondSystem.h"
 #include "host/NotificationNames.h"
@@ -211,6 +213,36 @@ TEST_F(GameNodeCollisionTest, NearListsFollowSnakeThenBodyOrder) {
     ASSERT_EQ(me->getHead()->getNearPlayers().size(), 2u);
     EXPECT_EQ(me->getHead()->getNearPlayers()[0], a);
     EXPECT_EQ(me->getHead()->getNearPlayers()[1], b);
+}
+
+TEST_F(GameNodeCollisionTest, NearListsKeepTheirOrderWhenABodyChangedBehindItsSnakesBack) {
+    // A segment taken out of its body's list but left in the index has a
+    // place at or past the body's end: the lists are still by snake, then
+    // by place, and a death still takes the whole snake out of them.
+    EnemyPlayerNode* me = w.addEnemy();
+    EnemyPlayerNode* a = w.addEnemy(200.0);
+    EnemyPlayerNode* b = w.addEnemy();
+    layOut(me, {2000.0f, 3000.0f}, {1.0f, 0.0f});
+    layOut(a, {2300.0f, 3000.0f}, {1.0f, 0.0f});
+    layOut(b, {1700.0f, 3100.0f}, {0.0f, 1.0f});
+    const eng::RefPtr<BodyBallNode> taken(a->getBody()[1]);
+    a->eraseBodySegment(taken.get());
+    me->updateNearObjects();
+
+    std::vector<BodyBallNode*> expected;
+    for (EnemyPlayerNode* other : {a, b}) {
+        std::vector<BodyBallNode*> body(other->getBody().begin(), other->getBody().end());
+        if (other == a) body.push_back(taken.get());
+        std::sort(body.begin(), body.end(), [](const BodyBallNode* x, const BodyBallNode* y) {
+            return x->getPatternIndex() < y->getPatternIndex();
+        });
+        expected.insert(expected.end(), body.begin(), body.end());
+    }
+    EXPECT_EQ(me->getHead()->getNearBalls().snapshot(), expected);
+    me->getHead()->removeNearObjectsOfPlayer(a);
+    std::vector<BodyBallNode*> left(b->getBody().begin(), b->getBody().end());
+    EXPECT_EQ(me->getHead()->getNearBalls().snapshot(), left);
+    taken->remove();
 }
 
 TEST_F(GameNodeCollisionTest, NearPelletsByCreationPoint) {

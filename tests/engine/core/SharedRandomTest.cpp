@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/core/SharedRandom.h"
@@ -47,6 +49,38 @@ TEST_F(SharedRandomTest, NumbersDoNotDependOnTheStandardLibrary) {
     EXPECT_FLOAT_EQ(SharedRandom::randomReal(0.0f, 1.0f), 0.092338562f);
     EXPECT_DOUBLE_EQ(SharedRandom::randomReal(0.0, 1.0), 0.39658072729602611);
     EXPECT_DOUBLE_EQ(SharedRandom::randomReal(0.0, 1.0), 0.38791074116200741);
+}
+
+TEST_F(SharedRandomTest, RawDrawsAreTheStandardTwistersOverSeveralBlocks) {
+    // The state is renewed a block of 624 words at a time; three blocks and a
+    // bit cross every renewal there is, from the default seed and from others.
+    for (std::uint32_t seed : {SharedRandom::kDefaultSeed, 0u, 1u, 77u, 0xffffffffu}) {
+        SharedRandom::seed(seed);
+        std::mt19937 reference(seed);
+        for (int i = 0; i < 3 * 624 + 5; ++i)
+            ASSERT_EQ(SharedRandom::next(), reference()) << seed << " " << i;
+    }
+}
+
+TEST_F(SharedRandomTest, SkippedDrawsLeaveTheFollowingOnesAsTheyWere) {
+    struct SkipCase {
+        int before;
+        std::size_t skipped;
+    };
+    // Within a block, to its very end, across one renewal and across several.
+    for (const SkipCase c : {SkipCase{0, 0}, SkipCase{3, 10}, SkipCase{600, 24}, SkipCase{620, 10},
+                             SkipCase{1, 624}, SkipCase{5, 2000}}) {
+        SharedRandom::seed(21);
+        std::mt19937 reference(21);
+        for (int i = 0; i < c.before; ++i) {
+            SharedRandom::next();
+            reference();
+        }
+        SharedRandom::skip(c.skipped);
+        reference.discard(c.skipped);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(SharedRandom::next(), reference()) << c.before << " " << c.skipped;
+    }
 }
 
 TEST_F(SharedRandomTest, IntegersCoverTheClosedRangeAndNothingElse) {
