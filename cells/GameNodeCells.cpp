@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "catalogue/GameData.h"
 #include "cells/BallNodeCells.h"
 #include "cells/BumperNodeCells.h"
 #include "cells/CellsMath.h"
@@ -18,6 +19,8 @@
 #include "engine/scene/Director.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
+#include "framework/GameLayerBase.h"
+#include "frontend/HomeGui.h"
 
 namespace {
 
@@ -184,6 +187,36 @@ void GameNodeCells::spawnEnemy(int extraMass) {
     enemy->setRandomPosition(0);
     if (!enemy->getCells().empty()) enemy->getCells().front()->addMass(static_cast<double>(extraMass), false);
     m_enemies.pushBack(enemy);
+    m_enemyNames.add(enemy->getName());
+}
+
+void GameNodeCells::removeEnemies() {
+    GameWorld::removeEnemies();
+    m_enemyNames.clear();
+}
+
+const std::unordered_set<std::string>& GameNodeCells::currentNamesInUse(const GameLayerBase* layer) {
+    const HomeGui* home = layer ? layer->getHomeGui() : nullptr;
+    const std::string nickname = home ? home->getNickname() : std::string();
+    return m_enemyNames.with(m_localPlayer ? &m_localPlayer->getName() : nullptr, home ? &nickname : nullptr);
+}
+
+const std::shared_ptr<const Json::Value>& GameNodeCells::skinRecord(const std::string& key) {
+    auto at = m_skinRecords.find(key);
+    if (at == m_skinRecords.end()) {
+        at = m_skinRecords
+                 .emplace(key, std::make_shared<const Json::Value>(
+                                   GameData::getInstance()->getSkinData(key, false)))
+                 .first;
+    }
+    return at->second;
+}
+
+void GameNodeCells::playerRenamed(const PlayerNodeCells* player, const std::string& from,
+                                  const std::string& to) {
+    if (player == m_localPlayer.get()) return;
+    if (std::find(m_enemies.begin(), m_enemies.end(), player) == m_enemies.end()) return;
+    m_enemyNames.rename(from, to);
 }
 
 void GameNodeCells::spawnStartingEnemies(int total) {
@@ -192,8 +225,23 @@ void GameNodeCells::spawnStartingEnemies(int total) {
     for (int i = heavy; i < total; ++i) spawnEnemy(eng::randomInt(0, 600));
 }
 
+PinNodeCells* GameNodeCells::takeSparePin() {
+    // Only a pellet nobody else holds any more is taken: a near list that
+    // still names an eaten one must not see it come back somewhere else.
+    for (std::size_t i = 0; i < m_sparePins.size(); ++i) {
+        PinNodeCells* pin = m_sparePins.at(i);
+        if (pin->referenceCount() != 1) continue;
+        pin->retain();
+        m_sparePins.erase(i);
+        return pin;
+    }
+    return nullptr;
+}
+
 void GameNodeCells::spawnPins(int count, bool tellCells) {
-    eng::RefVector<PinNodeCells> fresh;
+    // Storage kept from call to call, taken so that a nested call would get
+    // its own.
+    eng::RefVector<PinNodeCells> fresh = std::move(m_freshPinsSpare);
     fresh.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         ++m_pinSerial;
@@ -201,18 +249,30 @@ void GameNodeCells::spawnPins(int count, bool tellCells) {
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 position{static_cast<float>(u * static_cast<double>(m_worldWidth)),
                                    static_cast<float>(v * static_cast<double>(m_worldHeight))};
-        PinNodeCells* pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
-        if (!pin) continue;
+        PinNodeCells* pin = nullptr;
+        if (PinNodeCells* spare = takeSparePin()) {
+            // Made again as a new one would be, the same draws in the same order.
+            spare->reuse(m_layer, position);
+            fresh.pushBack(spare);
+            spare->release();
+            pin = spare;
+        } else {
+            pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
+            if (!pin) continue;
+            fresh.pushBack(pin);
+        }
         pin->setInWorld(true);
         m_pinGrid.insert(pin, position);
-        fresh.pushBack(pin);
     }
     for (PinNodeCells* pin : fresh) m_pins.pushBack(pin);
-    if (!tellCells || fresh.empty()) return;
-    for (EnemyPlayerNodeCells* enemy : m_enemies) {
-        for (BallNodeCells* cell : enemy->getCells()) cell->addNearPins(fresh);
+    if (tellCells && !fresh.empty()) {
+        for (EnemyPlayerNodeCells* enemy : m_enemies) {
+            for (BallNodeCells* cell : enemy->getCells()) cell->addNearPins(fresh);
+        }
+        for (BallNodeCells* cell : m_localPlayer->getCells()) cell->addNearPins(fresh);
     }
-    for (BallNodeCells* cell : m_localPlayer->getCells()) cell->addNearPins(fresh);
+    fresh.clearKeepingStorage();
+    m_freshPinsSpare = std::move(fresh);
 }
 
 void GameNodeCells::spawnBumpers(int count, bool tellCells) {
@@ -472,6 +532,7 @@ void GameNodeCells::checkCollisions() {
                 if (!isPlaying()) continue;
                 endUserGame([cell] { cell->reset(); });
             } else if (auto* enemy = dynamic_cast<EnemyPlayerNodeCells*>(owner)) {
+                m_enemyNames.remove(enemy->getName());
                 enemyLeaves(enemy);
             }
         } else {
@@ -487,6 +548,8 @@ void GameNodeCells::checkCollisions() {
             pin->setInWorld(false);
             pin->setEaten(false);
             pin->remove();
+            // Kept for a replacement once nobody else names it.
+            m_sparePins.pushBack(pin);
         }
         m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
         spawnPins(static_cast<int>(eatenPins.size()), true);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <json/value.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameWorld.h"
+#include "framework/NamesInUse.h"
 #include "framework/UniformGrid.h"
 
 class BallNodeCells;
@@ -46,6 +53,17 @@ public:
     void spawnBumpers(int count, bool tellCells);
     void removePins() override;
     void removeBumpers();
+    void removeEnemies() override;
+
+    /// What `namesInUse(this, layer)` gives, from the names kept as
+    /// computer players join and leave instead of gathered again.
+    [[nodiscard]] const std::unordered_set<std::string>& currentNamesInUse(const GameLayerBase* layer);
+    /// A player's name changed from `from`: a computer player's changes
+    /// the names in use.
+    void playerRenamed(const PlayerNodeCells* player, const std::string& from, const std::string& to);
+    /// The catalogue's record of the cells skin `key`, read once for the
+    /// world's life and shared by the computer players that wear it.
+    [[nodiscard]] const std::shared_ptr<const Json::Value>& skinRecord(const std::string& key);
 
     // Collisions and neighbourhoods.
     void checkCollisions() override;
@@ -110,6 +128,8 @@ protected:
 
 private:
     void resyncCellGrid();
+    /// An eaten pellet that only the spares still hold, retained; null if none.
+    PinNodeCells* takeSparePin();
     void forgetAllNeighbours();
 
     GameLayerCells* m_layer = nullptr;  // not retained
@@ -132,6 +152,9 @@ private:
     UniformGrid<BallNodeCells> m_cellGrid;
     UniformGrid<PinNodeCells> m_pinGrid;
     Counters m_counters;
+    // The names of `m_enemies`.
+    NamesInUse m_enemyNames;
+    std::map<std::string, std::shared_ptr<const Json::Value>, std::less<>> m_skinRecords;
 
     // Working space of the neighbourhood search, kept to spare the allocations.
     struct NearCell {
@@ -148,6 +171,9 @@ private:
     eng::RefVector<BallNodeCells> m_eatenCellsSpare;
     eng::RefVector<PlayerNodeCells> m_eatersSpare;
     eng::RefVector<PinNodeCells> m_eatenPinsSpare;
+    eng::RefVector<PinNodeCells> m_freshPinsSpare;
+    // Eaten pellets, out of the world, kept to be made into replacements.
+    eng::RefVector<PinNodeCells> m_sparePins;
     /// The computer players in list order, then the user's player while a
     /// game is played (`takingPart()`), in the kept storage.
     std::vector<PlayerNodeCells*> takePassOrder();

@@ -110,9 +110,10 @@ void PlayerNodeCells::setFillColor(eng::RGB8 color) {
 }
 
 void PlayerNodeCells::setRandomColor() {
-    const int count = CellSkin::colorCount(m_skin);
+    const int count = CellSkin::colorCount(getSkin());
     if (count > 0) {
-        const std::array<float, 3> rgb = CellSkin::colorChannels(m_skin, Utils::getRandInRange(0, count - 1));
+        const std::array<float, 3> rgb =
+            CellSkin::colorChannels(getSkin(), Utils::getRandInRange(0, count - 1));
         setFillColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
     } else {
         setFillColor(GameNodeCells::getRandomColor());
@@ -130,6 +131,8 @@ void PlayerNodeCells::setRandomPosition(int /*attempt*/) {
 }
 
 void PlayerNodeCells::setName(const std::string& name) {
+    if (GameNodeCells* world = getGameNode(); world && name != m_playerName)
+        world->playerRenamed(this, m_playerName, name);
     m_playerName = name;
     for (BallNodeCells* cell : m_cells) cell->updateNameLabel();
 }

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -46,8 +47,13 @@ public:
     void addCell(BallNodeCells* cell);
     void removeCell(BallNodeCells* cell);
     [[nodiscard]] int getGroupId() const { return m_groupId; }
-    [[nodiscard]] const Json::Value& getSkin() const { return m_skin; }
-    void setSkin(const Json::Value& skin) { m_skin = skin; }
+    /// A null value until a skin is set.
+    [[nodiscard]] const Json::Value& getSkin() const {
+        return m_skin ? *m_skin : Json::Value::nullSingleton();
+    }
+    void setSkin(const Json::Value& skin) { m_skin = std::make_shared<const Json::Value>(skin); }
+    /// A catalogue record that nothing writes, shared instead of copied.
+    void setSharedSkin(std::shared_ptr<const Json::Value> skin) { m_skin = std::move(skin); }
     [[nodiscard]] const float* getFillColor() const { return m_fillColor; }
     [[nodiscard]] const float* getBorderColor() const { return m_borderColor; }
     /// Fill colour from 0-255 channels; the border colour follows.
@@ -78,7 +84,7 @@ protected:
     eng::RefVector<BallNodeCells> m_cells;
     std::vector<BallNodeCells*> m_cellsToStep;
     int m_groupId = 0;
-    Json::Value m_skin;
+    std::shared_ptr<const Json::Value> m_skin;
     eng::RGB8 m_skinColor = eng::RGB8::white();
     eng::Point2 m_targetPoint;
     std::string m_playerName;

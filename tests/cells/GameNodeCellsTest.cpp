@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CellsSceneSupport.h"
@@ -13,6 +14,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "host/NotificationNames.h"
 
 namespace {
@@ -99,6 +101,33 @@ TEST_F(GameNodeCellsTest, StartingPlayersAreAFewHeavyOnesAndTheRestLight) {
         EXPECT_EQ(enemy->getPosition(), at);
         EXPECT_TRUE(at.x >= 600.0f && at.x < 2400.0f && at.y >= 900.0f && at.y < 3600.0f) << i;
     }
+}
+
+TEST_F(GameNodeCellsTest, TheNamesInUseFollowPlayersJoiningLeavingAndRenamed) {
+    const auto expectGathered = [this](const char* when) {
+        const std::unordered_set<std::string> gathered = GameNodeBase::namesInUse(w.world, w.layer.get());
+        EXPECT_EQ(w.world->currentNamesInUse(w.layer.get()), gathered) << when;
+    };
+    expectGathered("empty");
+    for (int i = 0; i < 6; ++i) w.addEnemy();
+    expectGathered("joined");
+    // Two players of one name: the name stays while either carries it.
+    EnemyPlayerNodeCells* first = w.world->getEnemies().at(0);
+    EnemyPlayerNodeCells* second = w.world->getEnemies().at(1);
+    second->setName(first->getName());
+    expectGathered("renamed to a name in use");
+    const EnemyPlayerNodeCells* eater = w.addEnemy(200.0, {500.0f, 500.0f});
+    World::place(first->getCells().front(), {505.0f, 500.0f});
+    eater->getCells().front()->setNearPlayers(listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{first}));
+    w.world->checkCollisions();
+    ASSERT_FALSE(w.world->getEnemies().contains(first));
+    expectGathered("one of a shared name left");
+    w.user()->setName("Someone");
+    expectGathered("the user renamed");
+    w.world->removeEnemies();
+    expectGathered("all left");
+    w.addEnemy();
+    expectGathered("joined again");
 }
 
 TEST_F(GameNodeCellsTest, NewPelletsAreToldToEveryCellWhenAsked) {
@@ -404,6 +433,59 @@ TEST_F(GameNodeCellsTest, APelletGoesToTheFirstCellInPassOrderAndIsReplacedAtOnc
         EXPECT_EQ(cell->getNearPins().back(), replacement);
     }
     EXPECT_EQ(countPlayed(played(), "point.wav"), 0);
+}
+
+TEST_F(GameNodeCellsTest, AnEatenPelletThatNobodyNamesAnyMoreComesBackAsANewOneWould) {
+    w.clearDiamonds();
+    PinNodeCells* pin = w.addPin();
+    pin->setSpritesVisible(false);
+    const EnemyPlayerNodeCells* eater = w.addEnemy(20.0, pin->getPosition());
+    BallNodeCells* cell = eater->getCells().front();
+    cell->addNearPin(pin);
+    w.world->checkCollisions();
+    ASSERT_FALSE(pin->isInWorld());
+    // Still named by the eater's list: the replacement is a new pellet.
+    EXPECT_FALSE(w.world->getPins().contains(pin));
+
+    // Once only the world's spares hold it (the frame's pool drained too),
+    // it is the next replacement.
+    cell->clearNearObjects();
+    eng::AutoreleasePool::instance().drain();
+    PinNodeCells* next = w.world->getPins().back();
+    World::place(cell, next->getPosition());
+    cell->addNearPin(next);
+    eng::SharedRandom::seed(21);
+    const double x = eng::randomReal(0.0, 1.0);
+    const double y = eng::randomReal(0.0, 1.0);
+    const double size = eng::randomReal(0.0, 1.0);
+    const int turn = eng::randomInt(0, 360);
+    const eng::RGB8 colour = GameNodeCells::getRandomColor();
+    eng::SharedRandom::seed(21);
+    w.world->checkCollisions();
+
+    ASSERT_EQ(w.world->getPins().back(), pin);
+    EXPECT_TRUE(pin->isInWorld());
+    EXPECT_FALSE(pin->isEaten());
+    EXPECT_EQ(pin->getPosition(),
+              (eng::Point2{static_cast<float>(x * 3000.0), static_cast<float>(y * 4500.0)}));
+    EXPECT_EQ(pin->getPinScale(), static_cast<float>(1.0 + 0.30000000000000004 * size));
+    EXPECT_EQ(pin->getRim()->getRotation(), static_cast<float>(turn));
+    EXPECT_EQ(pin->getBody()->getRotation(), 0.0f);
+    EXPECT_EQ(pin->getBody()->getColor(), colour);
+    EXPECT_EQ(pin->getSerial(), w.world->getPinSerial());
+    for (const eng::Sprite* sprite : {pin->getBody(), pin->getRim()}) {
+        EXPECT_TRUE(sprite->isVisible());
+        EXPECT_EQ(sprite->getPosition(), pin->getPosition());
+        EXPECT_EQ(sprite->getScale(), pin->getPinScale());
+        EXPECT_EQ(sprite->getLocalZOrder(), pin->getSerial());
+    }
+    EXPECT_EQ(pin->getBody()->getParent(), w.world->getPinBodyBatch());
+    EXPECT_EQ(pin->getRim()->getParent(), w.world->getPinRimBatch());
+    EXPECT_EQ(cell->getNearPins().back(), pin);
+    // Where it now lies, the neighbourhood search finds it.
+    World::place(cell, pin->getPosition());
+    cell->getPlayer()->updateNearObjects();
+    EXPECT_TRUE(cell->getNearPins().contains(pin));
 }
 
 TEST_F(GameNodeCellsTest, TheUserEatingAPelletHearsItWhenSoundIsOn) {
