@@ -113,6 +113,9 @@ public:
     GridSlot& gridSlot() { return m_gridSlot; }
     /// Creation order among all cells: a player's cells are listed in it.
     [[nodiscard]] unsigned long long getSequence() const { return m_sequence; }
+    /// The mark of the last neighbourhood search that found the cell near.
+    void setNearMark(unsigned long long mark) { m_nearMark = mark; }
+    [[nodiscard]] unsigned long long getNearMark() const { return m_nearMark; }
     /// Set while a collision pass has the cell in its eaten list.
     void setEaten(bool eaten) { m_eaten = eaten; }
     [[nodiscard]] bool isEaten() const { return m_eaten; }
@@ -163,6 +166,7 @@ private:
 
     GridSlot m_gridSlot;
     unsigned long long m_sequence = 0;
+    unsigned long long m_nearMark = 0;
     bool m_eaten = false;
     bool m_removed = false;
 };

@@ -225,19 +225,6 @@ void GameNodeCells::spawnStartingEnemies(int total) {
     for (int i = heavy; i < total; ++i) spawnEnemy(eng::randomInt(0, 600));
 }
 
-PinNodeCells* GameNodeCells::takeSparePin() {
-    // Only a pellet nobody else holds any more is taken: a near list that
-    // still names an eaten one must not see it come back somewhere else.
-    for (std::size_t i = 0; i < m_sparePins.size(); ++i) {
-        PinNodeCells* pin = m_sparePins.at(i);
-        if (pin->referenceCount() != 1) continue;
-        pin->retain();
-        m_sparePins.erase(i);
-        return pin;
-    }
-    return nullptr;
-}
-
 void GameNodeCells::spawnPins(int count, bool tellCells) {
     // Storage kept from call to call, taken so that a nested call would get
     // its own.
@@ -250,12 +237,11 @@ void GameNodeCells::spawnPins(int count, bool tellCells) {
         const eng::Point2 position{static_cast<float>(u * static_cast<double>(m_worldWidth)),
                                    static_cast<float>(v * static_cast<double>(m_worldHeight))};
         PinNodeCells* pin = nullptr;
-        if (PinNodeCells* spare = takeSparePin()) {
+        if (const eng::RefPtr<PinNodeCells> spare = m_sparePins.take()) {
             // Made again as a new one would be, the same draws in the same order.
             spare->reuse(m_layer, position);
-            fresh.pushBack(spare);
-            spare->release();
-            pin = spare;
+            fresh.pushBack(spare.get());
+            pin = spare.get();
         } else {
             pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
             if (!pin) continue;
@@ -323,6 +309,36 @@ void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
+void GameNodeCells::collectMarkedCells(unsigned long long mark, std::size_t marked) {
+    if (marked == 0) return;
+    const auto take = [&](PlayerNodeCells* owner) {
+        for (const BallNodeCells* cell : owner->getCells()) {
+            if (cell->getNearMark() != mark) continue;
+            m_nearCellScratch.push_back({owner->getPassOrder(), cell->getSequence(), owner});
+        }
+        return m_nearCellScratch.size() == marked;
+    };
+    bool all = false;
+    for (EnemyPlayerNodeCells* enemy : m_enemies) {
+        if ((all = take(enemy))) break;
+    }
+    if (!all && m_localPlayer) all = take(m_localPlayer.get());
+    const auto inPassOrder = [](const NearCell& a, const NearCell& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    };
+    if (all && std::is_sorted(m_nearCellScratch.begin(), m_nearCellScratch.end(), inPassOrder)) return;
+    // Players out of pass order, or a marked cell whose player is not in the
+    // world's lists: every marked cell, sorted.
+    m_nearCellScratch.clear();
+    m_cellGrid.forEachInBox(-1.0f, -1.0f, m_worldWidth + 1.0f, m_worldHeight + 1.0f, [&](const auto& entry) {
+        const BallNodeCells* cell = entry.item;
+        if (cell->getNearMark() != mark) return;
+        PlayerNodeCells* owner = cell->getPlayer();
+        m_nearCellScratch.push_back({owner->getPassOrder(), cell->getSequence(), owner});
+    });
+    std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), inPassOrder);
+}
+
 void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (!player) return;
     // A search between frames (the start of a game) comes after the physics
@@ -342,6 +358,10 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         // order and each player's cell order: the order a full scan gives.
         m_nearCellScratch.clear();
         const float box = radius + kNearPlayerReach + static_cast<float>(m_maxCellRadius);
+        // The cells within reach are marked, then found again by a walk in
+        // pass order, which spares sorting them.
+        const unsigned long long mark = ++m_nearMark;
+        std::size_t marked = 0;
         m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box, [&](const auto& entry) {
             ++m_counters.candidates;
             BallNodeCells* other = entry.item;
@@ -349,13 +369,11 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
             if (!owner || owner == player || !takesPart(owner)) return;
             if (other->getPosition().distance(c) <
                 static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
-                m_nearCellScratch.push_back({owner->getPassOrder(), other->getSequence(), owner});
+                other->setNearMark(mark);
+                ++marked;
             }
         });
-        std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(),
-                  [](const NearCell& a, const NearCell& b) {
-                      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-                  });
+        collectMarkedCells(mark, marked);
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
         nearPlayers.reserve(m_nearCellScratch.size());
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
@@ -506,13 +524,19 @@ void GameNodeCells::checkCollisions() {
     }
 
     if (m_diamondSystem) {
+        m_diamondSystem->collectDiamonds(m_diamondScratch);
+        unsigned long long collected = m_diamondSystem->getChangeCount();
         for (PlayerNodeCells* player : players) {
             for (BallNodeCells* cell : player->getCells()) {
                 // Each cell looks at the diamonds as they are now, replacements
-                // placed for an earlier cell of this pass included.
+                // placed for an earlier cell of this pass included; nothing
+                // else adds or takes diamonds in the pass.
                 const eng::Point2 c = cell->getPosition();
                 const auto r = static_cast<float>(cell->getRadius());
-                m_diamondSystem->collectDiamonds(m_diamondScratch);
+                if (m_diamondSystem->getChangeCount() != collected) {
+                    m_diamondSystem->collectDiamonds(m_diamondScratch);
+                    collected = m_diamondSystem->getChangeCount();
+                }
                 collectTouchedDiamonds(
                     m_diamondScratch,
                     [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c,
@@ -548,8 +572,7 @@ void GameNodeCells::checkCollisions() {
             pin->setInWorld(false);
             pin->setEaten(false);
             pin->remove();
-            // Kept for a replacement once nobody else names it.
-            m_sparePins.pushBack(pin);
+            m_sparePins.keep(pin);
         }
         m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
         spawnPins(static_cast<int>(eatenPins.size()), true);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cells/SparePins.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -128,8 +129,6 @@ protected:
 
 private:
     void resyncCellGrid();
-    /// An eaten pellet that only the spares still hold, retained; null if none.
-    PinNodeCells* takeSparePin();
     void forgetAllNeighbours();
 
     GameLayerCells* m_layer = nullptr;  // not retained
@@ -163,6 +162,11 @@ private:
         PlayerNodeCells* player;
     };
     std::vector<NearCell> m_nearCellScratch;
+    // The last mark given to the cells found by a neighbourhood search.
+    unsigned long long m_nearMark = 0;
+    /// `m_nearCellScratch` filled with the `marked` cells that carry `mark`,
+    /// in pass order and each player's cell order.
+    void collectMarkedCells(unsigned long long mark, std::size_t marked);
     std::vector<PinNodeCells*> m_nearPinScratch;
     std::vector<DiamondNode*> m_diamondScratch;
     // Storage kept between passes; each is empty outside the pass using it.
@@ -172,8 +176,7 @@ private:
     eng::RefVector<PlayerNodeCells> m_eatersSpare;
     eng::RefVector<PinNodeCells> m_eatenPinsSpare;
     eng::RefVector<PinNodeCells> m_freshPinsSpare;
-    // Eaten pellets, out of the world, kept to be made into replacements.
-    eng::RefVector<PinNodeCells> m_sparePins;
+    SparePins m_sparePins;
     /// The computer players in list order, then the user's player while a
     /// game is played (`takingPart()`), in the kept storage.
     std::vector<PlayerNodeCells*> takePassOrder();

@@ -738,6 +738,43 @@ TEST_F(GameNodeCellsTest, LookupGivesTheListsOfAFullScanInACrowdedWorld) {
     EXPECT_GT(compared, 500);
 }
 
+TEST_F(GameNodeCellsTest, LookupListsNearPlayersInPassOrderWhateverTheirListOrder) {
+    const eng::Point2 c{1500.0f, 2250.0f};
+    EnemyPlayerNodeCells* seeker = w.addEnemy(10.0, c);
+    std::vector<EnemyPlayerNodeCells*> others;
+    for (int i = 0; i < 5; ++i)
+        others.push_back(w.addEnemy(10.0, c + eng::Point2{40.0f * static_cast<float>(i + 1), 0.0f}));
+    // Pass orders that run against the list: last listed first.
+    const std::vector<int> orders{50, 40, 30, 20, 10};
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i]->setPassOrder(static_cast<unsigned long long>(orders[i]));
+    seeker->updateNearObjects();
+    const std::vector<PlayerNodeCells*> expected{others[4], others[3], others[2], others[1], others[0]};
+    EXPECT_EQ(seeker->getCells().front()->getNearPlayers().snapshot(), expected);
+}
+
+TEST_F(GameNodeCellsTest, ALaterCellOfThePassCollectsTheReplacementPlacedForAnEarlierOne) {
+    w.clearDiamonds();
+    DiamondSystem* diamonds = w.world->getDiamondSystem();
+    const eng::Point2 first{700.0f, 1000.0f};
+    diamonds->addDiamond(first, 2.0f);
+    DiamondNode* touched = diamonds->getDiamonds().front();
+    eng::SharedRandom::seed(5);
+    const float x = eng::randomReal(600.0f, 2400.0f);
+    const float y = eng::randomReal(900.0f, 3600.0f);
+    w.addEnemy(10.0, first);
+    w.addEnemy(10.0, {x, y});
+    eng::SharedRandom::seed(5);
+    w.world->checkCollisions();
+    const std::vector<DiamondNode*> now = diamonds->getDiamonds();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], touched);
+    EXPECT_TRUE(touched->isBeingCollected());
+    EXPECT_EQ(now[1]->getPosition(), (eng::Point2{x, y}));
+    EXPECT_TRUE(now[1]->isBeingCollected());
+    EXPECT_FALSE(now[2]->isBeingCollected());
+}
+
 TEST_F(GameNodeCellsTest, LookupSeesCellsThatThePhysicsMovedAfterTheLastStep) {
     // The user's cell reaches 750 + both radii: up to x = 1998.8, just short
     // of the lookup's column boundary at 2000.
