@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
@@ -75,6 +77,7 @@ public:
     // Neighbour lists, filled by the world's neighbourhood search.
     void addNearPins(const eng::RefVector<PinNodeCells>& pins);
     void addNearPin(PinNodeCells* pin);
+    void reserveNearPins(std::size_t count) { m_nearPins.reserve(count); }
     void setNearPlayers(eng::RefVector<PlayerNodeCells> players);
     void setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers);
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);

@@ -109,7 +109,8 @@ void EnemyPlayerNodeCells::makeDecision() {
     float best = 0.0f;
     const BallNodeCells* prey = nullptr;
     const BallNodeCells* splitter = nullptr;
-    const std::vector<BallNodeCells*> own = m_cells.snapshot();
+    // Nothing below adds or takes a cell: the list is read in place.
+    const eng::RefVector<BallNodeCells>& own = m_cells;
 
     for (const BallNodeCells* cell : own) {
         const eng::Point2 p = cell->getPosition();

@@ -38,6 +38,8 @@ constexpr float kBounceVolume = 0.4f;
 // within about 500 units.
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
+// New pellets join every cell's list between its searches.
+constexpr std::size_t kNearPinHeadroom = 32;
 
 }  // namespace
 
@@ -374,8 +376,11 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
             }
         });
         collectMarkedCells(mark, marked);
+        // The lists' storage goes round the cells: each is given room for the
+        // longest list yet, so that none has to grow again.
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
-        nearPlayers.reserve(m_nearCellScratch.size());
+        m_nearPlayersHigh = std::max(m_nearPlayersHigh, m_nearCellScratch.size());
+        nearPlayers.reserve(m_nearPlayersHigh);
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
         // Pellets within what the cell can cover in 500 frames at its speed.
@@ -390,9 +395,12 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         std::sort(
             m_nearPinScratch.begin(), m_nearPinScratch.end(),
             [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
+        // Room for the pellets that new ones add before the next search.
+        cell->reserveNearPins(m_nearPinScratch.size() + kNearPinHeadroom);
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
         eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
+        nearDiamonds.reserve(diamonds.size());
         for (DiamondNode* diamond : diamonds) {
             if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
         }

@@ -162,6 +162,7 @@ private:
         PlayerNodeCells* player;
     };
     std::vector<NearCell> m_nearCellScratch;
+    std::size_t m_nearPlayersHigh = 0;
     // The last mark given to the cells found by a neighbourhood search.
     unsigned long long m_nearMark = 0;
     /// `m_nearCellScratch` filled with the `marked` cells that carry `mark`,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 #include "cells/BallNodeCells.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kRefreshMin = 25;
 constexpr int kRefreshMax = 50;
 constexpr float kBorderShade = 0.1f;
+constexpr std::size_t kStepRoom = 4;
 }  // namespace
 
 PlayerNodeCells* PlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
@@ -30,6 +32,8 @@ bool PlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* l
     BallNodeCells* first = BallNodeCells::createWithNodePlayerGameLayer(parent, this, layer);
     if (!first) return false;
     m_cells.pushBack(first);
+    // Room for the cells of a few splits, taken at once.
+    m_cellsToStep.reserve(kStepRoom);
     if (GameNodeCells* world = getGameNode()) world->cellAdded(first);
     if (parent) parent->addChild(this);
     return true;
