@@ -311,9 +311,28 @@ void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
+const std::vector<DiamondNode*>& GameNodeCells::currentDiamonds() {
+    if (!m_diamondSystem) {
+        m_diamondScratch.clear();
+        return m_diamondScratch;
+    }
+    // Diamonds come and go through their system, which counts each change;
+    // the number of its children guards against any other.
+    const unsigned long long changes = m_diamondSystem->getChangeCount();
+    const std::size_t children = m_diamondSystem->getChildrenCount();
+    if (!m_diamondsKnown || changes != m_diamondChanges || children != m_diamondChildren) {
+        m_diamondSystem->collectDiamonds(m_diamondScratch);
+        m_diamondsKnown = true;
+        m_diamondChanges = changes;
+        m_diamondChildren = children;
+    }
+    return m_diamondScratch;
+}
+
 void GameNodeCells::collectMarkedCells(unsigned long long mark, std::size_t marked) {
     if (marked == 0) return;
     const auto take = [&](PlayerNodeCells* owner) {
+        if (owner->getNearMark() != mark) return false;
         for (const BallNodeCells* cell : owner->getCells()) {
             if (cell->getNearMark() != mark) continue;
             m_nearCellScratch.push_back({owner->getPassOrder(), cell->getSequence(), owner});
@@ -348,9 +367,9 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
-    std::vector<DiamondNode*>& diamonds = m_diamondScratch;
-    diamonds.clear();
-    if (m_diamondSystem) m_diamondSystem->collectDiamonds(diamonds);
+    const std::vector<DiamondNode*>& diamonds = currentDiamonds();
+    const eng::Node* user = m_localPlayer.get();
+    const bool userTakesPart = isPlaying();
 
     for (BallNodeCells* cell : player->getCells()) {
         const eng::Point2 c = cell->getPosition();
@@ -368,10 +387,11 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
             ++m_counters.candidates;
             BallNodeCells* other = entry.item;
             PlayerNodeCells* owner = other->getPlayer();
-            if (!owner || owner == player || !takesPart(owner)) return;
+            if (!owner || owner == player || (owner == user && !userTakesPart)) return;
             if (other->getPosition().distance(c) <
                 static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
                 other->setNearMark(mark);
+                owner->setNearMark(mark);
                 ++marked;
             }
         });
@@ -431,10 +451,7 @@ void GameNodeCells::updatePinsVisibility() {
     };
 
     for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
-    if (m_diamondSystem) {
-        m_diamondSystem->collectDiamonds(m_diamondScratch);
-        for (DiamondNode* diamond : m_diamondScratch) diamond->setVisible(inside(diamond->getPosition()));
-    }
+    for (DiamondNode* diamond : currentDiamonds()) diamond->setVisible(inside(diamond->getPosition()));
     for (EnemyPlayerNodeCells* enemy : m_enemies) {
         const bool several = enemy->getCells().size() >= 2;
         for (BallNodeCells* cell : enemy->getCells()) {
@@ -532,8 +549,6 @@ void GameNodeCells::checkCollisions() {
     }
 
     if (m_diamondSystem) {
-        m_diamondSystem->collectDiamonds(m_diamondScratch);
-        unsigned long long collected = m_diamondSystem->getChangeCount();
         for (PlayerNodeCells* player : players) {
             for (BallNodeCells* cell : player->getCells()) {
                 // Each cell looks at the diamonds as they are now, replacements
@@ -541,12 +556,8 @@ void GameNodeCells::checkCollisions() {
                 // else adds or takes diamonds in the pass.
                 const eng::Point2 c = cell->getPosition();
                 const auto r = static_cast<float>(cell->getRadius());
-                if (m_diamondSystem->getChangeCount() != collected) {
-                    m_diamondSystem->collectDiamonds(m_diamondScratch);
-                    collected = m_diamondSystem->getChangeCount();
-                }
                 collectTouchedDiamonds(
-                    m_diamondScratch,
+                    currentDiamonds(),
                     [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c,
                     player == user);
             }

@@ -169,7 +169,13 @@ private:
     /// in pass order and each player's cell order.
     void collectMarkedCells(unsigned long long mark, std::size_t marked);
     std::vector<PinNodeCells*> m_nearPinScratch;
+    /// The diamonds of the system in child order, collected again only
+    /// when they changed.
+    const std::vector<DiamondNode*>& currentDiamonds();
     std::vector<DiamondNode*> m_diamondScratch;
+    bool m_diamondsKnown = false;
+    unsigned long long m_diamondChanges = 0;
+    std::size_t m_diamondChildren = 0;
     // Storage kept between passes; each is empty outside the pass using it.
     std::vector<PlayerNodeCells*> m_passOrderSpare;
     std::vector<EnemyPlayerNodeCells*> m_enemiesToStep;

@@ -67,6 +67,10 @@ public:
     /// arrival; the user's last).
     [[nodiscard]] unsigned long long getPassOrder() const { return m_passOrder; }
     void setPassOrder(unsigned long long order) { m_passOrder = order; }
+    /// The mark of the last neighbourhood search that found a cell of the
+    /// player near.
+    void setNearMark(unsigned long long mark) { m_nearMark = mark; }
+    [[nodiscard]] unsigned long long getNearMark() const { return m_nearMark; }
 
     bool initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer);
     bool init(eng::Node* parent, GameLayerCells* layer) { return initWithNodeGameLayer(parent, layer); }
@@ -89,4 +93,5 @@ protected:
     eng::Point2 m_targetPoint;
     std::string m_playerName;
     unsigned long long m_passOrder = 0;
+    unsigned long long m_nearMark = 0;
 };

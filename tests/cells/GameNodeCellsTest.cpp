@@ -753,6 +753,27 @@ TEST_F(GameNodeCellsTest, LookupListsNearPlayersInPassOrderWhateverTheirListOrde
     EXPECT_EQ(seeker->getCells().front()->getNearPlayers().snapshot(), expected);
 }
 
+TEST_F(GameNodeCellsTest, SearchesSeeTheDiamondsThatCameAndWentSinceTheLastOne) {
+    w.clearDiamonds();
+    DiamondSystem* diamonds = w.world->getDiamondSystem();
+    const EnemyPlayerNodeCells* enemy = w.addEnemy(10.0, {1500.0f, 2250.0f});
+    const BallNodeCells* cell = enemy->getCells().front();
+    const auto nearNow = [&] {
+        enemy->getCells().front()->getPlayer()->updateNearObjects();
+        return cell->getNearDiamonds().snapshot();
+    };
+    EXPECT_TRUE(nearNow().empty());
+    diamonds->addDiamond({1600.0f, 2250.0f}, 2.0f);
+    diamonds->addDiamond({1500.0f, 2350.0f}, 2.0f);
+    const std::vector<DiamondNode*> both = diamonds->getDiamonds();
+    EXPECT_EQ(nearNow(), both);
+    diamonds->removeDiamondByReference(both[0]);
+    EXPECT_EQ(nearNow(), std::vector<DiamondNode*>{both[1]});
+    diamonds->removeDiamondByReference(both[1]);
+    diamonds->addDiamond({1400.0f, 2250.0f}, 2.0f);
+    EXPECT_EQ(nearNow(), diamonds->getDiamonds());
+}
+
 TEST_F(GameNodeCellsTest, ALaterCellOfThePassCollectsTheReplacementPlacedForAnEarlierOne) {
     w.clearDiamonds();
     DiamondSystem* diamonds = w.world->getDiamondSystem();
