@@ -499,6 +499,8 @@ void GameNodeCells::checkCollisions() {
         eaters.pushBack(eater->getPlayer());
     };
 
+    // Nothing in the pass starts or ends a game before the eaten leave.
+    const bool userTakesPart = isPlaying();
     for (PlayerNodeCells* player : players) {
         // Eaten cells leave after the pass: the lists hold still through it.
         for (BallNodeCells* cell : player->getCells()) {
@@ -513,7 +515,7 @@ void GameNodeCells::checkCollisions() {
                 PlayerNodeCells* other = k < n ? near.at(k) : player;
                 // The user's cells take no part while no game runs, even when
                 // an old near list still names the user.
-                if (!takesPart(other)) continue;
+                if (other == user && !userTakesPart) continue;
                 const bool same = other == player;
                 for (BallNodeCells* o : other->getCells()) {
                     if (o == cell) continue;
