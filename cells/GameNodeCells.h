@@ -8,9 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cells/SparePins.h"
+#include "cells/SpareNodes.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameWorld.h"
 #include "framework/NamesInUse.h"
@@ -81,6 +82,12 @@ public:
         if (radius > m_maxCellRadius) m_maxCellRadius = radius;
     }
     unsigned long long takeCellSequence() { return m_nextCellSequence++; }
+    /// The name label of a cell that left, to be made into a new cell's once
+    /// nothing else holds it.
+    void keepSpareLabel(eng::Label* label) { m_spareLabels.keep(label); }
+    /// A label that only the world held, to be set up as a new one; null if
+    /// none is free.
+    [[nodiscard]] eng::RefPtr<eng::Label> takeSpareLabel() { return m_spareLabels.take(); }
 
     // State, for the layer, the display and the runner's dump.
     [[nodiscard]] GameLayerCells* getGameLayer() const { return m_layer; }
@@ -183,7 +190,8 @@ private:
     eng::RefVector<PlayerNodeCells> m_eatersSpare;
     eng::RefVector<PinNodeCells> m_eatenPinsSpare;
     eng::RefVector<PinNodeCells> m_freshPinsSpare;
-    SparePins m_sparePins;
+    SpareNodes<PinNodeCells> m_sparePins;
+    SpareNodes<eng::Label> m_spareLabels;
     /// The computer players in list order, then the user's player while a
     /// game is played (`takingPart()`), in the kept storage.
     std::vector<PlayerNodeCells*> takePassOrder();

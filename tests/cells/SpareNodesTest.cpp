@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "CellsWorldSupport.h"
-#include "cells/SparePins.h"
+#include "cells/SpareNodes.h"
 
 namespace {
 
 using cells_test::CellsEnvironment;
 using cells_test::World;
 
-class SparePinsTest : public ::testing::Test {
+class SpareNodesTest : public ::testing::Test {
 protected:
     /// A removed pellet that only `held` keeps.
     PinNodeCells* removedPin() {
@@ -25,8 +25,8 @@ protected:
     std::vector<eng::RefPtr<PinNodeCells>> held;
 };
 
-TEST_F(SparePinsTest, GivesOutTheOldestThatNobodyElseHoldsAndSendsTheRestRound) {
-    SparePins spares;
+TEST_F(SpareNodesTest, GivesOutTheOldestThatNobodyElseHoldsAndSendsTheRestRound) {
+    SpareNodes<PinNodeCells> spares;
     std::vector<PinNodeCells*> pins;
     for (int i = 0; i < 3; ++i) pins.push_back(removedPin());
     eng::AutoreleasePool::instance().drain();
@@ -49,10 +49,10 @@ TEST_F(SparePinsTest, GivesOutTheOldestThatNobodyElseHoldsAndSendsTheRestRound) 
     EXPECT_EQ(spares.size(), 0u);
 }
 
-TEST_F(SparePinsTest, LooksAtAFewOnlyAndLetsPelletsGoWhenFull) {
-    SparePins spares;
+TEST_F(SpareNodesTest, LooksAtAFewOnlyAndLetsPelletsGoWhenFull) {
+    SpareNodes<PinNodeCells> spares;
     std::vector<PinNodeCells*> pins;
-    for (int i = 0; i < SparePins::kLooks + 1; ++i) pins.push_back(removedPin());
+    for (std::size_t i = 0; i < SpareNodes<PinNodeCells>::kLooks + 1; ++i) pins.push_back(removedPin());
     eng::AutoreleasePool::instance().drain();
     for (PinNodeCells* pin : pins) spares.keep(pin);
     // Only the last is free, one place beyond the looks of one request.
@@ -60,12 +60,12 @@ TEST_F(SparePinsTest, LooksAtAFewOnlyAndLetsPelletsGoWhenFull) {
     EXPECT_EQ(spares.take(), nullptr);
     EXPECT_EQ(spares.take().get(), pins.back());
 
-    SparePins full;
+    SpareNodes<PinNodeCells> full;
     PinNodeCells* extra = removedPin();
     eng::AutoreleasePool::instance().drain();
-    for (std::size_t i = 0; i < SparePins::kPlaces; ++i) full.keep(pins.front());
+    for (std::size_t i = 0; i < SpareNodes<PinNodeCells>::kPlaces; ++i) full.keep(pins.front());
     full.keep(extra);
-    EXPECT_EQ(full.size(), SparePins::kPlaces);
+    EXPECT_EQ(full.size(), SpareNodes<PinNodeCells>::kPlaces);
     EXPECT_EQ(extra->referenceCount(), 1u);
 }
 
