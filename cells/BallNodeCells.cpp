@@ -112,7 +112,7 @@ bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCel
 void BallNodeCells::setMass(double mass) {
     m_mass = mass;
     updateRadiusForCurrentMass();
-    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->noteCellRadius(m_radius);
+    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->noteCellRadius(this);
 }
 
 void BallNodeCells::addMass(double amount, bool resizeNow) {

@@ -119,6 +119,9 @@ public:
     /// The mark of the last neighbourhood search that found the cell near.
     void setNearMark(unsigned long long mark) { m_nearMark = mark; }
     [[nodiscard]] unsigned long long getNearMark() const { return m_nearMark; }
+    /// Set while the world lists the cell among its big ones.
+    void setBigListed(bool listed) { m_bigListed = listed; }
+    [[nodiscard]] bool isBigListed() const { return m_bigListed; }
     /// Set while a collision pass has the cell in its eaten list.
     void setEaten(bool eaten) { m_eaten = eaten; }
     [[nodiscard]] bool isEaten() const { return m_eaten; }
@@ -171,5 +174,6 @@ private:
     unsigned long long m_sequence = 0;
     unsigned long long m_nearMark = 0;
     bool m_eaten = false;
+    bool m_bigListed = false;
     bool m_removed = false;
 };

@@ -38,6 +38,8 @@ constexpr float kBounceVolume = 0.4f;
 // within about 500 units.
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
+// Cells larger than this are looked at apart from the grid by every search.
+constexpr double kBigCellRadius = 250.0;
 // New pellets join every cell's list between its searches.
 constexpr std::size_t kNearPinHeadroom = 32;
 
@@ -60,6 +62,7 @@ GameNodeCells::~GameNodeCells() {
     // The grids point at cells and pellets that the removals below free.
     m_cellGrid.clear();
     m_pinGrid.clear();
+    m_bigCells.clear();
     // Pellets hold themselves until removed, and the cells' near lists retain
     // other players, whose cells name them back. A world may go after its
     // layer is already gone: nothing here may reach a cell operation that asks
@@ -149,10 +152,13 @@ void GameNodeCells::stepComputerPlayers(float dt) {
 
 void GameNodeCells::resyncCellGrid() {
     double maxRadius = 0.0;
+    for (BallNodeCells* cell : m_bigCells) cell->setBigListed(false);
+    m_bigCells.clear();
     const auto resync = [&](const PlayerNodeCells* player) {
         for (BallNodeCells* cell : player->getCells()) {
             m_cellGrid.move(cell, cell->getPosition());
             maxRadius = std::max(maxRadius, cell->getRadius());
+            if (cell->getRadius() > kBigCellRadius && cell->gridSlot().inGrid()) listBigCell(cell);
         }
     };
     for (const EnemyPlayerNodeCells* enemy : m_enemies) resync(enemy);
@@ -302,12 +308,30 @@ void GameNodeCells::removeBumpers() {
 
 void GameNodeCells::cellAdded(BallNodeCells* cell) {
     m_cellGrid.insert(cell, cell->getPosition());
-    noteCellRadius(cell->getRadius());
+    noteCellRadius(cell);
+}
+
+void GameNodeCells::noteCellRadius(BallNodeCells* cell) {
+    const double radius = cell->getRadius();
+    if (radius > m_maxCellRadius) m_maxCellRadius = radius;
+    // Only cells in the grid: one not yet added is noted again when it is.
+    if (radius > kBigCellRadius && cell->gridSlot().inGrid()) listBigCell(cell);
+}
+
+void GameNodeCells::listBigCell(BallNodeCells* cell) {
+    if (cell->isBigListed()) return;
+    cell->setBigListed(true);
+    m_bigCells.push_back(cell);
 }
 
 void GameNodeCells::cellMoved(BallNodeCells* cell) { m_cellGrid.move(cell, cell->getPosition()); }
 
-void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
+void GameNodeCells::cellRemoved(BallNodeCells* cell) {
+    m_cellGrid.erase(cell);
+    if (!cell->isBigListed()) return;
+    cell->setBigListed(false);
+    m_bigCells.erase(std::find(m_bigCells.begin(), m_bigCells.end(), cell));
+}
 
 // ---- neighbourhoods ---------------------------------------------------------------
 
@@ -378,23 +402,29 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         // Players with a cell within reach, listed once per such cell, in pass
         // order and each player's cell order: the order a full scan gives.
         m_nearCellScratch.clear();
-        const float box = radius + kNearPlayerReach + static_cast<float>(m_maxCellRadius);
+        // The grid holds every cell, the big ones are looked at apart: the
+        // box reaches the smaller ones.
+        const float box =
+            radius + kNearPlayerReach + static_cast<float>(std::min(m_maxCellRadius, kBigCellRadius));
         // The cells within reach are marked, then found again by a walk in
         // pass order, which spares sorting them.
         const unsigned long long mark = ++m_nearMark;
         std::size_t marked = 0;
-        m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box, [&](const auto& entry) {
+        const auto consider = [&](BallNodeCells* other) {
             ++m_counters.candidates;
-            BallNodeCells* other = entry.item;
             PlayerNodeCells* owner = other->getPlayer();
             if (!owner || owner == player || (owner == user && !userTakesPart)) return;
+            if (other->getNearMark() == mark) return;
             if (other->getPosition().distance(c) <
                 static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
                 other->setNearMark(mark);
                 owner->setNearMark(mark);
                 ++marked;
             }
-        });
+        };
+        m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box,
+                                [&](const auto& entry) { consider(entry.item); });
+        for (BallNodeCells* big : m_bigCells) consider(big);
         collectMarkedCells(mark, marked);
         // The lists' storage goes round the cells: each is given room for the
         // longest list yet, so that none has to grow again.

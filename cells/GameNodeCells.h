@@ -78,9 +78,8 @@ public:
     void cellAdded(BallNodeCells* cell);
     void cellMoved(BallNodeCells* cell);
     void cellRemoved(BallNodeCells* cell);
-    void noteCellRadius(double radius) {
-        if (radius > m_maxCellRadius) m_maxCellRadius = radius;
-    }
+    /// `cell`'s radius changed (or it joined): the lookup's reach follows.
+    void noteCellRadius(BallNodeCells* cell);
     unsigned long long takeCellSequence() { return m_nextCellSequence++; }
     /// The name label of a cell that left, to be made into a new cell's once
     /// nothing else holds it.
@@ -152,6 +151,11 @@ private:
     unsigned long long m_nextPassOrder = 0;
     unsigned long long m_nextCellSequence = 0;
     double m_maxCellRadius = 0.0;
+    // Cells in the grid whose radius passed the bound below since the last
+    // resync: searches look at them apart, so that one huge cell does not
+    // widen every search to the whole world.
+    std::vector<BallNodeCells*> m_bigCells;
+    void listBigCell(BallNodeCells* cell);
     // Set from the end of a frame step, when the physics may move cells
     // without the lookup knowing, until the next resync.
     bool m_cellGridStale = true;

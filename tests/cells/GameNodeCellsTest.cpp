@@ -738,6 +738,37 @@ TEST_F(GameNodeCellsTest, LookupGivesTheListsOfAFullScanInACrowdedWorld) {
     EXPECT_GT(compared, 500);
 }
 
+TEST_F(GameNodeCellsTest, LookupFindsHugeCellsFarOffAsAFullScanDoes) {
+    w.startPlaying();
+    for (int i = 0; i < 40; ++i) {
+        w.addEnemy(10.0, {100.0f + 70.0f * static_cast<float>(i), 200.0f + 100.0f * static_cast<float>(i)});
+    }
+    EnemyPlayerNodeCells* giant = w.addEnemy(10.0, {2900.0f, 4400.0f});
+    EnemyPlayerNodeCells* grower = w.addEnemy(10.0, {100.0f, 4400.0f});
+    const auto expectFullScan = [this](const char* when) {
+        std::vector<PlayerNodeCells*> players(w.world->getEnemies().begin(), w.world->getEnemies().end());
+        players.push_back(w.user());
+        for (PlayerNodeCells* player : players) {
+            player->updateNearObjects();
+            for (BallNodeCells* cell : player->getCells()) {
+                EXPECT_EQ(cell->getNearPlayers().snapshot(), scan(w, player, cell).players) << when;
+            }
+        }
+    };
+    expectFullScan("small cells only");
+    // Grown by a pass and by a direct change, both after the last resync.
+    giant->getCells().front()->addMass(400000.0, true);
+    grower->getCells().front()->setMass(90000.0);
+    expectFullScan("two huge cells");
+    w.frame();
+    expectFullScan("after a frame");
+    giant->getCells().front()->setMass(10.0);
+    expectFullScan("one shrunk again");
+    w.frame();
+    grower->remove();
+    expectFullScan("one gone");
+}
+
 TEST_F(GameNodeCellsTest, LookupListsNearPlayersInPassOrderWhateverTheirListOrder) {
     const eng::Point2 c{1500.0f, 2250.0f};
     EnemyPlayerNodeCells* seeker = w.addEnemy(10.0, c);
