@@ -743,8 +743,10 @@ TEST_F(GameNodeCellsTest, LookupFindsHugeCellsFarOffAsAFullScanDoes) {
     for (int i = 0; i < 40; ++i) {
         w.addEnemy(10.0, {100.0f + 70.0f * static_cast<float>(i), 200.0f + 100.0f * static_cast<float>(i)});
     }
-    EnemyPlayerNodeCells* giant = w.addEnemy(10.0, {2900.0f, 4400.0f});
-    EnemyPlayerNodeCells* grower = w.addEnemy(10.0, {100.0f, 4400.0f});
+    // Held: the frame below lets the huge cell eat.
+    const eng::RefPtr<EnemyPlayerNodeCells> giant(w.addEnemy(10.0, {2900.0f, 4400.0f}));
+    const eng::RefPtr<EnemyPlayerNodeCells> grower(w.addEnemy(10.0, {100.0f, 4400.0f}));
+    const eng::RefPtr<BallNodeCells> giantCell(giant->getCells().front());
     const auto expectFullScan = [this](const char* when) {
         std::vector<PlayerNodeCells*> players(w.world->getEnemies().begin(), w.world->getEnemies().end());
         players.push_back(w.user());
@@ -757,16 +759,15 @@ TEST_F(GameNodeCellsTest, LookupFindsHugeCellsFarOffAsAFullScanDoes) {
     };
     expectFullScan("small cells only");
     // Grown by a pass and by a direct change, both after the last resync.
-    giant->getCells().front()->addMass(400000.0, true);
+    giantCell->addMass(400000.0, true);
     grower->getCells().front()->setMass(90000.0);
     expectFullScan("two huge cells");
+    grower->remove();
+    expectFullScan("one gone before the next frame");
     w.frame();
     expectFullScan("after a frame");
-    giant->getCells().front()->setMass(10.0);
-    expectFullScan("one shrunk again");
-    w.frame();
-    grower->remove();
-    expectFullScan("one gone");
+    giantCell->setMass(10.0);
+    expectFullScan("the other shrunk again");
 }
 
 TEST_F(GameNodeCellsTest, LookupListsNearPlayersInPassOrderWhateverTheirListOrder) {
