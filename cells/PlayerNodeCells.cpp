@@ -148,7 +148,13 @@ void PlayerNodeCells::updateNearObjects() {
 }
 
 void PlayerNodeCells::remove() {
-    for (BallNodeCells* cell : m_cells.snapshot()) cell->remove();
+    // Each removal takes its cell out of the list: the list as it was, in
+    // the storage the step uses (taken, as there).
+    std::vector<BallNodeCells*> cells = std::move(m_cellsToStep);
+    cells.assign(m_cells.begin(), m_cells.end());
+    for (BallNodeCells* cell : cells) cell->remove();
+    cells.clear();
+    m_cellsToStep = std::move(cells);
     m_cells.clear();
     // With its cells gone the group is free; given back once only.
     if (m_layer && m_groupId != 0) m_layer->releasePlayerGroup(std::exchange(m_groupId, 0));
