@@ -545,7 +545,7 @@ void GameNodeCells::checkCollisions() {
                 PlayerNodeCells* other = k < n ? near.at(k) : player;
                 // The user's cells take no part while no game runs, even when
                 // an old near list still names the user.
-                if (other == user && !userTakesPart) continue;
+                if (!other || (other == user && !userTakesPart)) continue;
                 const bool same = other == player;
                 for (BallNodeCells* o : other->getCells()) {
                     if (o == cell) continue;
