@@ -67,14 +67,25 @@ bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCel
     if (world) m_sequence = world->takeCellSequence();
     applySkin();
 
-    m_nameLabel = eng::Label::createWithBMFont(kNameFont, player ? player->getName() : std::string());
-    if (!m_nameLabel) m_nameLabel = eng::Label::create();
+    const std::string& name = player ? player->getName() : std::string();
+    // The label of a cell gone, once free, is set up as a new one would be:
+    // the font, the anchor and the rest stay as they were made.
+    const eng::RefPtr<eng::Label> spare = world ? world->takeSpareLabel() : nullptr;
+    if (spare) {
+        m_nameLabel = spare;
+        m_nameLabel->setString(name);
+    } else {
+        m_nameLabel = eng::Label::createWithBMFont(kNameFont, name);
+        if (!m_nameLabel) m_nameLabel = eng::Label::create();
+    }
     m_nameLabel->setAnchorPoint({0.5f, 0.5f});
     addChild(m_nameLabel.get(), kNameLabelZ);
     // At once: a label left for the next action step would show upright for
     // a frame on a turned display.
     if (const HudNodeBase* hud = layer ? layer->getHudNode() : nullptr) {
         m_nameLabel->setRotation(static_cast<float>(hud->getRotationAngle()));
+    } else if (spare) {
+        m_nameLabel->setRotation(0.0f);
     }
 
     updateRadiusForCurrentMass();
@@ -101,7 +112,7 @@ bool BallNodeCells::initWithNodePlayerGameLayer(eng::Node* parent, PlayerNodeCel
 void BallNodeCells::setMass(double mass) {
     m_mass = mass;
     updateRadiusForCurrentMass();
-    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->noteCellRadius(m_radius);
+    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->noteCellRadius(this);
 }
 
 void BallNodeCells::addMass(double amount, bool resizeNow) {
@@ -287,7 +298,11 @@ void BallNodeCells::remove() {
     if (m_coreSprite) m_coreSprite->removeFromParent();
     if (m_baseSprite) m_baseSprite->removeFromParent();
     clearNearObjects();
-    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) world->cellRemoved(this);
+    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) {
+        world->cellRemoved(this);
+        // Free for a new cell once this one is gone.
+        if (m_nameLabel) world->keepSpareLabel(m_nameLabel.get());
+    }
     if (m_player) {
         m_player->removeCell(this);
         const auto& rest = m_player->getCells();

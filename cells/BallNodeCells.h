@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
@@ -75,6 +77,7 @@ public:
     // Neighbour lists, filled by the world's neighbourhood search.
     void addNearPins(const eng::RefVector<PinNodeCells>& pins);
     void addNearPin(PinNodeCells* pin);
+    void reserveNearPins(std::size_t count) { m_nearPins.reserve(count); }
     void setNearPlayers(eng::RefVector<PlayerNodeCells> players);
     void setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers);
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
@@ -113,6 +116,12 @@ public:
     GridSlot& gridSlot() { return m_gridSlot; }
     /// Creation order among all cells: a player's cells are listed in it.
     [[nodiscard]] unsigned long long getSequence() const { return m_sequence; }
+    /// The mark of the last neighbourhood search that found the cell near.
+    void setNearMark(unsigned long long mark) { m_nearMark = mark; }
+    [[nodiscard]] unsigned long long getNearMark() const { return m_nearMark; }
+    /// Set while the world lists the cell among its big ones.
+    void setBigListed(bool listed) { m_bigListed = listed; }
+    [[nodiscard]] bool isBigListed() const { return m_bigListed; }
     /// Set while a collision pass has the cell in its eaten list.
     void setEaten(bool eaten) { m_eaten = eaten; }
     [[nodiscard]] bool isEaten() const { return m_eaten; }
@@ -163,6 +172,8 @@ private:
 
     GridSlot m_gridSlot;
     unsigned long long m_sequence = 0;
+    unsigned long long m_nearMark = 0;
     bool m_eaten = false;
+    bool m_bigListed = false;
     bool m_removed = false;
 };

@@ -51,10 +51,15 @@ EnemyPlayerNodeCells* EnemyPlayerNodeCells::createWithNodeGameLayer(eng::Node* p
 bool EnemyPlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
     GameData* data = GameData::getInstance();
     // Named before the first cell exists, so that its label shows the name.
-    setName(
-        data->generateRandomName(GameNodeBase::namesInUse(layer ? layer->getGameNode() : nullptr, layer)));
+    GameNodeCells* world = layer ? layer->getGameNode() : nullptr;
+    setName(world ? data->generateRandomName(world->currentNamesInUse(layer))
+                  : data->generateRandomName(GameNodeBase::namesInUse(nullptr, layer)));
     const std::string key = data->getRandomSkinName(false);
-    setSkin(data->getSkinData(key, false));
+    if (world) {
+        setSharedSkin(world->skinRecord(key));
+    } else {
+        setSkin(data->getSkinData(key, false));
+    }
     setSkinColor(data->getRandomColorForSkin(key, false));
     setFillColor(getSkinColor());
     return PlayerNodeCells::initWithNodeGameLayer(parent, layer);
@@ -104,7 +109,8 @@ void EnemyPlayerNodeCells::makeDecision() {
     float best = 0.0f;
     const BallNodeCells* prey = nullptr;
     const BallNodeCells* splitter = nullptr;
-    const std::vector<BallNodeCells*> own = m_cells.snapshot();
+    // Nothing below adds or takes a cell: the list is read in place.
+    const eng::RefVector<BallNodeCells>& own = m_cells;
 
     for (const BallNodeCells* cell : own) {
         const eng::Point2 p = cell->getPosition();

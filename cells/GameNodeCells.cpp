@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "catalogue/GameData.h"
 #include "cells/BallNodeCells.h"
 #include "cells/BumperNodeCells.h"
 #include "cells/CellsMath.h"
@@ -18,6 +19,8 @@
 #include "engine/scene/Director.h"
 #include "framework/DiamondNode.h"
 #include "framework/DiamondSystem.h"
+#include "framework/GameLayerBase.h"
+#include "frontend/HomeGui.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ constexpr float kBounceVolume = 0.4f;
 // within about 500 units.
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
+// Cells larger than this are looked at apart from the grid by every search.
+constexpr double kBigCellRadius = 250.0;
+// New pellets join every cell's list between its searches.
+constexpr std::size_t kNearPinHeadroom = 32;
 
 }  // namespace
 
@@ -55,6 +62,7 @@ GameNodeCells::~GameNodeCells() {
     // The grids point at cells and pellets that the removals below free.
     m_cellGrid.clear();
     m_pinGrid.clear();
+    m_bigCells.clear();
     // Pellets hold themselves until removed, and the cells' near lists retain
     // other players, whose cells name them back. A world may go after its
     // layer is already gone: nothing here may reach a cell operation that asks
@@ -144,10 +152,13 @@ void GameNodeCells::stepComputerPlayers(float dt) {
 
 void GameNodeCells::resyncCellGrid() {
     double maxRadius = 0.0;
+    for (BallNodeCells* cell : m_bigCells) cell->setBigListed(false);
+    m_bigCells.clear();
     const auto resync = [&](const PlayerNodeCells* player) {
         for (BallNodeCells* cell : player->getCells()) {
             m_cellGrid.move(cell, cell->getPosition());
             maxRadius = std::max(maxRadius, cell->getRadius());
+            if (cell->getRadius() > kBigCellRadius && cell->gridSlot().inGrid()) listBigCell(cell);
         }
     };
     for (const EnemyPlayerNodeCells* enemy : m_enemies) resync(enemy);
@@ -184,6 +195,36 @@ void GameNodeCells::spawnEnemy(int extraMass) {
     enemy->setRandomPosition(0);
     if (!enemy->getCells().empty()) enemy->getCells().front()->addMass(static_cast<double>(extraMass), false);
     m_enemies.pushBack(enemy);
+    m_enemyNames.add(enemy->getName());
+}
+
+void GameNodeCells::removeEnemies() {
+    GameWorld::removeEnemies();
+    m_enemyNames.clear();
+}
+
+const std::unordered_set<std::string>& GameNodeCells::currentNamesInUse(const GameLayerBase* layer) {
+    const HomeGui* home = layer ? layer->getHomeGui() : nullptr;
+    const std::string nickname = home ? home->getNickname() : std::string();
+    return m_enemyNames.with(m_localPlayer ? &m_localPlayer->getName() : nullptr, home ? &nickname : nullptr);
+}
+
+const std::shared_ptr<const Json::Value>& GameNodeCells::skinRecord(const std::string& key) {
+    auto at = m_skinRecords.find(key);
+    if (at == m_skinRecords.end()) {
+        at = m_skinRecords
+                 .emplace(key, std::make_shared<const Json::Value>(
+                                   GameData::getInstance()->getSkinData(key, false)))
+                 .first;
+    }
+    return at->second;
+}
+
+void GameNodeCells::playerRenamed(const PlayerNodeCells* player, const std::string& from,
+                                  const std::string& to) {
+    if (player == m_localPlayer.get()) return;
+    if (std::find(m_enemies.begin(), m_enemies.end(), player) == m_enemies.end()) return;
+    m_enemyNames.rename(from, to);
 }
 
 void GameNodeCells::spawnStartingEnemies(int total) {
@@ -193,7 +234,9 @@ void GameNodeCells::spawnStartingEnemies(int total) {
 }
 
 void GameNodeCells::spawnPins(int count, bool tellCells) {
-    eng::RefVector<PinNodeCells> fresh;
+    // Storage kept from call to call, taken so that a nested call would get
+    // its own.
+    eng::RefVector<PinNodeCells> fresh = std::move(m_freshPinsSpare);
     fresh.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         ++m_pinSerial;
@@ -201,18 +244,29 @@ void GameNodeCells::spawnPins(int count, bool tellCells) {
         const double v = eng::randomReal(0.0, 1.0);
         const eng::Point2 position{static_cast<float>(u * static_cast<double>(m_worldWidth)),
                                    static_cast<float>(v * static_cast<double>(m_worldHeight))};
-        PinNodeCells* pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
-        if (!pin) continue;
+        PinNodeCells* pin = nullptr;
+        if (const eng::RefPtr<PinNodeCells> spare = m_sparePins.take()) {
+            // Made again as a new one would be, the same draws in the same order.
+            spare->reuse(m_layer, position);
+            fresh.pushBack(spare.get());
+            pin = spare.get();
+        } else {
+            pin = PinNodeCells::createWithNodeGameLayer(m_pinBodyBatch.get(), m_layer, position);
+            if (!pin) continue;
+            fresh.pushBack(pin);
+        }
         pin->setInWorld(true);
         m_pinGrid.insert(pin, position);
-        fresh.pushBack(pin);
     }
     for (PinNodeCells* pin : fresh) m_pins.pushBack(pin);
-    if (!tellCells || fresh.empty()) return;
-    for (EnemyPlayerNodeCells* enemy : m_enemies) {
-        for (BallNodeCells* cell : enemy->getCells()) cell->addNearPins(fresh);
+    if (tellCells && !fresh.empty()) {
+        for (EnemyPlayerNodeCells* enemy : m_enemies) {
+            for (BallNodeCells* cell : enemy->getCells()) cell->addNearPins(fresh);
+        }
+        for (BallNodeCells* cell : m_localPlayer->getCells()) cell->addNearPins(fresh);
     }
-    for (BallNodeCells* cell : m_localPlayer->getCells()) cell->addNearPins(fresh);
+    fresh.clearKeepingStorage();
+    m_freshPinsSpare = std::move(fresh);
 }
 
 void GameNodeCells::spawnBumpers(int count, bool tellCells) {
@@ -254,14 +308,81 @@ void GameNodeCells::removeBumpers() {
 
 void GameNodeCells::cellAdded(BallNodeCells* cell) {
     m_cellGrid.insert(cell, cell->getPosition());
-    noteCellRadius(cell->getRadius());
+    noteCellRadius(cell);
+}
+
+void GameNodeCells::noteCellRadius(BallNodeCells* cell) {
+    const double radius = cell->getRadius();
+    if (radius > m_maxCellRadius) m_maxCellRadius = radius;
+    // Only cells in the grid: one not yet added is noted again when it is.
+    if (radius > kBigCellRadius && cell->gridSlot().inGrid()) listBigCell(cell);
+}
+
+void GameNodeCells::listBigCell(BallNodeCells* cell) {
+    if (cell->isBigListed()) return;
+    cell->setBigListed(true);
+    m_bigCells.push_back(cell);
 }
 
 void GameNodeCells::cellMoved(BallNodeCells* cell) { m_cellGrid.move(cell, cell->getPosition()); }
 
-void GameNodeCells::cellRemoved(BallNodeCells* cell) { m_cellGrid.erase(cell); }
+void GameNodeCells::cellRemoved(BallNodeCells* cell) {
+    m_cellGrid.erase(cell);
+    if (!cell->isBigListed()) return;
+    cell->setBigListed(false);
+    m_bigCells.erase(std::find(m_bigCells.begin(), m_bigCells.end(), cell));
+}
 
 // ---- neighbourhoods ---------------------------------------------------------------
+
+const std::vector<DiamondNode*>& GameNodeCells::currentDiamonds() {
+    if (!m_diamondSystem) {
+        m_diamondScratch.clear();
+        return m_diamondScratch;
+    }
+    // Diamonds come and go through their system, which counts each change;
+    // the number of its children guards against any other.
+    const unsigned long long changes = m_diamondSystem->getChangeCount();
+    const std::size_t children = m_diamondSystem->getChildrenCount();
+    if (!m_diamondsKnown || changes != m_diamondChanges || children != m_diamondChildren) {
+        m_diamondSystem->collectDiamonds(m_diamondScratch);
+        m_diamondsKnown = true;
+        m_diamondChanges = changes;
+        m_diamondChildren = children;
+    }
+    return m_diamondScratch;
+}
+
+void GameNodeCells::collectMarkedCells(unsigned long long mark, std::size_t marked) {
+    if (marked == 0) return;
+    const auto take = [&](PlayerNodeCells* owner) {
+        if (owner->getNearMark() != mark) return false;
+        for (const BallNodeCells* cell : owner->getCells()) {
+            if (cell->getNearMark() != mark) continue;
+            m_nearCellScratch.push_back({owner->getPassOrder(), cell->getSequence(), owner});
+        }
+        return m_nearCellScratch.size() == marked;
+    };
+    bool all = false;
+    for (EnemyPlayerNodeCells* enemy : m_enemies) {
+        if ((all = take(enemy))) break;
+    }
+    if (!all && m_localPlayer) all = take(m_localPlayer.get());
+    const auto inPassOrder = [](const NearCell& a, const NearCell& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    };
+    if (all && std::is_sorted(m_nearCellScratch.begin(), m_nearCellScratch.end(), inPassOrder)) return;
+    // Players out of pass order, or a marked cell whose player is not in the
+    // world's lists: every marked cell, sorted.
+    m_nearCellScratch.clear();
+    m_cellGrid.forEachInBox(-1.0f, -1.0f, m_worldWidth + 1.0f, m_worldHeight + 1.0f, [&](const auto& entry) {
+        const BallNodeCells* cell = entry.item;
+        if (cell->getNearMark() != mark) return;
+        PlayerNodeCells* owner = cell->getPlayer();
+        m_nearCellScratch.push_back({owner->getPassOrder(), cell->getSequence(), owner});
+    });
+    std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(), inPassOrder);
+}
 
 void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (!player) return;
@@ -270,9 +391,9 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
     if (m_cellGridStale) resyncCellGrid();
     ++m_counters.searches;
     const float ref = referenceSpeed();
-    std::vector<DiamondNode*>& diamonds = m_diamondScratch;
-    diamonds.clear();
-    if (m_diamondSystem) m_diamondSystem->collectDiamonds(diamonds);
+    const std::vector<DiamondNode*>& diamonds = currentDiamonds();
+    const eng::Node* user = m_localPlayer.get();
+    const bool userTakesPart = isPlaying();
 
     for (BallNodeCells* cell : player->getCells()) {
         const eng::Point2 c = cell->getPosition();
@@ -281,23 +402,35 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         // Players with a cell within reach, listed once per such cell, in pass
         // order and each player's cell order: the order a full scan gives.
         m_nearCellScratch.clear();
-        const float box = radius + kNearPlayerReach + static_cast<float>(m_maxCellRadius);
-        m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box, [&](const auto& entry) {
+        // The grid holds every cell, the big ones are looked at apart: the
+        // box reaches the smaller ones.
+        const float box =
+            radius + kNearPlayerReach + static_cast<float>(std::min(m_maxCellRadius, kBigCellRadius));
+        // The cells within reach are marked, then found again by a walk in
+        // pass order, which spares sorting them.
+        const unsigned long long mark = ++m_nearMark;
+        std::size_t marked = 0;
+        const auto consider = [&](BallNodeCells* other) {
             ++m_counters.candidates;
-            BallNodeCells* other = entry.item;
             PlayerNodeCells* owner = other->getPlayer();
-            if (!owner || owner == player || !takesPart(owner)) return;
+            if (!owner || owner == player || (owner == user && !userTakesPart)) return;
+            if (other->getNearMark() == mark) return;
             if (other->getPosition().distance(c) <
                 static_cast<float>(other->getRadius()) + radius + kNearPlayerReach) {
-                m_nearCellScratch.push_back({owner->getPassOrder(), other->getSequence(), owner});
+                other->setNearMark(mark);
+                owner->setNearMark(mark);
+                ++marked;
             }
-        });
-        std::sort(m_nearCellScratch.begin(), m_nearCellScratch.end(),
-                  [](const NearCell& a, const NearCell& b) {
-                      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-                  });
+        };
+        m_cellGrid.forEachInBox(c.x - box, c.y - box, c.x + box, c.y + box,
+                                [&](const auto& entry) { consider(entry.item); });
+        for (BallNodeCells* big : m_bigCells) consider(big);
+        collectMarkedCells(mark, marked);
+        // The lists' storage goes round the cells: each is given room for the
+        // longest list yet, so that none has to grow again.
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
-        nearPlayers.reserve(m_nearCellScratch.size());
+        m_nearPlayersHigh = std::max(m_nearPlayersHigh, m_nearCellScratch.size());
+        nearPlayers.reserve(m_nearPlayersHigh);
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
         // Pellets within what the cell can cover in 500 frames at its speed.
@@ -312,9 +445,12 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         std::sort(
             m_nearPinScratch.begin(), m_nearPinScratch.end(),
             [](const PinNodeCells* a, const PinNodeCells* b) { return a->getSerial() < b->getSerial(); });
+        // Room for the pellets that new ones add before the next search.
+        cell->reserveNearPins(m_nearPinScratch.size() + kNearPinHeadroom);
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
         eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
+        nearDiamonds.reserve(diamonds.size());
         for (DiamondNode* diamond : diamonds) {
             if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
         }
@@ -345,10 +481,7 @@ void GameNodeCells::updatePinsVisibility() {
     };
 
     for (PinNodeCells* pin : m_pins) pin->setSpritesVisible(inside(pin->getPosition()));
-    if (m_diamondSystem) {
-        m_diamondSystem->collectDiamonds(m_diamondScratch);
-        for (DiamondNode* diamond : m_diamondScratch) diamond->setVisible(inside(diamond->getPosition()));
-    }
+    for (DiamondNode* diamond : currentDiamonds()) diamond->setVisible(inside(diamond->getPosition()));
     for (EnemyPlayerNodeCells* enemy : m_enemies) {
         const bool several = enemy->getCells().size() >= 2;
         for (BallNodeCells* cell : enemy->getCells()) {
@@ -396,6 +529,8 @@ void GameNodeCells::checkCollisions() {
         eaters.pushBack(eater->getPlayer());
     };
 
+    // Nothing in the pass starts or ends a game before the eaten leave.
+    const bool userTakesPart = isPlaying();
     for (PlayerNodeCells* player : players) {
         // Eaten cells leave after the pass: the lists hold still through it.
         for (BallNodeCells* cell : player->getCells()) {
@@ -410,7 +545,7 @@ void GameNodeCells::checkCollisions() {
                 PlayerNodeCells* other = k < n ? near.at(k) : player;
                 // The user's cells take no part while no game runs, even when
                 // an old near list still names the user.
-                if (!takesPart(other)) continue;
+                if (!other || (other == user && !userTakesPart)) continue;
                 const bool same = other == player;
                 for (BallNodeCells* o : other->getCells()) {
                     if (o == cell) continue;
@@ -449,12 +584,12 @@ void GameNodeCells::checkCollisions() {
         for (PlayerNodeCells* player : players) {
             for (BallNodeCells* cell : player->getCells()) {
                 // Each cell looks at the diamonds as they are now, replacements
-                // placed for an earlier cell of this pass included.
+                // placed for an earlier cell of this pass included; nothing
+                // else adds or takes diamonds in the pass.
                 const eng::Point2 c = cell->getPosition();
                 const auto r = static_cast<float>(cell->getRadius());
-                m_diamondSystem->collectDiamonds(m_diamondScratch);
                 collectTouchedDiamonds(
-                    m_diamondScratch,
+                    currentDiamonds(),
                     [c, r](eng::Point2 p, float radius) { return p.distance(c) < r + radius; }, c,
                     player == user);
             }
@@ -472,6 +607,7 @@ void GameNodeCells::checkCollisions() {
                 if (!isPlaying()) continue;
                 endUserGame([cell] { cell->reset(); });
             } else if (auto* enemy = dynamic_cast<EnemyPlayerNodeCells*>(owner)) {
+                m_enemyNames.remove(enemy->getName());
                 enemyLeaves(enemy);
             }
         } else {
@@ -487,6 +623,7 @@ void GameNodeCells::checkCollisions() {
             pin->setInWorld(false);
             pin->setEaten(false);
             pin->remove();
+            m_sparePins.keep(pin);
         }
         m_pins.eraseIf([](const PinNodeCells* pin) { return !pin->isInWorld(); });
         spawnPins(static_cast<int>(eatenPins.size()), true);

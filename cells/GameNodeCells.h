@@ -1,11 +1,20 @@
 #pragma once
 
+#include <json/value.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "cells/SpareNodes.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "framework/GameWorld.h"
+#include "framework/NamesInUse.h"
 #include "framework/UniformGrid.h"
 
 class BallNodeCells;
@@ -46,6 +55,17 @@ public:
     void spawnBumpers(int count, bool tellCells);
     void removePins() override;
     void removeBumpers();
+    void removeEnemies() override;
+
+    /// What `namesInUse(this, layer)` gives, from the names kept as
+    /// computer players join and leave instead of gathered again.
+    [[nodiscard]] const std::unordered_set<std::string>& currentNamesInUse(const GameLayerBase* layer);
+    /// A player's name changed from `from`: a computer player's changes
+    /// the names in use.
+    void playerRenamed(const PlayerNodeCells* player, const std::string& from, const std::string& to);
+    /// The catalogue's record of the cells skin `key`, read once for the
+    /// world's life and shared by the computer players that wear it.
+    [[nodiscard]] const std::shared_ptr<const Json::Value>& skinRecord(const std::string& key);
 
     // Collisions and neighbourhoods.
     void checkCollisions() override;
@@ -58,10 +78,15 @@ public:
     void cellAdded(BallNodeCells* cell);
     void cellMoved(BallNodeCells* cell);
     void cellRemoved(BallNodeCells* cell);
-    void noteCellRadius(double radius) {
-        if (radius > m_maxCellRadius) m_maxCellRadius = radius;
-    }
+    /// `cell`'s radius changed (or it joined): the lookup's reach follows.
+    void noteCellRadius(BallNodeCells* cell);
     unsigned long long takeCellSequence() { return m_nextCellSequence++; }
+    /// The name label of a cell that left, to be made into a new cell's once
+    /// nothing else holds it.
+    void keepSpareLabel(eng::Label* label) { m_spareLabels.keep(label); }
+    /// A label that only the world held, to be set up as a new one; null if
+    /// none is free.
+    [[nodiscard]] eng::RefPtr<eng::Label> takeSpareLabel() { return m_spareLabels.take(); }
 
     // State, for the layer, the display and the runner's dump.
     [[nodiscard]] GameLayerCells* getGameLayer() const { return m_layer; }
@@ -126,12 +151,20 @@ private:
     unsigned long long m_nextPassOrder = 0;
     unsigned long long m_nextCellSequence = 0;
     double m_maxCellRadius = 0.0;
+    // Cells in the grid whose radius passed the bound below since the last
+    // resync: searches look at them apart, so that one huge cell does not
+    // widen every search to the whole world.
+    std::vector<BallNodeCells*> m_bigCells;
+    void listBigCell(BallNodeCells* cell);
     // Set from the end of a frame step, when the physics may move cells
     // without the lookup knowing, until the next resync.
     bool m_cellGridStale = true;
     UniformGrid<BallNodeCells> m_cellGrid;
     UniformGrid<PinNodeCells> m_pinGrid;
     Counters m_counters;
+    // The names of `m_enemies`.
+    NamesInUse m_enemyNames;
+    std::map<std::string, std::shared_ptr<const Json::Value>, std::less<>> m_skinRecords;
 
     // Working space of the neighbourhood search, kept to spare the allocations.
     struct NearCell {
@@ -140,14 +173,29 @@ private:
         PlayerNodeCells* player;
     };
     std::vector<NearCell> m_nearCellScratch;
+    std::size_t m_nearPlayersHigh = 0;
+    // The last mark given to the cells found by a neighbourhood search.
+    unsigned long long m_nearMark = 0;
+    /// `m_nearCellScratch` filled with the `marked` cells that carry `mark`,
+    /// in pass order and each player's cell order.
+    void collectMarkedCells(unsigned long long mark, std::size_t marked);
     std::vector<PinNodeCells*> m_nearPinScratch;
+    /// The diamonds of the system in child order, collected again only
+    /// when they changed.
+    const std::vector<DiamondNode*>& currentDiamonds();
     std::vector<DiamondNode*> m_diamondScratch;
+    bool m_diamondsKnown = false;
+    unsigned long long m_diamondChanges = 0;
+    std::size_t m_diamondChildren = 0;
     // Storage kept between passes; each is empty outside the pass using it.
     std::vector<PlayerNodeCells*> m_passOrderSpare;
     std::vector<EnemyPlayerNodeCells*> m_enemiesToStep;
     eng::RefVector<BallNodeCells> m_eatenCellsSpare;
     eng::RefVector<PlayerNodeCells> m_eatersSpare;
     eng::RefVector<PinNodeCells> m_eatenPinsSpare;
+    eng::RefVector<PinNodeCells> m_freshPinsSpare;
+    SpareNodes<PinNodeCells> m_sparePins;
+    SpareNodes<eng::Label> m_spareLabels;
     /// The computer players in list order, then the user's player while a
     /// game is played (`takingPart()`), in the kept storage.
     std::vector<PlayerNodeCells*> takePassOrder();

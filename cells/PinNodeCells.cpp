@@ -25,18 +25,33 @@ PinNodeCells::~PinNodeCells() {
 }
 
 bool PinNodeCells::initWithNodeGameLayer(eng::Node* /*parent*/, GameLayerCells* layer, eng::Point2 position) {
+    m_rim = frameSprite("cells_pin_rib.png");
+    m_body = frameSprite("cells_pin.png");
+    place(layer, position);
+    return true;
+}
+
+void PinNodeCells::reuse(GameLayerCells* layer, eng::Point2 position) {
+    // The sprites come back as made: shown, and everything else set below.
+    m_rim->setVisible(true);
+    m_body->setVisible(true);
+    m_removed = false;
+    m_inWorld = false;
+    m_eaten = false;
+    place(layer, position);
+}
+
+void PinNodeCells::place(GameLayerCells* layer, eng::Point2 position) {
     m_layer = layer;
     GameNodeCells* world = layer ? layer->getGameNode() : nullptr;
     m_serial = world ? world->getPinSerial() : 0;
     m_scale = static_cast<float>(1.0 + kScaleRange * eng::randomReal(0.0, 1.0));
 
-    m_rim = frameSprite("cells_pin_rib.png");
     m_rim->setRotation(static_cast<float>(eng::randomInt(0, 360)));
     m_rim->setScale(m_scale);
     m_rim->setPosition(position);
     if (world && world->getPinRimBatch()) world->getPinRimBatch()->addChild(m_rim.get(), m_serial);
 
-    m_body = frameSprite("cells_pin.png");
     m_body->setScale(m_scale);
     m_body->setColor(GameNodeCells::getRandomColor());
     m_body->setPosition(position);
@@ -44,7 +59,6 @@ bool PinNodeCells::initWithNodeGameLayer(eng::Node* /*parent*/, GameLayerCells* 
 
     setPosition(position);
     retain();
-    return true;
 }
 
 void PinNodeCells::remove() {

@@ -20,6 +20,9 @@ public:
     [[nodiscard]] static long long getMass() { return 1; }
     /// Takes both sprites out of their batches and gives up the self-hold.
     void remove();
+    /// A removed pellet made into a new one at `position`, as a new one is
+    /// made (the same draws, in the same order), its sprites kept.
+    void reuse(GameLayerCells* layer, eng::Point2 position);
 
     [[nodiscard]] float getPinScale() const { return m_scale; }
     [[nodiscard]] eng::Sprite* getBody() const { return m_body.get(); }
@@ -46,6 +49,8 @@ public:
     ~PinNodeCells() override;
 
 private:
+    void place(GameLayerCells* layer, eng::Point2 position);
+
     GameLayerCells* m_layer = nullptr;  // not retained
     eng::RefPtr<eng::Sprite> m_body;
     eng::RefPtr<eng::Sprite> m_rim;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <set>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 /// The physics groups of the players of one cells scene. Each player's cells
 /// share a positive group, so that they push each other while no two players'
@@ -18,8 +20,11 @@ public:
     /// A removed player's group, free for a later player.
     void release(int group);
 
-    [[nodiscard]] std::size_t getFreeCount() const { return m_free.size(); }
+    [[nodiscard]] std::size_t getFreeCount() const { return m_freeCount; }
 
 private:
-    std::set<int> m_free;
+    // One bit per group, set while free: made once, so that players leaving
+    // allocate nothing.
+    std::vector<std::uint64_t> m_free;
+    std::size_t m_freeCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 #include "cells/BallNodeCells.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kRefreshMin = 25;
 constexpr int kRefreshMax = 50;
 constexpr float kBorderShade = 0.1f;
+constexpr std::size_t kStepRoom = 4;
 }  // namespace
 
 PlayerNodeCells* PlayerNodeCells::createWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer) {
@@ -30,6 +32,8 @@ bool PlayerNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* l
     BallNodeCells* first = BallNodeCells::createWithNodePlayerGameLayer(parent, this, layer);
     if (!first) return false;
     m_cells.pushBack(first);
+    // Room for the cells of a few splits, taken at once.
+    m_cellsToStep.reserve(kStepRoom);
     if (GameNodeCells* world = getGameNode()) world->cellAdded(first);
     if (parent) parent->addChild(this);
     return true;
@@ -110,9 +114,10 @@ void PlayerNodeCells::setFillColor(eng::RGB8 color) {
 }
 
 void PlayerNodeCells::setRandomColor() {
-    const int count = CellSkin::colorCount(m_skin);
+    const int count = CellSkin::colorCount(getSkin());
     if (count > 0) {
-        const std::array<float, 3> rgb = CellSkin::colorChannels(m_skin, Utils::getRandInRange(0, count - 1));
+        const std::array<float, 3> rgb =
+            CellSkin::colorChannels(getSkin(), Utils::getRandInRange(0, count - 1));
         setFillColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
     } else {
         setFillColor(GameNodeCells::getRandomColor());
@@ -130,6 +135,8 @@ void PlayerNodeCells::setRandomPosition(int /*attempt*/) {
 }
 
 void PlayerNodeCells::setName(const std::string& name) {
+    if (GameNodeCells* world = getGameNode(); world && name != m_playerName)
+        world->playerRenamed(this, m_playerName, name);
     m_playerName = name;
     for (BallNodeCells* cell : m_cells) cell->updateNameLabel();
 }
@@ -141,7 +148,13 @@ void PlayerNodeCells::updateNearObjects() {
 }
 
 void PlayerNodeCells::remove() {
-    for (BallNodeCells* cell : m_cells.snapshot()) cell->remove();
+    // Each removal takes its cell out of the list: the list as it was, in
+    // the storage the step uses (taken, as there).
+    std::vector<BallNodeCells*> cells = std::move(m_cellsToStep);
+    cells.assign(m_cells.begin(), m_cells.end());
+    for (BallNodeCells* cell : cells) cell->remove();
+    cells.clear();
+    m_cellsToStep = std::move(cells);
     m_cells.clear();
     // With its cells gone the group is free; given back once only.
     if (m_layer && m_groupId != 0) m_layer->releasePlayerGroup(std::exchange(m_groupId, 0));

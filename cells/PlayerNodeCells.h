@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -46,8 +47,13 @@ public:
     void addCell(BallNodeCells* cell);
     void removeCell(BallNodeCells* cell);
     [[nodiscard]] int getGroupId() const { return m_groupId; }
-    [[nodiscard]] const Json::Value& getSkin() const { return m_skin; }
-    void setSkin(const Json::Value& skin) { m_skin = skin; }
+    /// A null value until a skin is set.
+    [[nodiscard]] const Json::Value& getSkin() const {
+        return m_skin ? *m_skin : Json::Value::nullSingleton();
+    }
+    void setSkin(const Json::Value& skin) { m_skin = std::make_shared<const Json::Value>(skin); }
+    /// A catalogue record that nothing writes, shared instead of copied.
+    void setSharedSkin(std::shared_ptr<const Json::Value> skin) { m_skin = std::move(skin); }
     [[nodiscard]] const float* getFillColor() const { return m_fillColor; }
     [[nodiscard]] const float* getBorderColor() const { return m_borderColor; }
     /// Fill colour from 0-255 channels; the border colour follows.
@@ -61,6 +67,10 @@ public:
     /// arrival; the user's last).
     [[nodiscard]] unsigned long long getPassOrder() const { return m_passOrder; }
     void setPassOrder(unsigned long long order) { m_passOrder = order; }
+    /// The mark of the last neighbourhood search that found a cell of the
+    /// player near.
+    void setNearMark(unsigned long long mark) { m_nearMark = mark; }
+    [[nodiscard]] unsigned long long getNearMark() const { return m_nearMark; }
 
     bool initWithNodeGameLayer(eng::Node* parent, GameLayerCells* layer);
     bool init(eng::Node* parent, GameLayerCells* layer) { return initWithNodeGameLayer(parent, layer); }
@@ -78,9 +88,10 @@ protected:
     eng::RefVector<BallNodeCells> m_cells;
     std::vector<BallNodeCells*> m_cellsToStep;
     int m_groupId = 0;
-    Json::Value m_skin;
+    std::shared_ptr<const Json::Value> m_skin;
     eng::RGB8 m_skinColor = eng::RGB8::white();
     eng::Point2 m_targetPoint;
     std::string m_playerName;
     unsigned long long m_passOrder = 0;
+    unsigned long long m_nearMark = 0;
 };

@@ -33,6 +33,7 @@ bool DiamondSystem::addDiamond(eng::Point2 position, float scale) {
     if (!diamond) return false;
     addChild(diamond);
     ++m_count;
+    ++m_changes;
     return true;
 }
 
@@ -69,6 +70,7 @@ void DiamondSystem::removeDiamondByReference(DiamondNode* diamond) {
     if (!diamond || diamond->getParent() != this) return;
     removeChild(diamond, true);
     --m_count;
+    ++m_changes;
 }
 
 void DiamondSystem::removeDiamondByTag(int tag) {
@@ -76,6 +78,7 @@ void DiamondSystem::removeDiamondByTag(int tag) {
     if (!child) return;
     removeChild(child, true);
     --m_count;
+    ++m_changes;
 }
 
 float DiamondSystem::getDiamondRadius(const DiamondNode* diamond) {

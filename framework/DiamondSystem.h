@@ -31,6 +31,9 @@ public:
     [[nodiscard]] std::vector<DiamondNode*> getDiamonds() const;
     /// The same into `diamonds`, which keeps its storage from call to call.
     void collectDiamonds(std::vector<DiamondNode*>& diamonds) const;
+    /// Moves on with every diamond added or removed through the system: a
+    /// list collected since holds while it stays the same.
+    [[nodiscard]] unsigned long long getChangeCount() const { return m_changes; }
 
     bool init(int capacity, float minX, float minY, float maxX, float maxY);
 
@@ -40,6 +43,7 @@ public:
 private:
     [[nodiscard]] bool isFarFromOthers(eng::Point2 candidate) const;
 
+    unsigned long long m_changes = 0;
     int m_count = 0;
     int m_capacity = kDefaultCapacity;
     float m_maxX = 0.0f;

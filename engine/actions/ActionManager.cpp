@@ -142,7 +142,10 @@ void ActionManager::update(float dt) {
         // Finishing an action may free its node (a call that removes it from
         // its parent); the node outlives this step.
         RefPtr<Node> keepTarget(element->target);
-        RefVector<Action> snapshot = element->actions;
+        // The actions as they were, retained, in storage kept from step to
+        // step (a nested step is refused above).
+        RefVector<Action>& snapshot = m_snapshot;
+        for (Action* action : element->actions) snapshot.pushBack(action);
         for (Action* action : snapshot) {
             if (element->removed || element->paused) break;
             if (action->getTarget() != element->target || m_fresh.contains(action)) continue;
@@ -153,6 +156,7 @@ void ActionManager::update(float dt) {
                 if (index >= 0) detach(*element, static_cast<std::size_t>(index));
             }
         }
+        snapshot.clearKeepingStorage();
     }
     m_updating = false;
     m_fresh.clear();

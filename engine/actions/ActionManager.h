@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/RefVector.h"
+
 namespace eng {
 
 class Action;
@@ -54,6 +56,8 @@ private:
     std::unordered_map<const Node*, Element*> m_byTarget;
     /// Actions run while the manager steps; they wait for the next frame.
     std::unordered_set<const Action*> m_fresh;
+    // The actions of the element being stepped; empty between steps.
+    RefVector<Action> m_snapshot;
     bool m_updating = false;
     bool m_needsCompact = false;
 };

@@ -20,6 +20,11 @@ void AutoreleasePool::drain() {
     for (Ref* object : draining) {
         object->release();
     }
+    // The storage serves the next frame's objects unless new ones came.
+    if (m_objects.empty()) {
+        draining.clear();
+        m_objects.swap(draining);
+    }
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

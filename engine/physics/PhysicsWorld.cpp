@@ -295,3 +295,13 @@ void PhysicsWorld::swapSlots(std::size_t a, std::size_t b) {
 }
 
 }  // namespace eng
+
+// The library times every step and every island of it for a profile that
+// nothing here reads, two clock reads an island; these take the place of its
+// timer (its own calls reach it through the dynamic linker), so that a step
+// costs no clock reads. Nothing the step computes depends on the timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -372,6 +372,31 @@ TEST_F(BallNodeCellsTest, ShapeFollowsTheRadiusOnlyWhenItMovedByMoreThanThree) {
     EXPECT_FLOAT_EQ(cell->getShapeRadius(), static_cast<float>(CellsMath::radiusForMass(123.0)));
 }
 
+TEST_F(BallNodeCellsTest, ANewCellTakesTheLabelOfACellGoneOnceNothingElseHoldsIt) {
+    EnemyPlayerNodeCells* first = w.addEnemy(10.0);
+    eng::RefPtr<BallNodeCells> gone(first->getCells().front());
+    eng::Label* label = gone->getNameLabel();
+    label->setRotation(30.0f);
+    label->setScale(3.0f);
+    first->remove();
+    eng::AutoreleasePool::instance().drain();
+    // The cell that left still has it: a new cell gets a label of its own.
+    const BallNodeCells* second = w.addEnemy(10.0)->getCells().front();
+    EXPECT_NE(second->getNameLabel(), label);
+
+    gone = nullptr;
+    eng::AutoreleasePool::instance().drain();
+    EnemyPlayerNodeCells* third = w.addEnemy(10.0);
+    const BallNodeCells* cell = third->getCells().front();
+    ASSERT_EQ(cell->getNameLabel(), label);
+    EXPECT_EQ(label->getParent(), cell);
+    EXPECT_EQ(label->getString(), third->getName());
+    EXPECT_EQ(label->getLocalZOrder(), 10);
+    EXPECT_EQ(label->getAnchorPoint(), (eng::Point2{0.5f, 0.5f}));
+    EXPECT_EQ(label->getRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(label->getScale(), BallNodeCells::getLabelScale(cell->getVisualScaleTarget() * 1.25f));
+}
+
 TEST_F(BallNodeCellsTest, ANewCellShowsItsPlayerAndWaitsWithItsBodyOff) {
     EnemyPlayerNodeCells* enemy = w.addEnemy(10.0);
     const BallNodeCells* cell = enemy->getCells().front();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CellsSceneSupport.h"
@@ -13,6 +14,7 @@
 #include "engine/core/UserDefault.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "host/NotificationNames.h"
 
 namespace {
@@ -99,6 +101,33 @@ TEST_F(GameNodeCellsTest, StartingPlayersAreAFewHeavyOnesAndTheRestLight) {
         EXPECT_EQ(enemy->getPosition(), at);
         EXPECT_TRUE(at.x >= 600.0f && at.x < 2400.0f && at.y >= 900.0f && at.y < 3600.0f) << i;
     }
+}
+
+TEST_F(GameNodeCellsTest, TheNamesInUseFollowPlayersJoiningLeavingAndRenamed) {
+    const auto expectGathered = [this](const char* when) {
+        const std::unordered_set<std::string> gathered = GameNodeBase::namesInUse(w.world, w.layer.get());
+        EXPECT_EQ(w.world->currentNamesInUse(w.layer.get()), gathered) << when;
+    };
+    expectGathered("empty");
+    for (int i = 0; i < 6; ++i) w.addEnemy();
+    expectGathered("joined");
+    // Two players of one name: the name stays while either carries it.
+    EnemyPlayerNodeCells* first = w.world->getEnemies().at(0);
+    EnemyPlayerNodeCells* second = w.world->getEnemies().at(1);
+    second->setName(first->getName());
+    expectGathered("renamed to a name in use");
+    const EnemyPlayerNodeCells* eater = w.addEnemy(200.0, {500.0f, 500.0f});
+    World::place(first->getCells().front(), {505.0f, 500.0f});
+    eater->getCells().front()->setNearPlayers(listOf<PlayerNodeCells>(std::vector<PlayerNodeCells*>{first}));
+    w.world->checkCollisions();
+    ASSERT_FALSE(w.world->getEnemies().contains(first));
+    expectGathered("one of a shared name left");
+    w.user()->setName("Someone");
+    expectGathered("the user renamed");
+    w.world->removeEnemies();
+    expectGathered("all left");
+    w.addEnemy();
+    expectGathered("joined again");
 }
 
 TEST_F(GameNodeCellsTest, NewPelletsAreToldToEveryCellWhenAsked) {
@@ -406,6 +435,59 @@ TEST_F(GameNodeCellsTest, APelletGoesToTheFirstCellInPassOrderAndIsReplacedAtOnc
     EXPECT_EQ(countPlayed(played(), "point.wav"), 0);
 }
 
+TEST_F(GameNodeCellsTest, AnEatenPelletThatNobodyNamesAnyMoreComesBackAsANewOneWould) {
+    w.clearDiamonds();
+    PinNodeCells* pin = w.addPin();
+    pin->setSpritesVisible(false);
+    const EnemyPlayerNodeCells* eater = w.addEnemy(20.0, pin->getPosition());
+    BallNodeCells* cell = eater->getCells().front();
+    cell->addNearPin(pin);
+    w.world->checkCollisions();
+    ASSERT_FALSE(pin->isInWorld());
+    // Still named by the eater's list: the replacement is a new pellet.
+    EXPECT_FALSE(w.world->getPins().contains(pin));
+
+    // Once only the world's spares hold it (the frame's pool drained too),
+    // it is the next replacement.
+    cell->clearNearObjects();
+    eng::AutoreleasePool::instance().drain();
+    PinNodeCells* next = w.world->getPins().back();
+    World::place(cell, next->getPosition());
+    cell->addNearPin(next);
+    eng::SharedRandom::seed(21);
+    const double x = eng::randomReal(0.0, 1.0);
+    const double y = eng::randomReal(0.0, 1.0);
+    const double size = eng::randomReal(0.0, 1.0);
+    const int turn = eng::randomInt(0, 360);
+    const eng::RGB8 colour = GameNodeCells::getRandomColor();
+    eng::SharedRandom::seed(21);
+    w.world->checkCollisions();
+
+    ASSERT_EQ(w.world->getPins().back(), pin);
+    EXPECT_TRUE(pin->isInWorld());
+    EXPECT_FALSE(pin->isEaten());
+    EXPECT_EQ(pin->getPosition(),
+              (eng::Point2{static_cast<float>(x * 3000.0), static_cast<float>(y * 4500.0)}));
+    EXPECT_EQ(pin->getPinScale(), static_cast<float>(1.0 + 0.30000000000000004 * size));
+    EXPECT_EQ(pin->getRim()->getRotation(), static_cast<float>(turn));
+    EXPECT_EQ(pin->getBody()->getRotation(), 0.0f);
+    EXPECT_EQ(pin->getBody()->getColor(), colour);
+    EXPECT_EQ(pin->getSerial(), w.world->getPinSerial());
+    for (const eng::Sprite* sprite : {pin->getBody(), pin->getRim()}) {
+        EXPECT_TRUE(sprite->isVisible());
+        EXPECT_EQ(sprite->getPosition(), pin->getPosition());
+        EXPECT_EQ(sprite->getScale(), pin->getPinScale());
+        EXPECT_EQ(sprite->getLocalZOrder(), pin->getSerial());
+    }
+    EXPECT_EQ(pin->getBody()->getParent(), w.world->getPinBodyBatch());
+    EXPECT_EQ(pin->getRim()->getParent(), w.world->getPinRimBatch());
+    EXPECT_EQ(cell->getNearPins().back(), pin);
+    // Where it now lies, the neighbourhood search finds it.
+    World::place(cell, pin->getPosition());
+    cell->getPlayer()->updateNearObjects();
+    EXPECT_TRUE(cell->getNearPins().contains(pin));
+}
+
 TEST_F(GameNodeCellsTest, TheUserEatingAPelletHearsItWhenSoundIsOn) {
     for (const bool audio : {true, false}) {
         eng::UserDefault::getInstance()->setBoolForKey("audio_enabled", audio);
@@ -654,6 +736,96 @@ TEST_F(GameNodeCellsTest, LookupGivesTheListsOfAFullScanInACrowdedWorld) {
         }
     }
     EXPECT_GT(compared, 500);
+}
+
+TEST_F(GameNodeCellsTest, LookupFindsHugeCellsFarOffAsAFullScanDoes) {
+    w.startPlaying();
+    for (int i = 0; i < 40; ++i) {
+        w.addEnemy(10.0, {100.0f + 70.0f * static_cast<float>(i), 200.0f + 100.0f * static_cast<float>(i)});
+    }
+    // Held: the frame below lets the huge cell eat.
+    const eng::RefPtr<EnemyPlayerNodeCells> giant(w.addEnemy(10.0, {2900.0f, 4400.0f}));
+    const eng::RefPtr<EnemyPlayerNodeCells> grower(w.addEnemy(10.0, {100.0f, 4400.0f}));
+    const eng::RefPtr<BallNodeCells> giantCell(giant->getCells().front());
+    const auto expectFullScan = [this](const char* when) {
+        std::vector<PlayerNodeCells*> players(w.world->getEnemies().begin(), w.world->getEnemies().end());
+        players.push_back(w.user());
+        for (PlayerNodeCells* player : players) {
+            player->updateNearObjects();
+            for (BallNodeCells* cell : player->getCells()) {
+                EXPECT_EQ(cell->getNearPlayers().snapshot(), scan(w, player, cell).players) << when;
+            }
+        }
+    };
+    expectFullScan("small cells only");
+    // Grown by a pass and by a direct change, both after the last resync.
+    giantCell->addMass(400000.0, true);
+    grower->getCells().front()->setMass(90000.0);
+    expectFullScan("two huge cells");
+    grower->remove();
+    expectFullScan("one gone before the next frame");
+    w.frame();
+    expectFullScan("after a frame");
+    giantCell->setMass(10.0);
+    expectFullScan("the other shrunk again");
+}
+
+TEST_F(GameNodeCellsTest, LookupListsNearPlayersInPassOrderWhateverTheirListOrder) {
+    const eng::Point2 c{1500.0f, 2250.0f};
+    EnemyPlayerNodeCells* seeker = w.addEnemy(10.0, c);
+    std::vector<EnemyPlayerNodeCells*> others;
+    for (int i = 0; i < 5; ++i)
+        others.push_back(w.addEnemy(10.0, c + eng::Point2{40.0f * static_cast<float>(i + 1), 0.0f}));
+    // Pass orders that run against the list: last listed first.
+    const std::vector<int> orders{50, 40, 30, 20, 10};
+    for (std::size_t i = 0; i < others.size(); ++i)
+        others[i]->setPassOrder(static_cast<unsigned long long>(orders[i]));
+    seeker->updateNearObjects();
+    const std::vector<PlayerNodeCells*> expected{others[4], others[3], others[2], others[1], others[0]};
+    EXPECT_EQ(seeker->getCells().front()->getNearPlayers().snapshot(), expected);
+}
+
+TEST_F(GameNodeCellsTest, SearchesSeeTheDiamondsThatCameAndWentSinceTheLastOne) {
+    w.clearDiamonds();
+    DiamondSystem* diamonds = w.world->getDiamondSystem();
+    const EnemyPlayerNodeCells* enemy = w.addEnemy(10.0, {1500.0f, 2250.0f});
+    const BallNodeCells* cell = enemy->getCells().front();
+    const auto nearNow = [&] {
+        enemy->getCells().front()->getPlayer()->updateNearObjects();
+        return cell->getNearDiamonds().snapshot();
+    };
+    EXPECT_TRUE(nearNow().empty());
+    diamonds->addDiamond({1600.0f, 2250.0f}, 2.0f);
+    diamonds->addDiamond({1500.0f, 2350.0f}, 2.0f);
+    const std::vector<DiamondNode*> both = diamonds->getDiamonds();
+    EXPECT_EQ(nearNow(), both);
+    diamonds->removeDiamondByReference(both[0]);
+    EXPECT_EQ(nearNow(), std::vector<DiamondNode*>{both[1]});
+    diamonds->removeDiamondByReference(both[1]);
+    diamonds->addDiamond({1400.0f, 2250.0f}, 2.0f);
+    EXPECT_EQ(nearNow(), diamonds->getDiamonds());
+}
+
+TEST_F(GameNodeCellsTest, ALaterCellOfThePassCollectsTheReplacementPlacedForAnEarlierOne) {
+    w.clearDiamonds();
+    DiamondSystem* diamonds = w.world->getDiamondSystem();
+    const eng::Point2 first{700.0f, 1000.0f};
+    diamonds->addDiamond(first, 2.0f);
+    DiamondNode* touched = diamonds->getDiamonds().front();
+    eng::SharedRandom::seed(5);
+    const float x = eng::randomReal(600.0f, 2400.0f);
+    const float y = eng::randomReal(900.0f, 3600.0f);
+    w.addEnemy(10.0, first);
+    w.addEnemy(10.0, {x, y});
+    eng::SharedRandom::seed(5);
+    w.world->checkCollisions();
+    const std::vector<DiamondNode*> now = diamonds->getDiamonds();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], touched);
+    EXPECT_TRUE(touched->isBeingCollected());
+    EXPECT_EQ(now[1]->getPosition(), (eng::Point2{x, y}));
+    EXPECT_TRUE(now[1]->isBeingCollected());
+    EXPECT_FALSE(now[2]->isBeingCollected());
 }
 
 TEST_F(GameNodeCellsTest, LookupSeesCellsThatThePhysicsMovedAfterTheLastStep) {

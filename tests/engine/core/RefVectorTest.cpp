@@ -112,4 +112,26 @@ TEST_F(RefVectorTest, EraseIfReleasesTheMatchesAndKeepsTheRestInOrder) {
     for (TrackedRef* member : list.snapshot()) member->onDestroy = nullptr;
 }
 
+TEST_F(RefVectorTest, AReleaseThatErasesFromAnotherListOfTheKindLeavesBothWhole) {
+    RefVector<TrackedRef> outer;
+    RefVector<TrackedRef> inner;
+    fill(outer, 3);
+    fill(inner, 3);
+    const std::vector<TrackedRef*> first = outer.snapshot();
+    const std::vector<TrackedRef*> second = inner.snapshot();
+    std::size_t innerGone = 0;
+    first[1]->onDestroy = [&] {
+        innerGone = inner.eraseIf([&](const TrackedRef* m) { return m != second[1]; });
+    };
+    for (int round = 0; round < 2; ++round) {
+        // The second round finds the kept storage as the first left it.
+        EXPECT_EQ(outer.eraseIf([&](const TrackedRef* m) { return m == first[1] || m == first[2]; }),
+                  round == 0 ? 2u : 0u);
+    }
+    EXPECT_EQ(innerGone, 2u);
+    EXPECT_EQ(outer.snapshot(), (std::vector<TrackedRef*>{first[0]}));
+    EXPECT_EQ(inner.snapshot(), (std::vector<TrackedRef*>{second[1]}));
+    EXPECT_EQ(TrackedRef::alive, 2);
+}
+
 }  // namespace

@@ -54,7 +54,11 @@ public:
     /// returns how many went.
     template <class Pred>
     std::size_t eraseIf(Pred pred) {
-        std::vector<T*> gone;
+        // The members that go wait in storage kept for every list of this
+        // kind, taken while in use, so that a release erasing from another
+        // such list gets storage of its own.
+        std::vector<T*> gone = std::move(goneSpare());
+        gone.clear();
         std::size_t kept = 0;
         for (T* object : m_items) {
             if (pred(object)) {
@@ -65,7 +69,10 @@ public:
         }
         m_items.resize(kept);
         for (T* object : gone) object->release();
-        return gone.size();
+        const std::size_t count = gone.size();
+        gone.clear();
+        goneSpare() = std::move(gone);
+        return count;
     }
     void erase(std::size_t index) {
         T* object = m_items[index];
@@ -112,6 +119,10 @@ public:
     const_iterator end() const { return m_items.end(); }
 
 private:
+    static std::vector<T*>& goneSpare() {
+        static thread_local std::vector<T*> spare;
+        return spare;
+    }
     void retainAll() {
         for (T* object : m_items) object->retain();
     }

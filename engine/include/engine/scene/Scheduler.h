@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -82,7 +83,11 @@ private:
     std::unordered_map<const void*, UpdateEntry*> m_updateByTarget;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::unordered_map<TimerKey, Timer*, TimerKeyHash> m_timerByKey;
-    std::unordered_set<const void*> m_pausedTargets;
+    // Nodes leave and join the scene all the time, pausing and resuming
+    // themselves: the set's entries come back to a pool of its own, so that
+    // once grown it allocates nothing.
+    std::pmr::unsynchronized_pool_resource m_pausedPool;
+    std::pmr::unordered_set<const void*> m_pausedTargets{&m_pausedPool};
     std::uint64_t m_nextArrival = 0;
     bool m_updating = false;
     bool m_needsCompact = false;
