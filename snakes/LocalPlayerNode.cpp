@@ -1,5 +1,7 @@
 #include "snakes/LocalPlayerNode.h"
 
+#include <algorithm>
+
 #include "catalogue/GameData.h"
 #include "engine/core/SharedRandom.h"
 #include "snakes/BodyBallNode.h"
@@ -55,21 +57,7 @@ void LocalPlayerNode::setRandomPosition(int attempt) {
     PlayerNode::setRandomPosition(0);
     const GameNode* world = getGameNode();
     if (!world) return;
-    eng::Point2 best = m_head->getPosition();
-    double bestFrames = StartThreat::framesToReach(*world, best, m_radius);
-    for (; attempt <= kMaxPlacementAttempt && bestFrames < StartThreat::kClearFrames; ++attempt) {
-        PlayerNode::setRandomPosition(0);
-        const double frames = StartThreat::framesToReach(*world, m_head->getPosition(), m_radius);
-        if (frames > bestFrames) {
-            best = m_head->getPosition();
-            bestFrames = frames;
-        }
-    }
-    if (best != m_head->getPosition()) {
-        m_head->placeAt(best);
-        setPosition(best);
-        for (BodyBallNode* segment : m_body) segment->updatePosition();
-    }
+    StartThreat::keepSafestDraw(*this, *world, std::max(0, kMaxPlacementAttempt - attempt + 1));
 }
 
 void LocalPlayerNode::setStartDirection() {

@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 
 class GameNode;
+class PlayerNode;
 
 /// How soon the computer snakes of a world could kill a fresh snake of the
 /// user's whose head stands at a point: the yardstick of a fair start. A
@@ -27,4 +28,9 @@ public:
     /// The least framesToReach over every head and segment of every computer
     /// snake of `world`.
     [[nodiscard]] static double framesToReach(const GameNode& world, eng::Point2 point, double headRadius);
+    /// Leaves `snake` (whose head stands at a fresh draw and which is not yet
+    /// among `world`'s snakes) at the point of that draw and up to `moreDraws`
+    /// more that the world's snakes need the longest to reach, drawing no more
+    /// once one is clear for kClearFrames.
+    static void keepSafestDraw(PlayerNode& snake, const GameNode& world, int moreDraws);
 };

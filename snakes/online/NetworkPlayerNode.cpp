@@ -52,23 +52,7 @@ void NetworkPlayerNode::holdAction(bool held) {
 void NetworkPlayerNode::placeForStart() {
     const GameNode* world = getGameNode();
     PlayerNode::setRandomPosition(0);
-    if (world) {
-        eng::Point2 best = m_head->getPosition();
-        double bestFrames = StartThreat::framesToReach(*world, best, m_radius);
-        for (int draw = 1; draw < kPlacementDraws && bestFrames < StartThreat::kClearFrames; ++draw) {
-            PlayerNode::setRandomPosition(0);
-            const double frames = StartThreat::framesToReach(*world, m_head->getPosition(), m_radius);
-            if (frames > bestFrames) {
-                best = m_head->getPosition();
-                bestFrames = frames;
-            }
-        }
-        if (best != m_head->getPosition()) {
-            m_head->placeAt(best);
-            setPosition(best);
-            for (BodyBallNode* segment : m_body) segment->updatePosition();
-        }
-    }
+    if (world) StartThreat::keepSafestDraw(*this, *world, kPlacementDraws - 1);
     const float u = eng::randomReal(0.0f, 1.0f);
     const float v = eng::randomReal(0.0f, 1.0f);
     setTargetPoint({2.0f * u - 1.0f, 2.0f * v - 1.0f});
