@@ -14,6 +14,9 @@
 namespace {
 
 TEST(ServerEnvironmentTest, RoomsRunWithoutVideoOrAudioAndLeaveNoFolderBehind) {
+    // Other tests of this program may have brought SDL's video up already;
+    // the server's set-up and rooms must add nothing of their own.
+    const Uint32 sdlBefore = SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     std::string writable;
     {
         desktop::ServerEnvironment environment;
@@ -27,7 +30,7 @@ TEST(ServerEnvironmentTest, RoomsRunWithoutVideoOrAudioAndLeaveNoFolderBehind) {
         const std::uint64_t framesBefore = eng::Director::getInstance()->getTotalFrames();
         for (int i = 0; i < 30; ++i) rooms->step();
         EXPECT_GT(rooms->room(0).computerPlayers(), 0);
-        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0u);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_AUDIO), sdlBefore);
         EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), framesBefore + 30);
     }
     EXPECT_FALSE(std::filesystem::exists(writable));
