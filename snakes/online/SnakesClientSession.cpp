@@ -130,6 +130,9 @@ void SnakesClientSession::release() {
     // The world's own field again, as a fresh layer has it.
     if (m_layer && m_layer->getGameNode()) {
         GameNode* world = m_layer->getGameNode();
+        // The room's snakes went with its drawing: the world's own starting
+        // snakes come back at once, not one by one as the spawning would.
+        world->rearmStartingEnemies();
         m_layer->createGame();
         if (DiamondSystem* diamonds = world->getDiamondSystem())
             diamonds->addMultipleDiamondsRandomly(GameNode::kDiamondCount, GameNode::kDiamondScale);

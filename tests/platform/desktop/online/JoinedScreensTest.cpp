@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <variant>
 
 #include "catalogue/GameData.h"
@@ -175,7 +176,7 @@ struct JoinedRun {
 };
 
 JoinedRun runJoined(const TempDirectory& dir, const std::string& script, std::uint64_t shotFrame,
-                    const std::string& name) {
+                    const std::string& name, std::optional<std::uint64_t> lostAt = std::nullopt) {
     const std::string shot = std::string(ARENA_BINARY_DIR) + "/joined-" + name + ".png";
     const std::string state = (dir.path() / "end.json").string();
     desktop::OptionsParse options =
@@ -191,6 +192,10 @@ JoinedRun runJoined(const TempDirectory& dir, const std::string& script, std::ui
     runner.setStepHook([&](std::uint64_t frame) {
         if (!session)
             session = std::make_unique<SnakesClientSession>(SnakesClientSession::Settings{"127.0.0.1", {}});
+        if (lostAt && frame >= *lostAt) {
+            session->end("Connection lost");
+            return;
+        }
         room.feed(*session, frame);
     });
     EXPECT_EQ(runner.run(), 0);
@@ -223,6 +228,18 @@ TEST(JoinedScreensTest, AGameInARoomShowsTheUsersSnakeTheOthersAndTheRoomsLeader
     EXPECT_GT(game["player"]["x"].asDouble(), 2300.0);
     EXPECT_NEAR(game["player"]["y"].asDouble(), 2750.0, 1.0);
     EXPECT_EQ(game["enemies"].size(), 4u);
+}
+
+TEST(JoinedScreensTest, ALostConnectionGivesTheHomeScreenTheWorldsOwnSnakesAtOnce) {
+    TempDirectory dir("joined-lost");
+    const JoinedRun run = runJoined(dir, "20 key return\n", 102, "lost", 100);
+    const Json::Value& game = run.dump["game"];
+    EXPECT_EQ(game["state"].asInt(), 1);
+    EXPECT_EQ(game["online"]["message"].asString(), "Connection lost");
+    // None of the room's snakes, and about as many of the world's own as a
+    // fresh start has (20; one may have met another already).
+    EXPECT_GE(game["enemies"].size(), 16u);
+    for (const Json::Value& snake : game["enemies"]) EXPECT_NE(snake["name"].asString(), "Marlowe");
 }
 
 }  // namespace
