@@ -184,10 +184,10 @@ TEST(OnlineProcessesTest, TwoPeoplePlayInOneRoomAndEachIsCountedByBothSides) {
         EXPECT_GT(online["snapshot_rate"].asDouble(), 20.0);
         // Playing under its own name, on the room's leaderboard.
         EXPECT_EQ(game["player"]["name"].asString(), name);
-        // Still playing, or a computer snake was quicker (a game over then).
-        const int state = game["state"].asInt();
-        EXPECT_TRUE(state == 2 || state == 4) << state;
-        if (state == 2) {
+        // Still playing, or a computer snake was quicker (its game over shows then).
+        const bool playing = game["state"].asInt() == 2;
+        EXPECT_TRUE(playing || game["game_over_shown"].asBool()) << game["state"];
+        if (playing) {
             EXPECT_TRUE(boardHas(game, name));
         }
     }
