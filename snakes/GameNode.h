@@ -50,6 +50,9 @@ public:
     // Computer snakes.
     void spawnEnemy(int extraMass) override;
     void spawnStartingEnemiesIfNeeded(int count);
+    /// The next `spawnStartingEnemiesIfNeeded` spawns them again (a world
+    /// given back after a room drew it starts as a fresh one).
+    void rearmStartingEnemies() { m_startingEnemiesSpawned = false; }
     /// Takes in a snake made elsewhere (placed, not yet in any world) as one
     /// of the computer snakes, enlisted as `spawnEnemy` enlists its own: the
     /// passes, the spawn cap and the leaderboard count it from now on.

@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxNicknameCodePoints = 24;
 inline constexpr std::size_t kMaxTextBytes = 128;
 /// A client that does not finish its handshake within this is dropped.
 inline constexpr std::uint32_t kHandshakeTimeoutMs = 5000;
+/// Either end that hears nothing from the other for this long counts it as
+/// gone. A player is promised that a client killed leaves its room, and a
+/// server gone is "Connection lost", within 5 s: the second to spare holds
+/// the step that notices, the log line and the home screen.
+inline constexpr std::uint32_t kIdleTimeoutMs = 4000;
 /// Rows of the leaderboard a room sends (the user's own rank comes apart).
 inline constexpr std::size_t kLeaderboardRows = 10;
 

@@ -130,10 +130,20 @@ void SnakesClientSession::release() {
     // The world's own field again, as a fresh layer has it.
     if (m_layer && m_layer->getGameNode()) {
         GameNode* world = m_layer->getGameNode();
+        // The room's snakes went with its drawing: the world's own starting
+        // snakes come back at once, not one by one as the spawning would.
+        world->rearmStartingEnemies();
         m_layer->createGame();
         if (DiamondSystem* diamonds = world->getDiamondSystem())
             diamonds->addMultipleDiamondsRandomly(GameNode::kDiamondCount, GameNode::kDiamondScale);
-        world->setStaticCamera(m_layer->getState() != GameLayerBase::kStatePlaying);
+        const bool home = m_layer->getState() != GameLayerBase::kStatePlaying;
+        world->setStaticCamera(home);
+        // The home screen looks on where a fresh one does, not on the spot
+        // the room's drawing last followed (often far from any snake).
+        if (home) {
+            world->setPosition(eng::Point2{});
+            world->setScale(GameNode::kInitialScale);
+        }
     }
 }
 
@@ -333,6 +343,10 @@ void SnakesClientSession::end(const std::string& line) {
             m_layer->gameIsOver();
             if (GameOverNode* panel = m_layer->getGameOverNode())
                 panel->homeButtonPressed(nullptr, eng::ui::TouchEventType::Ended);
+        } else if (GameOverNode* panel = m_layer->getGameOverNode(); panel && panel->isVisible()) {
+            // The game that ended just before is over for good: home, where
+            // the card says why, rather than a "Play again" that no room answers.
+            panel->homeButtonPressed(nullptr, eng::ui::TouchEventType::Ended);
         } else if (m_layer->getHudNode() && m_layer->getHudNode()->isSpectating()) {
             m_layer->stopSpectating();
         }

@@ -10,6 +10,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/net/NetHost.h"
 #include "framework/online/MessageCodec.h"
+#include "framework/online/Protocol.h"
 
 class SnakesClientSession;
 namespace online {
@@ -63,7 +64,7 @@ public:
     [[nodiscard]] std::string statsLine() const;
 
     /// How long the transport waits for an answer before the link is lost.
-    static constexpr std::uint32_t kTimeoutMs = 5000;
+    static constexpr std::uint32_t kTimeoutMs = online::kIdleTimeoutMs;
 
 private:
     void handle(const eng::net::NetEvent& event);

@@ -90,7 +90,7 @@ int runServer(const ServerOptions& options) {
     eng::net::HostLimits limits;
     limits.maxPeers = static_cast<std::size_t>(options.rooms) * static_cast<std::size_t>(options.maxPlayers) +
                       kSpareConnections;
-    limits.timeoutMs = online::kHandshakeTimeoutMs;
+    limits.timeoutMs = online::kIdleTimeoutMs;
     limits.maxPacketBytes = online::kMaxPacketBytes;
     std::unique_ptr<eng::net::NetHost> host =
         eng::net::createServerHost(eng::net::NetAddress{options.bind, options.port}, limits, error);

@@ -49,8 +49,8 @@ TEST(JoinClientTest, AServerThatStopsAnsweringIsALostConnection) {
                                    });
         std::string error;
         ASSERT_TRUE(client.start(error)) << error;
-        // The transport gives up on a silent server after 5 s.
-        EXPECT_EQ(asked.timeoutMs, 5000u);
+        // The transport gives up on a silent server after 4 s: lost within the 5 s promised.
+        EXPECT_EQ(asked.timeoutMs, 4000u);
         EXPECT_EQ(asked.maxPeers, 1u);
         EXPECT_EQ(host->connectedTo.host, "127.0.0.1");
         EXPECT_EQ(host->connectedTo.port, 5123);
@@ -66,6 +66,48 @@ TEST(JoinClientTest, AServerThatStopsAnsweringIsALostConnection) {
         ASSERT_NE(client.session(), nullptr);
         EXPECT_EQ(client.session()->getPhase(), SnakesClientSession::Phase::Ended);
         EXPECT_EQ(client.session()->getEndLine(), "Connection lost");
+    }
+}
+
+TEST(JoinClientTest, ARefusalEndsTheSessionWithItsReasonWhicheverWayItCame) {
+    using online::Reason;
+    struct Case {
+        Reason reason;
+        bool asMessage;
+        const char* line;
+    };
+    for (const Case& c : {Case{Reason::VersionMismatch, true, "The server runs a different version"},
+                          Case{Reason::VersionMismatch, false, "The server runs a different version"},
+                          Case{Reason::RoomFull, true, "The room is full"},
+                          Case{Reason::ShuttingDown, false, "The server is shutting down"}}) {
+        SCOPED_TRACE(c.line);
+        FakeHost* host = nullptr;
+        desktop::JoinClient client("127.0.0.1:5123", "0.0.0", [&](const eng::net::HostLimits&, std::string&) {
+            auto made = std::make_unique<FakeHost>();
+            host = made.get();
+            return made;
+        });
+        std::string error;
+        ASSERT_TRUE(client.start(error)) << error;
+        client.beforeStep();
+        client.afterStep(1.0 / 60.0);
+        // A refusal message is followed by the disconnect that carries the
+        // same reason; only the disconnect may get through.
+        if (c.asMessage) {
+            host->events.push_back(
+                {eng::net::NetEventType::Received, 1, eng::net::Channel::Reliable,
+                 online::MessageCodec::encode(online::ServerMessage{online::Refusal{c.reason}}), 0});
+        }
+        host->events.push_back({eng::net::NetEventType::Disconnected,
+                                1,
+                                eng::net::Channel::Reliable,
+                                {},
+                                static_cast<std::uint32_t>(c.reason)});
+        client.beforeStep();
+        EXPECT_FALSE(client.isConnected());
+        ASSERT_NE(client.session(), nullptr);
+        EXPECT_EQ(client.session()->getPhase(), SnakesClientSession::Phase::Ended);
+        EXPECT_EQ(client.session()->getEndLine(), c.line);
     }
 }
 

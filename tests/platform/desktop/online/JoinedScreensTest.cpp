@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <variant>
 
 #include "catalogue/GameData.h"
@@ -175,7 +176,8 @@ struct JoinedRun {
 };
 
 JoinedRun runJoined(const TempDirectory& dir, const std::string& script, std::uint64_t shotFrame,
-                    const std::string& name) {
+                    const std::string& name, std::optional<std::uint64_t> lostAt = std::nullopt,
+                    std::optional<std::uint64_t> diedAt = std::nullopt) {
     const std::string shot = std::string(ARENA_BINARY_DIR) + "/joined-" + name + ".png";
     const std::string state = (dir.path() / "end.json").string();
     desktop::OptionsParse options =
@@ -191,6 +193,11 @@ JoinedRun runJoined(const TempDirectory& dir, const std::string& script, std::ui
     runner.setStepHook([&](std::uint64_t frame) {
         if (!session)
             session = std::make_unique<SnakesClientSession>(SnakesClientSession::Settings{"127.0.0.1", {}});
+        if (diedAt && frame == *diedAt) session->receive(online::GameEnded{42, 5, 2, "Marlowe", 0});
+        if (lostAt && frame >= *lostAt) {
+            session->end("Connection lost");
+            return;
+        }
         room.feed(*session, frame);
     });
     EXPECT_EQ(runner.run(), 0);
@@ -223,6 +230,32 @@ TEST(JoinedScreensTest, AGameInARoomShowsTheUsersSnakeTheOthersAndTheRoomsLeader
     EXPECT_GT(game["player"]["x"].asDouble(), 2300.0);
     EXPECT_NEAR(game["player"]["y"].asDouble(), 2750.0, 1.0);
     EXPECT_EQ(game["enemies"].size(), 4u);
+}
+
+TEST(JoinedScreensTest, ALostConnectionGivesTheHomeScreenAFreshWorldWithItsOwnSnakesAtOnce) {
+    TempDirectory dir("joined-lost");
+    const JoinedRun run = runJoined(dir, "20 key return\n", 102, "lost", 100);
+    const Json::Value& game = run.dump["game"];
+    EXPECT_EQ(game["state"].asInt(), 1);
+    EXPECT_EQ(game["online"]["message"].asString(), "Connection lost");
+    // None of the room's snakes, and about as many of the world's own as a
+    // fresh start has (20; one may have met another already).
+    EXPECT_GE(game["enemies"].size(), 16u);
+    for (const Json::Value& snake : game["enemies"]) EXPECT_NE(snake["name"].asString(), "Marlowe");
+    // Looked on from where a fresh home screen looks.
+    EXPECT_EQ(game["camera"]["x"].asDouble(), 0.0);
+    EXPECT_EQ(game["camera"]["y"].asDouble(), 0.0);
+    EXPECT_FLOAT_EQ(game["camera"]["scale"].asFloat(), 0.3f);
+}
+
+TEST(JoinedScreensTest, ALostConnectionUnderTheGameOverPanelGoesHomeToSayWhy) {
+    TempDirectory dir("joined-lost-panel");
+    const JoinedRun run = runJoined(dir, "20 key return\n", 160, "lost-panel", 130, 90);
+    const Json::Value& game = run.dump["game"];
+    EXPECT_EQ(game["state"].asInt(), 1);
+    EXPECT_FALSE(game["game_over_shown"].asBool());
+    EXPECT_TRUE(game["home_shown"].asBool());
+    EXPECT_EQ(game["online"]["message"].asString(), "Connection lost");
 }
 
 }  // namespace
