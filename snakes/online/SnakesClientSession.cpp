@@ -159,11 +159,19 @@ void SnakesClientSession::stepWorld(GameLayer& layer, float /*dt*/) {
     // room is told the user stopped.
     if (m_inGame && !isPlaying()) leave();
     online::InputFrame input;
+    ++m_steps;
     if (m_inGame && isPlaying()) {
         input = userInput();
         m_recentInputs.push_back(input);
-        if (m_recentInputs.size() > online::kInputsPerPacket) m_recentInputs.erase(m_recentInputs.begin());
-        m_outgoing.emplace_back(online::Input{m_acked, m_recentInputs});
+        if (m_recentInputs.size() > online::kInputsSentPerPacket)
+            m_recentInputs.erase(m_recentInputs.begin());
+        // Every other step, with the newest frames: the room applies them one a step.
+        if (input.sequence % online::kStepsPerInputPacket == 0)
+            m_outgoing.emplace_back(online::Input{m_acked, m_recentInputs});
+    } else if (m_phase == Phase::Joined && m_acked != 0 && m_steps % online::kStepsPerInputPacket == 0) {
+        // At home the room's snapshots go on: acknowledged, they stay changes
+        // against what the client holds instead of whole views.
+        m_outgoing.emplace_back(online::Input{m_acked, {}});
     }
     if (m_world) m_world->step(input);
     updateCard();

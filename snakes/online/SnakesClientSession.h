@@ -117,6 +117,8 @@ private:
     /// The newest inputs sent, oldest first (each packet repeats them).
     std::vector<online::InputFrame> m_recentInputs;
     std::uint32_t m_sequence = 0;
+    /// Frame steps while joined, for the pace of the packets at home.
+    std::uint32_t m_steps = 0;
     /// The visible area the room was last told of.
     eng::Size2 m_viewSize;
     bool m_viewSent = false;
