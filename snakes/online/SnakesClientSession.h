@@ -125,6 +125,8 @@ private:
     std::uint32_t m_acked = 0;
     /// A game asked for and not ended yet.
     bool m_inGame = false;
+    /// The user's snake's mass in the newest snapshot: its leaderboard row.
+    double m_ownMass = 0.0;
     /// Stand-ins for the leaderboard's players that are not drawn, compared
     /// for identity only.
     std::map<std::uint32_t, char> m_rowIdentity;

@@ -2,6 +2,7 @@
 
 #include "engine/automation/StateReport.h"
 #include "engine/core/UserDefault.h"
+#include "engine/scene/Label.h"
 #include "framework/HudNodeBase.h"
 #include "framework/KillFeed.h"
 #include "frontend/GameOverNode.h"
@@ -185,9 +186,14 @@ TEST(SnakesClientSessionTest, TheRoomsLeaderboardFillsTheDisplayWithTheUsersOwnR
     EXPECT_EQ(rows.front().score, 1000);
     EXPECT_EQ(rows.back().rank, 14);
     EXPECT_TRUE(rows.back().self);
-    EXPECT_EQ(rows.back().score, 321);
+    // The own row in the rows' unit, the mass, as offline; the score is the points eaten.
+    EXPECT_EQ(rows.back().score, 60);
     EXPECT_EQ(j.s.layer->getHudNode()->getScore(), 321);
     EXPECT_EQ(j.session.getPeople(), 5);
+    // The rank against everyone who ever played is offline's: joined, the room's.
+    EXPECT_EQ(j.s.layer->getHudNode()->getGlobalRankLabel()->getString(), "Room Rank: 14");
+    j.session.end("Connection lost");
+    EXPECT_EQ(j.s.layer->getHudNode()->getGlobalRankLabel()->getString().rfind("Global Rank: ", 0), 0u);
 }
 
 TEST(SnakesClientSessionTest, TheRoomsGameEndShowsTheGameOverPanelAsOffline) {
