@@ -6,7 +6,7 @@
 // and the server's newest status line when given its --status-out file.
 //
 //   arena --serve --bind 127.0.0.1 --port 0 --status-out /tmp/status.json &
-//   online_load --connect 127.0.0.1:PORT --clients 30 --seconds 20 --status /tmp/status.json
+//   arena-loadtest --connect 127.0.0.1:PORT --clients 30 --seconds 20 --status /tmp/status.json
 //
 // Loopback only; at most kMaxClients bots for at most kMaxSeconds.
 
@@ -86,17 +86,17 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (arg == "--status" && hasValue) {
             options.status = argv[++i];
         } else {
-            std::fprintf(stderr, "online_load: unknown option '%s'\n", arg.c_str());
+            std::fprintf(stderr, "arena-loadtest: unknown option '%s'\n", arg.c_str());
             return false;
         }
     }
     if (options.connect.empty()) {
-        std::fprintf(stderr, "online_load: --connect 127.0.0.1:PORT is needed\n");
+        std::fprintf(stderr, "arena-loadtest: --connect 127.0.0.1:PORT is needed\n");
         return false;
     }
     if (options.clients < 1 || options.clients > kMaxClients || options.seconds < 1 ||
         options.seconds > kMaxSeconds) {
-        std::fprintf(stderr, "online_load: --clients 1-%d, --seconds 1-%d\n", kMaxClients, kMaxSeconds);
+        std::fprintf(stderr, "arena-loadtest: --clients 1-%d, --seconds 1-%d\n", kMaxClients, kMaxSeconds);
         return false;
     }
     return true;
@@ -158,11 +158,11 @@ int main(int argc, char** argv) {
     eng::net::NetAddress server;
     std::string error;
     if (!eng::net::NetAddress::parse(options.connect, online::kDefaultPort, server, error)) {
-        std::fprintf(stderr, "online_load: %s\n", error.c_str());
+        std::fprintf(stderr, "arena-loadtest: %s\n", error.c_str());
         return 2;
     }
     if (!isLoopback(server.host)) {
-        std::fprintf(stderr, "online_load: only a server on this machine (127.0.0.1) is loaded\n");
+        std::fprintf(stderr, "arena-loadtest: only a server on this machine (127.0.0.1) is loaded\n");
         return 2;
     }
     server.host = "127.0.0.1";
@@ -176,13 +176,13 @@ int main(int argc, char** argv) {
         player.number = static_cast<std::uint32_t>(i + 1);
         std::unique_ptr<eng::net::NetHost> host = eng::net::createClientHost(limits, error);
         if (!host) {
-            std::fprintf(stderr, "online_load: %s\n", error.c_str());
+            std::fprintf(stderr, "arena-loadtest: %s\n", error.c_str());
             return 1;
         }
         player.bot =
             std::make_unique<desktop::ProtocolBot>(std::move(host), helloFor(static_cast<int>(i + 1)));
         if (!player.bot->connect(server)) {
-            std::fprintf(stderr, "online_load: cannot connect to %s\n", server.toString().c_str());
+            std::fprintf(stderr, "arena-loadtest: cannot connect to %s\n", server.toString().c_str());
             return 1;
         }
     }
