@@ -347,16 +347,25 @@ void HudNodeBase::updateScoreLabel() {
     fitInfoBacking(m_scoreLabel.get());
 }
 
+void HudNodeBase::showRoomRank(std::optional<int> rank) {
+    // The arrow tells the last change, as the estimate's does.
+    if (rank == m_roomRank) return;
+    m_roomRank = rank;
+    updateGlobalRankLabel();
+}
+
 void HudNodeBase::updateGlobalRankLabel() {
     if (m_spectating || !m_globalRankLabel || !m_rankArrow) return;
-    if (m_score == 0) {
-        m_globalRankLabel->setString("Global Rank: -");
+    const std::string title = m_roomRank ? "Room Rank: " : "Global Rank: ";
+    if (m_roomRank ? *m_roomRank <= 0 : m_score == 0) {
+        m_globalRankLabel->setString(title + "-");
         fitInfoBacking(m_globalRankLabel.get());
         m_rankArrow->setVisible(false);
         return;
     }
     if (!m_rankArrow->isVisible()) m_rankArrow->setVisible(true);
-    const int rank = GlobalLeaderboardManager::getInstance()->getRankForScore(m_score);
+    const int rank =
+        m_roomRank ? *m_roomRank : GlobalLeaderboardManager::getInstance()->getRankForScore(m_score);
     if (rank > m_lastGlobalRank) {
         m_rankArrow->setRotation(180.0f);
         m_rankArrow->setColor(kRankWorse);
@@ -364,7 +373,7 @@ void HudNodeBase::updateGlobalRankLabel() {
         m_rankArrow->setRotation(0.0f);
         m_rankArrow->setColor(kRankBetter);
     }
-    m_globalRankLabel->setString("Global Rank: " + std::to_string(rank));
+    m_globalRankLabel->setString(title + std::to_string(rank));
     fitInfoBacking(m_globalRankLabel.get());
     fitGlobalRankLabel();
     m_lastGlobalRank = rank;

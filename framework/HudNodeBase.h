@@ -80,6 +80,10 @@ public:
     void updateScoreLabel();
     /// Called by the world every 300 frames while a game is played.
     void updateGlobalRankLabel();
+    /// While joined to a room the estimate against everyone who ever played
+    /// gives way to the rank in the room (0: none yet), under the same
+    /// label; none gives the estimate back.
+    void showRoomRank(std::optional<int> rank);
     /// Called once per frame by the game layer.
     void updateTimerLabel();
     /// "Diamonds: N"; does nothing before the label exists.
@@ -257,6 +261,7 @@ protected:
     float m_displayHeight = 0.0f;
     bool m_spectating = false;
     int m_lastGlobalRank = 0;
+    std::optional<int> m_roomRank;
     long long m_score = 0;
     eng::RGB8 m_guiColor{0, 0, 0};
     float m_guiOpacity = 255.0f;

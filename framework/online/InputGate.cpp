@@ -1,7 +1,6 @@
 #include "framework/online/InputGate.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "framework/online/Protocol.h"
 
@@ -22,15 +21,28 @@ InputGate::Verdict InputGate::receive(const Input& input) {
     }
     m_acknowledged = std::max(m_acknowledged, input.ackedSnapshot);
     if (input.frames.empty() || previous <= m_newest) return Verdict::Ignored;
+    for (const InputFrame& frame : input.frames) {
+        if (frame.sequence > m_newest && frame.sequence > m_applied) m_held.push_back(frame);
+    }
     m_newest = previous;
-    m_pending = input.frames.back();
+    while (m_held.size() > kHeldFrames) {
+        // A frame let go keeps its steering for the next, which may not steer.
+        const InputFrame dropped = m_held.front();
+        m_held.pop_front();
+        if (dropped.steering && !m_held.front().steering) {
+            m_held.front().steering = true;
+            m_held.front().angle = dropped.angle;
+        }
+    }
     return Verdict::Taken;
 }
 
 std::optional<InputFrame> InputGate::takeForStep() {
-    if (!m_pending || m_pending->sequence <= m_applied) return std::nullopt;
-    m_applied = m_pending->sequence;
-    return std::exchange(m_pending, std::nullopt);
+    if (m_held.empty()) return std::nullopt;
+    const InputFrame frame = m_held.front();
+    m_held.pop_front();
+    m_applied = frame.sequence;
+    return frame;
 }
 
 void InputGate::step() { m_budget = std::min(m_budget + kPacketsPerStep, kBurstPackets); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "framework/online/Messages.h"
@@ -8,9 +10,12 @@
 namespace online {
 
 /// One client's inputs as a room takes them: every field checked, a packet
-/// rate held to a budget, and for each step the newest input not applied yet
-/// (inputs come repeated and out of order over the unreliable channel, so an
-/// older or repeated one is ignored).
+/// rate held to a budget, and for each step the next input not applied yet.
+/// A client sends a packet every other step with its newest frames, so the
+/// frames a packet brings are applied one a step, in order; inputs come
+/// repeated and out of order over the unreliable channel, so an older or
+/// repeated one is ignored, and only the newest kHeldFrames are held, so that
+/// a bunch of late packets never puts the snake behind its user's hand.
 class InputGate {
 public:
     enum class Verdict {
@@ -30,10 +35,12 @@ public:
     /// A sequence number this far past the newest received is not a client
     /// that lost packets (it would have timed out long before).
     static constexpr std::uint32_t kMaxSequenceJump = 600;
+    /// Frames waiting for their steps at most: the new ones of one packet.
+    static constexpr std::size_t kHeldFrames = kStepsPerInputPacket;
 
     [[nodiscard]] Verdict receive(const Input& input);
-    /// Once per room step, before the world steps: the input to apply now, if
-    /// a newer one than the last applied arrived.
+    /// Once per room step, before the world steps: the oldest input held, if
+    /// one newer than the last applied arrived.
     [[nodiscard]] std::optional<InputFrame> takeForStep();
     /// The budget grows back; once per room step.
     void step();
@@ -47,7 +54,7 @@ private:
     std::uint32_t m_newest = 0;
     std::uint32_t m_applied = 0;
     std::uint32_t m_acknowledged = 0;
-    std::optional<InputFrame> m_pending;
+    std::deque<InputFrame> m_held;
     int m_budget = kBurstPackets;
 };
 

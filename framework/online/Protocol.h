@@ -16,8 +16,16 @@ inline constexpr std::uint16_t kDefaultPort = 47624;
 inline constexpr std::size_t kMaxPacketBytes = 1200;
 inline constexpr int kStepRate = 60;
 inline constexpr int kSnapshotRate = 30;
-/// Each input packet repeats this many of the newest inputs against loss.
+/// An input packet holds at most this many of the newest inputs.
 inline constexpr std::size_t kInputsPerPacket = 4;
+/// A client sends an input packet every this many steps (each step still has
+/// its input frame): half the packets keep the uplink in its budget.
+inline constexpr std::uint32_t kStepsPerInputPacket = 2;
+/// What a client's input packet carries: the frames of the steps since the
+/// last packet and the one before them again (a lost packet's frames are
+/// late for their steps by the next one anyway; the repeat keeps a steering
+/// change of the lost packet).
+inline constexpr std::size_t kInputsSentPerPacket = kStepsPerInputPacket + 1;
 /// The longest nickname, in code points.
 inline constexpr std::size_t kMaxNicknameCodePoints = 24;
 /// The longest text field of any message, in bytes (names, keys, reasons).

@@ -169,11 +169,19 @@ void SnakesClientSession::stepWorld(GameLayer& layer, float /*dt*/) {
     // room is told the user stopped.
     if (m_inGame && !isPlaying()) leave();
     online::InputFrame input;
+    ++m_steps;
     if (m_inGame && isPlaying()) {
         input = userInput();
         m_recentInputs.push_back(input);
-        if (m_recentInputs.size() > online::kInputsPerPacket) m_recentInputs.erase(m_recentInputs.begin());
-        m_outgoing.emplace_back(online::Input{m_acked, m_recentInputs});
+        if (m_recentInputs.size() > online::kInputsSentPerPacket)
+            m_recentInputs.erase(m_recentInputs.begin());
+        // Every other step, with the newest frames: the room applies them one a step.
+        if (input.sequence % online::kStepsPerInputPacket == 0)
+            m_outgoing.emplace_back(online::Input{m_acked, m_recentInputs});
+    } else if (m_phase == Phase::Joined && m_acked != 0 && m_steps % online::kStepsPerInputPacket == 0) {
+        // At home the room's snapshots go on: acknowledged, they stay changes
+        // against what the client holds instead of whole views.
+        m_outgoing.emplace_back(online::Input{m_acked, {}});
     }
     if (m_world) m_world->step(input);
     updateCard();
@@ -188,6 +196,8 @@ void SnakesClientSession::startGame(GameLayer& layer) {
     m_outgoing.emplace_back(std::move(play));
     m_recentInputs.clear();
     m_inGame = true;
+    m_ownMass = 0.0;
+    if (HudNodeBase* hud = layer.getHudNode()) hud->showRoomRank(0);
 }
 
 void SnakesClientSession::leave() {
@@ -242,6 +252,8 @@ void SnakesClientSession::receive(const online::ServerMessage& message) {
 
 void SnakesClientSession::snapshot(const online::SnakesClientState& state) {
     m_acked = std::max(m_acked, state.sequence);
+    if (const auto own = state.snakes.find(getPlayerId()); own != state.snakes.end())
+        m_ownMass = own->second.mass;
     if (m_world) m_world->receive(state);
 }
 
@@ -274,14 +286,18 @@ void SnakesClientSession::showLeaderboard(const online::Leaderboard& board) {
         const PlayerNode* drawn = m_world->findSnake(own);
         self.player = drawn ? static_cast<const void*>(drawn) : &m_rowIdentity[own];
         self.name = m_layer->getHomeGui() ? m_layer->getHomeGui()->getNickname() : nickname();
-        self.score = board.ownScore;
+        // The rows' unit, as the world's own row shows it: the mass, whole.
+        self.score = static_cast<long long>(m_ownMass);
         self.self = true;
         self.located = drawn != nullptr;
         if (drawn) self.position = drawn->getHead()->getPosition();
         standings.push_back(std::move(self));
     }
     hud->showStandings(standings, playing ? static_cast<int>(board.ownRank) : 0);
-    if (playing) hud->addScore(board.ownScore - hud->getScore());
+    if (playing) {
+        hud->addScore(board.ownScore - hud->getScore());
+        hud->showRoomRank(static_cast<int>(board.ownRank));
+    }
 }
 
 void SnakesClientSession::gameEnded(const online::GameEnded& ended) {
@@ -335,6 +351,7 @@ void SnakesClientSession::end(const std::string& line) {
     m_phase = Phase::Ended;
     m_endLine = line;
     m_inGame = false;
+    if (HudNodeBase* hud = m_layer ? m_layer->getHudNode() : nullptr) hud->showRoomRank(std::nullopt);
     if (m_layer) {
         if (isPlaying()) {
             // What was won stays won: the game ends as a game does, and the

@@ -117,12 +117,16 @@ private:
     /// The newest inputs sent, oldest first (each packet repeats them).
     std::vector<online::InputFrame> m_recentInputs;
     std::uint32_t m_sequence = 0;
+    /// Frame steps while joined, for the pace of the packets at home.
+    std::uint32_t m_steps = 0;
     /// The visible area the room was last told of.
     eng::Size2 m_viewSize;
     bool m_viewSent = false;
     std::uint32_t m_acked = 0;
     /// A game asked for and not ended yet.
     bool m_inGame = false;
+    /// The user's snake's mass in the newest snapshot: its leaderboard row.
+    double m_ownMass = 0.0;
     /// Stand-ins for the leaderboard's players that are not drawn, compared
     /// for identity only.
     std::map<std::uint32_t, char> m_rowIdentity;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,13 @@ constexpr auto kStatusPeriod = std::chrono::seconds(1);
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 extern "C" void requestStop(int /*signal*/) { g_stopRequested = 1; }
+
+/// This thread's CPU time: what a step costs apart from what else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 std::uint64_t millisecondsOf(Steady::time_point t) {
     return static_cast<std::uint64_t>(
@@ -108,6 +116,7 @@ int runServer(const ServerOptions& options) {
     clock.start(started);
     Steady::time_point lastStatus = started;
     StepTimes times;
+    StepTimes cpuTimes;
     unsigned long long steps = 0;
     bool statusFileFailed = false;
 
@@ -115,14 +124,18 @@ int runServer(const ServerOptions& options) {
         const int due = clock.stepsDue(Steady::now());
         for (int i = 0; i < due && !g_stopRequested; ++i) {
             const Steady::time_point begin = Steady::now();
+            const double cpuBegin = threadCpuMs();
             server.step();
             ServerEnvironment::stepped(++steps);
             times.add(std::chrono::duration<double, std::milli>(Steady::now() - begin).count());
+            cpuTimes.add(threadCpuMs() - cpuBegin);
         }
         const Steady::time_point now = Steady::now();
         if (now - lastStatus >= kStatusPeriod) {
             eng::ValueMap status = server.status(std::chrono::duration<double>(now - lastStatus).count());
             status["step_ms"] = eng::ValueMap{{"p50", times.quantile(0.5)}, {"p99", times.quantile(0.99)}};
+            status["step_cpu_ms"] =
+                eng::ValueMap{{"p50", cpuTimes.quantile(0.5)}, {"p99", cpuTimes.quantile(0.99)}};
             status["steps"] = static_cast<double>(steps);
             status["dropped_steps"] = static_cast<double>(clock.droppedSteps());
             status["uptime_s"] = std::round(std::chrono::duration<double>(now - started).count());
@@ -134,6 +147,7 @@ int runServer(const ServerOptions& options) {
                 std::fprintf(stderr, "arena: --status-out: cannot write '%s'\n", options.statusOut.c_str());
             }
             times.clear();
+            cpuTimes.clear();
             lastStatus = now;
             ServerEnvironment::forgetSounds();
         }

@@ -18,21 +18,48 @@ Input packet(const std::vector<std::uint32_t>& sequences, std::uint32_t acked = 
     return input;
 }
 
-TEST(InputGateTest, EachStepTakesTheNewestInputNotAppliedYet) {
+std::uint32_t takenSequence(InputGate& gate) {
+    const auto taken = gate.takeForStep();
+    return taken ? taken->sequence : 0;
+}
+
+TEST(InputGateTest, EachStepTakesTheNextInputOfTheNewestHeld) {
     InputGate gate;
-    EXPECT_EQ(gate.receive(packet({1, 2, 3})), Verdict::Taken);
-    EXPECT_EQ(gate.receive(packet({2, 3})), Verdict::Ignored);
-    EXPECT_EQ(gate.receive(packet({3, 4, 5}, 8)), Verdict::Taken);
-    auto taken = gate.takeForStep();
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->sequence, 5u);
-    EXPECT_EQ(gate.appliedSequence(), 5u);
+    // A packet every other step: both new frames are applied, one a step.
+    EXPECT_EQ(gate.receive(packet({1, 2})), Verdict::Taken);
+    EXPECT_EQ(takenSequence(gate), 1u);
+    EXPECT_EQ(takenSequence(gate), 2u);
+    EXPECT_EQ(takenSequence(gate), 0u);
+    EXPECT_EQ(gate.receive(packet({1, 2, 3, 4}, 8)), Verdict::Taken);
+    EXPECT_EQ(gate.receive(packet({2, 3, 4})), Verdict::Ignored);
+    EXPECT_EQ(takenSequence(gate), 3u);
+    EXPECT_EQ(gate.appliedSequence(), 3u);
     EXPECT_EQ(gate.acknowledgedSnapshot(), 8u);
-    EXPECT_FALSE(gate.takeForStep());
+    EXPECT_EQ(takenSequence(gate), 4u);
     // Late and repeated ones change nothing.
     EXPECT_EQ(gate.receive(packet({4}, 6)), Verdict::Ignored);
     EXPECT_FALSE(gate.takeForStep());
     EXPECT_EQ(gate.acknowledgedSnapshot(), 8u);
+    // Packets bunched after a stall: only the newest frames wait for their
+    // steps, so the snake is never steered late by more than a packet.
+    EXPECT_EQ(gate.receive(packet({5, 6})), Verdict::Taken);
+    EXPECT_EQ(gate.receive(packet({5, 6, 7, 8})), Verdict::Taken);
+    EXPECT_EQ(takenSequence(gate), 7u);
+    EXPECT_EQ(takenSequence(gate), 8u);
+    EXPECT_EQ(takenSequence(gate), 0u);
+}
+
+TEST(InputGateTest, AFrameLetGoLeavesItsSteeringToTheNext) {
+    InputGate gate;
+    Input input;
+    input.frames = {{1, 100, true, false}, {2, 0, false, true}, {3, 0, false, false}};
+    EXPECT_EQ(gate.receive(input), Verdict::Taken);
+    const auto taken = gate.takeForStep();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->sequence, 2u);
+    EXPECT_TRUE(taken->steering);
+    EXPECT_EQ(taken->angle, 100);
+    EXPECT_TRUE(taken->action);
 }
 
 TEST(InputGateTest, FieldsOutOfTheirRangesAreMalformed) {

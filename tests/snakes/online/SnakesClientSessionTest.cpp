@@ -2,6 +2,7 @@
 
 #include "engine/automation/StateReport.h"
 #include "engine/core/UserDefault.h"
+#include "engine/scene/Label.h"
 #include "framework/HudNodeBase.h"
 #include "framework/KillFeed.h"
 #include "frontend/GameOverNode.h"
@@ -123,7 +124,7 @@ TEST(SnakesClientSessionTest, WhileJoinedTheWorldRunsNoRulesOfItsOwn) {
     EXPECT_EQ(j.s.world()->getEnemies().front()->getName(), "Rival");
 }
 
-TEST(SnakesClientSessionTest, PlayAsksTheRoomAndEveryStepSendsTheSteeringRepeatingTheLastInputs) {
+TEST(SnakesClientSessionTest, PlayAsksTheRoomAndEveryOtherStepSendsTheSteeringRepeatingTheLastInputs) {
     Joined j;
     (void)j.session.takeOutgoing();
     j.s.layer->play();
@@ -136,19 +137,34 @@ TEST(SnakesClientSessionTest, PlayAsksTheRoomAndEveryStepSendsTheSteeringRepeati
     j.s.step(6);
     sent = j.session.takeOutgoing();
     const auto inputs = ofType<online::Input>(sent);
-    ASSERT_EQ(inputs.size(), 6u);
+    // A packet every other step, each with the newest frames: every step has its frame.
+    ASSERT_EQ(inputs.size(), 3u);
     const online::Input& last = *inputs.back();
     EXPECT_EQ(last.ackedSnapshot, 5u);
-    ASSERT_EQ(last.frames.size(), online::kInputsPerPacket);
-    for (std::size_t i = 0; i < last.frames.size(); ++i) EXPECT_EQ(last.frames[i].sequence, 3u + i);
+    ASSERT_EQ(last.frames.size(), online::kInputsSentPerPacket);
+    for (std::size_t i = 0; i < last.frames.size(); ++i) EXPECT_EQ(last.frames[i].sequence, 4u + i);
     EXPECT_TRUE(last.frames.back().steering);
     EXPECT_EQ(last.frames.back().angle, 16384u);  // a quarter turn: straight up
     EXPECT_FALSE(last.frames.back().action);
     j.s.user()->hyperspeed();
-    j.s.step();
+    j.s.step(2);
     EXPECT_TRUE(ofType<online::Input>(j.session.takeOutgoing()).back()->frames.back().action);
     // The user's snake is drawn from the room, its head ahead of the others'.
     EXPECT_TRUE(j.s.user()->isVisible());
+}
+
+TEST(SnakesClientSessionTest, AtHomeEveryOtherStepAcknowledgesTheNewestSnapshot) {
+    // Unacknowledged, the room would send every view whole again.
+    Joined j;
+    j.s.step(4);
+    EXPECT_TRUE(ofType<online::Input>(j.session.takeOutgoing()).empty());
+    j.snapshot(9, 30, false);
+    j.s.step(4);
+    const auto sent = j.session.takeOutgoing();
+    const auto inputs = ofType<online::Input>(sent);
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs.back()->ackedSnapshot, 9u);
+    EXPECT_TRUE(inputs.back()->frames.empty());
 }
 
 TEST(SnakesClientSessionTest, TheRoomsLeaderboardFillsTheDisplayWithTheUsersOwnRank) {
@@ -170,9 +186,14 @@ TEST(SnakesClientSessionTest, TheRoomsLeaderboardFillsTheDisplayWithTheUsersOwnR
     EXPECT_EQ(rows.front().score, 1000);
     EXPECT_EQ(rows.back().rank, 14);
     EXPECT_TRUE(rows.back().self);
-    EXPECT_EQ(rows.back().score, 321);
+    // The own row in the rows' unit, the mass, as offline; the score is the points eaten.
+    EXPECT_EQ(rows.back().score, 60);
     EXPECT_EQ(j.s.layer->getHudNode()->getScore(), 321);
     EXPECT_EQ(j.session.getPeople(), 5);
+    // The rank against everyone who ever played is offline's: joined, the room's.
+    EXPECT_EQ(j.s.layer->getHudNode()->getGlobalRankLabel()->getString(), "Room Rank: 14");
+    j.session.end("Connection lost");
+    EXPECT_EQ(j.s.layer->getHudNode()->getGlobalRankLabel()->getString().rfind("Global Rank: ", 0), 0u);
 }
 
 TEST(SnakesClientSessionTest, TheRoomsGameEndShowsTheGameOverPanelAsOffline) {
