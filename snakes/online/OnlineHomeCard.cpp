@@ -73,8 +73,11 @@ void OnlineHomeCard::setLines(const std::string& title, const std::string& detai
 void OnlineHomeCard::showJoined(const std::string& serverName, int pingMs, int people, int maxPeople) {
     m_light->setFill(kJoinedLight);
     std::string detail = "Ping " + std::to_string(pingMs) + " ms  \xC2\xB7  " + std::to_string(people);
-    if (maxPeople > 0) detail += "/" + std::to_string(maxPeople);
-    detail += people == 1 ? " person in the room" : " people in the room";
+    if (maxPeople > 0) {
+        detail += " of " + std::to_string(maxPeople) + " in the room";
+    } else {
+        detail += people == 1 ? " person in the room" : " people in the room";
+    }
     setLines(serverName.empty() ? std::string("Online") : serverName, detail, false);
 }
 
