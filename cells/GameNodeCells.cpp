@@ -38,6 +38,9 @@ constexpr float kBounceVolume = 0.4f;
 // within about 500 units.
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
+// Cells gather where a crowd fights: room for this many in every grid cell
+// up front, so that the frames do not grow the lists one new high at a time.
+constexpr std::size_t kCellGridRoom = 32;
 // Cells larger than this are looked at apart from the grid by every search.
 constexpr double kBigCellRadius = 250.0;
 // New pellets join every cell's list between its searches.
@@ -93,6 +96,7 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
     if (layer) layer->setGameNode(this);
     m_worldDiagonal = eng::Point2{m_worldWidth, m_worldHeight}.length();
     m_cellGrid.configure(m_worldWidth, m_worldHeight, kCellGridSize);
+    m_cellGrid.reserveEachCell(kCellGridRoom);
     m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinGridSize);
 
     initGrid();
