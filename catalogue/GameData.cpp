@@ -44,6 +44,7 @@ void GameData::reloadCatalogues() {
     m_cellSkins = Json::Value();
     m_backgroundSkins = Json::Value();
     m_names.clear();
+    m_nameTexts.clear();
     init();
 }
 
@@ -133,6 +134,9 @@ void GameData::loadNamesIfNeeded() {
     const std::string text = ContentLimits::readFile(kNameListFile);
     m_names = ValueMapJsonHelper::getEngineValueFromJsonString(text).asValueVector();
     if (ContentLimits::clampNames(m_names)) ContentLimits::warnClamped(kNameListFile);
+    m_nameTexts.clear();
+    m_nameTexts.reserve(m_names.size());
+    for (const eng::Value& name : m_names) m_nameTexts.push_back(name.asString());
 }
 
 eng::ValueVector GameData::generateRandomNames(int count) {
@@ -157,10 +161,10 @@ std::string GameData::generateRandomName(const std::unordered_set<std::string>& 
     const auto size = static_cast<std::uint32_t>(m_names.size());
     const std::uint32_t drawn = eng::SystemRandom::next() % size;
     for (std::uint32_t step = 0; step < size; ++step) {
-        std::string name = m_names[(drawn + step) % size].asString();
-        if (namesInUse.count(name) == 0) return name;
+        const std::string& name = m_nameTexts[(drawn + step) % size];
+        if (!namesInUse.contains(name)) return name;
     }
-    return m_names[drawn].asString();
+    return m_nameTexts[drawn];
 }
 
 void GameData::canShowAdsInit() {

@@ -79,6 +79,8 @@ private:
 
     float m_guiOpacity = 255.0f;
     eng::ValueVector m_names;
+    // The same names as text, so that looking for a free one copies none.
+    std::vector<std::string> m_nameTexts;
     Json::Value m_snakeSkins;
     Json::Value m_cellSkins;
     Json::Value m_backgroundSkins;

@@ -297,8 +297,9 @@ void BallNodeCells::remove() {
     eng::RefPtr<BallNodeCells> keep(this);
     if (m_coreSprite) m_coreSprite->removeFromParent();
     if (m_baseSprite) m_baseSprite->removeFromParent();
-    clearNearObjects();
-    if (GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr) {
+    GameNodeCells* world = m_layer ? m_layer->getGameNode() : nullptr;
+    if (!world || !world->keepNearStorage(this)) clearNearObjects();
+    if (world) {
         world->cellRemoved(this);
         // Free for a new cell once this one is gone.
         if (m_nameLabel) world->keepSpareLabel(m_nameLabel.get());
@@ -383,6 +384,22 @@ void BallNodeCells::clearNearObjects() {
     m_nearPlayers.clear();
     m_nearBumpers.clear();
     m_nearDiamonds.clear();
+}
+
+void BallNodeCells::clearNearObjectsInto(NearStorage& spare) {
+    // Released in the order clearNearObjects releases them.
+    clearNearObjectsKeepingStorage();
+    m_nearPins.swap(spare.pins);
+    m_nearPlayers.swap(spare.players);
+    m_nearBumpers.swap(spare.bumpers);
+    m_nearDiamonds.swap(spare.diamonds);
+}
+
+void BallNodeCells::takeNearStorage(NearStorage& spare) {
+    if (m_nearPins.empty() && m_nearPins.capacity() == 0) m_nearPins.swap(spare.pins);
+    if (m_nearPlayers.empty() && m_nearPlayers.capacity() == 0) m_nearPlayers.swap(spare.players);
+    if (m_nearBumpers.empty() && m_nearBumpers.capacity() == 0) m_nearBumpers.swap(spare.bumpers);
+    if (m_nearDiamonds.empty() && m_nearDiamonds.capacity() == 0) m_nearDiamonds.swap(spare.diamonds);
 }
 
 void BallNodeCells::clearNearObjectsKeepingStorage() {

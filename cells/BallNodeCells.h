@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/Geometry.h"
@@ -77,7 +78,12 @@ public:
     // Neighbour lists, filled by the world's neighbourhood search.
     void addNearPins(const eng::RefVector<PinNodeCells>& pins);
     void addNearPin(PinNodeCells* pin);
-    void reserveNearPins(std::size_t count) { m_nearPins.reserve(count); }
+    /// Room for `count` near pellets at least; grown, the room doubles, so
+    /// that a cell whose neighbourhood fills up over time grows it a few
+    /// times only.
+    void reserveNearPins(std::size_t count) {
+        if (count > m_nearPins.capacity()) m_nearPins.reserve(std::max(count, 2 * m_nearPins.capacity()));
+    }
     void setNearPlayers(eng::RefVector<PlayerNodeCells> players);
     void setNearBumpers(const eng::RefVector<BumperNodeCells>& bumpers);
     void setNearDiamonds(eng::RefVector<DiamondNode> diamonds);
@@ -85,6 +91,20 @@ public:
     /// As `clearNearObjects`, the lists keeping their storage for the next
     /// search; for a cell its player holds through the releases.
     void clearNearObjectsKeepingStorage();
+    /// The storage of a cell's neighbour lists, handed from a cell that
+    /// leaves to one that comes.
+    struct NearStorage {
+        eng::RefVector<PinNodeCells> pins;
+        eng::RefVector<PlayerNodeCells> players;
+        eng::RefVector<BumperNodeCells> bumpers;
+        eng::RefVector<DiamondNode> diamonds;
+    };
+    /// As `clearNearObjects`, the emptied lists' storage left in `spare`
+    /// (whose lists are empty).
+    void clearNearObjectsInto(NearStorage& spare);
+    /// Takes the storage of `spare` for lists that have none yet.
+    void takeNearStorage(NearStorage& spare);
+    [[nodiscard]] bool hasNearStorage() const { return m_nearPins.capacity() != 0; }
     /// Exchanges the near lists with `players` / `diamonds`, whose storage
     /// the caller keeps for the next cell.
     void swapNearPlayers(eng::RefVector<PlayerNodeCells>& players);

@@ -23,8 +23,13 @@ bool BumperNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* l
 
 void BumperNodeCells::bump() {
     if (!m_sprite) return;
-    m_sprite->runAction(eng::Sequence::create(
-        {eng::ScaleTo::create(0.0f, kBumpScale), eng::ScaleTo::create(kBumpSeconds, 1.0f)}));
+    // The last bounce is run again once it is over; bounces that overlap
+    // each get their own.
+    if (!m_bounce || m_bounce->getTarget() != nullptr) {
+        m_bounce = eng::Sequence::create(
+            {eng::ScaleTo::create(0.0f, kBumpScale), eng::ScaleTo::create(kBumpSeconds, 1.0f)});
+    }
+    m_sprite->runAction(m_bounce.get());
 }
 
 void BumperNodeCells::remove() {

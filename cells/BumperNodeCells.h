@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/actions/Action.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -42,6 +43,7 @@ private:
     GameLayerCells* m_layer = nullptr;  // not retained
     int m_hitCount = 0;
     eng::RefPtr<eng::Sprite> m_sprite;
+    eng::RefPtr<eng::Action> m_bounce;
     bool m_inWorld = false;
     bool m_wornOut = false;
 };

@@ -38,6 +38,15 @@ constexpr float kBounceVolume = 0.4f;
 // within about 500 units.
 constexpr float kCellGridSize = 250.0f;
 constexpr float kPinGridSize = 125.0f;
+// Cells gather where a crowd fights: room for this many in every grid cell
+// up front, so that the frames do not grow the lists one new high at a time.
+constexpr std::size_t kCellGridRoom = 32;
+// Pellets fall anywhere, about one to a grid cell: room for the few that a
+// cell gathers by chance.
+constexpr std::size_t kPinGridRoom = 8;
+// Cells leave and come every frame in a crowd: the storage of this many
+// cells' neighbour lists is kept for those to come.
+constexpr std::size_t kSpareNearStorage = 256;
 // Cells larger than this are looked at apart from the grid by every search.
 constexpr double kBigCellRadius = 250.0;
 // New pellets join every cell's list between its searches.
@@ -93,7 +102,10 @@ bool GameNodeCells::initWithNodeGameLayer(eng::Node* parent, GameLayerCells* lay
     if (layer) layer->setGameNode(this);
     m_worldDiagonal = eng::Point2{m_worldWidth, m_worldHeight}.length();
     m_cellGrid.configure(m_worldWidth, m_worldHeight, kCellGridSize);
+    m_cellGrid.reserveEachCell(kCellGridRoom);
     m_pinGrid.configure(m_worldWidth, m_worldHeight, kPinGridSize);
+    m_pinGrid.reserveEachCell(kPinGridRoom);
+    m_spareNearStorage.resize(kSpareNearStorage);
 
     initGrid();
 
@@ -306,7 +318,15 @@ void GameNodeCells::removeBumpers() {
 
 // ---- grid bookkeeping -------------------------------------------------------------
 
+bool GameNodeCells::keepNearStorage(BallNodeCells* cell) {
+    if (m_spareNearCount == m_spareNearStorage.size()) return false;
+    cell->clearNearObjectsInto(m_spareNearStorage[m_spareNearCount++]);
+    return true;
+}
+
 void GameNodeCells::cellAdded(BallNodeCells* cell) {
+    if (!cell->hasNearStorage() && m_spareNearCount > 0)
+        cell->takeNearStorage(m_spareNearStorage[--m_spareNearCount]);
     m_cellGrid.insert(cell, cell->getPosition());
     noteCellRadius(cell);
 }
@@ -429,7 +449,10 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         // The lists' storage goes round the cells: each is given room for the
         // longest list yet, so that none has to grow again.
         eng::RefVector<PlayerNodeCells>& nearPlayers = m_nearPlayersScratch;
-        m_nearPlayersHigh = std::max(m_nearPlayersHigh, m_nearCellScratch.size());
+        // A new high doubles the room, so that the storages grow a few
+        // times only as a crowd gathers.
+        if (m_nearCellScratch.size() > m_nearPlayersHigh)
+            m_nearPlayersHigh = std::max(m_nearCellScratch.size(), 2 * m_nearPlayersHigh);
         nearPlayers.reserve(m_nearPlayersHigh);
         for (const NearCell& near : m_nearCellScratch) nearPlayers.pushBack(near.player);
 
@@ -450,7 +473,9 @@ void GameNodeCells::updateNearObjectsForPlayer(PlayerNodeCells* player) {
         for (PinNodeCells* pin : m_nearPinScratch) cell->addNearPin(pin);
 
         eng::RefVector<DiamondNode>& nearDiamonds = m_nearDiamondsScratch;
-        nearDiamonds.reserve(diamonds.size());
+        // Collected diamonds fly on beside their replacements: room for
+        // twice as many, so that the storages going round grow once.
+        if (diamonds.size() > nearDiamonds.capacity()) nearDiamonds.reserve(2 * diamonds.size());
         for (DiamondNode* diamond : diamonds) {
             if (diamond->getPosition().distance(c) < kNearDiamondReach) nearDiamonds.pushBack(diamond);
         }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cells/BallNodeCells.h"
 #include "cells/SpareNodes.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/RefVector.h"
@@ -84,6 +85,9 @@ public:
     /// The name label of a cell that left, to be made into a new cell's once
     /// nothing else holds it.
     void keepSpareLabel(eng::Label* label) { m_spareLabels.keep(label); }
+    /// Empties the neighbour lists of `cell`, which leaves, keeping their
+    /// storage for a cell to come; false (nothing done) when enough is kept.
+    bool keepNearStorage(BallNodeCells* cell);
     /// A label that only the world held, to be set up as a new one; null if
     /// none is free.
     [[nodiscard]] eng::RefPtr<eng::Label> takeSpareLabel() { return m_spareLabels.take(); }
@@ -196,6 +200,9 @@ private:
     eng::RefVector<PinNodeCells> m_freshPinsSpare;
     SpareNodes<PinNodeCells> m_sparePins;
     SpareNodes<eng::Label> m_spareLabels;
+    // Neighbour-list storage of cells gone, the last kept first out.
+    std::vector<BallNodeCells::NearStorage> m_spareNearStorage;
+    std::size_t m_spareNearCount = 0;
     /// The computer players in list order, then the user's player while a
     /// game is played (`takingPart()`), in the kept storage.
     std::vector<PlayerNodeCells*> takePassOrder();

@@ -15,12 +15,29 @@ DiamondNode* DiamondNode::createWithPositionAndScale(eng::Point2 position, float
 
 bool DiamondNode::init(eng::Point2 position, float scale) {
     initWithFile("game_diamond.png");
+    appear(position, scale);
+    return true;
+}
+
+void DiamondNode::reuse(eng::Point2 position, float scale) {
+    m_targetPoint = {};
+    m_beingCollected = false;
+    setVisible(true);
+    appear(position, scale);
+}
+
+void DiamondNode::appear(eng::Point2 position, float scale) {
     setPosition(position);
     setScale(0.0f);
     setOpacity(0);
-    runAction(eng::Spawn::create(
-        {eng::FadeIn::create(kAppearSeconds), eng::ScaleTo::create(kAppearSeconds, scale)}));
-    return true;
+    // An appearance still attached somewhere, or to another size, is not
+    // run again: a new one is made.
+    if (!m_appear || m_appear->getTarget() != nullptr || m_appearScale != scale) {
+        m_appear = eng::Spawn::create(
+            {eng::FadeIn::create(kAppearSeconds), eng::ScaleTo::create(kAppearSeconds, scale)});
+        m_appearScale = scale;
+    }
+    runAction(m_appear.get());
 }
 
 void DiamondNode::doRemoveAnimation() {

@@ -29,9 +29,14 @@ bool DiamondSystem::init(int capacity, float minX, float minY, float maxX, float
 
 bool DiamondSystem::addDiamond(eng::Point2 position, float scale) {
     if (m_count > m_capacity) return false;
-    DiamondNode* diamond = DiamondNode::createWithPositionAndScale(position, scale);
-    if (!diamond) return false;
-    addChild(diamond);
+    if (eng::RefPtr<DiamondNode> spare = takeSpare()) {
+        spare->reuse(position, scale);
+        addChild(spare.get());
+    } else {
+        DiamondNode* diamond = DiamondNode::createWithPositionAndScale(position, scale);
+        if (!diamond) return false;
+        addChild(diamond);
+    }
     ++m_count;
     ++m_changes;
     return true;
@@ -68,6 +73,7 @@ void DiamondSystem::addMultipleDiamondsRandomly(int n, float scale) {
 
 void DiamondSystem::removeDiamondByReference(DiamondNode* diamond) {
     if (!diamond || diamond->getParent() != this) return;
+    keepSpare(diamond);
     removeChild(diamond, true);
     --m_count;
     ++m_changes;
@@ -76,9 +82,24 @@ void DiamondSystem::removeDiamondByReference(DiamondNode* diamond) {
 void DiamondSystem::removeDiamondByTag(int tag) {
     Node* child = getChildByTag(tag);
     if (!child) return;
+    if (auto* diamond = dynamic_cast<DiamondNode*>(child)) keepSpare(diamond);
     removeChild(child, true);
     --m_count;
     ++m_changes;
+}
+
+void DiamondSystem::keepSpare(DiamondNode* diamond) {
+    if (m_spares.size() < kMaxSpares) m_spares.emplace_back(diamond);
+}
+
+eng::RefPtr<DiamondNode> DiamondSystem::takeSpare() {
+    for (auto spare = m_spares.begin(); spare != m_spares.end(); ++spare) {
+        if ((*spare)->referenceCount() != 1) continue;
+        eng::RefPtr<DiamondNode> diamond = std::move(*spare);
+        m_spares.erase(spare);
+        return diamond;
+    }
+    return nullptr;
 }
 
 float DiamondSystem::getDiamondRadius(const DiamondNode* diamond) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 
 class DiamondNode;
@@ -42,7 +43,15 @@ public:
 
 private:
     [[nodiscard]] bool isFarFromOthers(eng::Point2 candidate) const;
+    /// Keeps a diamond that leaves the field to be placed again.
+    void keepSpare(DiamondNode* diamond);
+    /// A kept diamond nobody else still holds (a list that names a collected
+    /// diamond must never see it come back elsewhere), or null.
+    [[nodiscard]] eng::RefPtr<DiamondNode> takeSpare();
 
+    // A handful is enough: a diamond leaves only as its replacement comes.
+    static constexpr std::size_t kMaxSpares = 32;
+    std::vector<eng::RefPtr<DiamondNode>> m_spares;
     unsigned long long m_changes = 0;
     int m_count = 0;
     int m_capacity = kDefaultCapacity;

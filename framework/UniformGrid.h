@@ -47,6 +47,12 @@ public:
         m_cells.assign(static_cast<std::size_t>(m_columns * m_rows), {});
     }
 
+    /// Room for `count` entries in every cell, so that items gathering in a
+    /// cell do not allocate until more than that share it.
+    void reserveEachCell(std::size_t count) {
+        for (auto& cell : m_cells) cell.reserve(count);
+    }
+
     void insert(T* item, eng::Point2 p, Extra extra = Extra{}) {
         GridSlot& slot = item->gridSlot();
         if (slot.inGrid()) erase(item);

@@ -33,11 +33,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* element = find(target);
     if (element == nullptr) {
-        auto created = std::make_unique<Element>();
+        std::unique_ptr<Element> created;
+        if (m_spareElements.empty()) {
+            created = std::make_unique<Element>();
+        } else {
+            created = std::move(m_spareElements.back());
+            m_spareElements.pop_back();
+            created->removed = false;
+        }
         created->target = target;
         created->paused = paused;
         element = created.get();
-        m_byTarget[target] = element;
+        remember(target, element);
         m_elements.push_back(std::move(created));
     }
     element->actions.pushBack(action);
@@ -52,7 +59,7 @@ void ActionManager::detach(Element& element, std::size_t index) {
     action->stop();
     if (element.actions.empty() && !element.removed) {
         element.removed = true;
-        m_byTarget.erase(element.target);
+        forget(element.target);
         m_needsCompact = true;
         if (!m_updating) compact();
     }
@@ -84,7 +91,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     RefVector<Action> old;
     old.swap(element->actions);
     element->removed = true;
-    m_byTarget.erase(target);
+    forget(target);
     m_needsCompact = true;
     if (!m_updating) compact();
     // Stopped after the bookkeeping: a stop may cascade into code that asks
@@ -128,8 +135,29 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::compact() {
-    std::erase_if(m_elements, [](const std::unique_ptr<Element>& e) { return e->removed; });
+    for (std::unique_ptr<Element>& element : m_elements) {
+        if (element->removed && element->actions.empty() && m_spareElements.size() < kMaxSpares)
+            m_spareElements.push_back(std::move(element));
+    }
+    std::erase_if(m_elements, [](const std::unique_ptr<Element>& e) { return !e || e->removed; });
     m_needsCompact = false;
+}
+
+void ActionManager::remember(const Node* target, Element* element) {
+    if (m_spareSlots.empty()) {
+        m_byTarget[target] = element;
+        return;
+    }
+    Index::node_type slot = std::move(m_spareSlots.back());
+    m_spareSlots.pop_back();
+    slot.key() = target;
+    slot.mapped() = element;
+    m_byTarget.insert(std::move(slot));
+}
+
+void ActionManager::forget(const Node* target) {
+    Index::node_type slot = m_byTarget.extract(target);
+    if (!slot.empty() && m_spareSlots.size() < kMaxSpares) m_spareSlots.push_back(std::move(slot));
 }
 
 void ActionManager::update(float dt) {

@@ -51,9 +51,22 @@ private:
     Element* find(const Node* target) const;
     void detach(Element& element, std::size_t index);
     void compact();
+    /// Files `element` under `target`, in a slot kept from a target that left
+    /// when there is one.
+    void remember(const Node* target, Element* element);
+    /// Takes `target` out of the index, keeping its slot.
+    void forget(const Node* target);
+
+    using Index = std::unordered_map<const Node*, Element*>;
+    // Targets come and go all the time (a diamond grows in, a bumper bounces):
+    // their elements and index slots are kept, up to this many, so that the
+    // steady coming and going allocates nothing.
+    static constexpr std::size_t kMaxSpares = 1024;
 
     std::vector<std::unique_ptr<Element>> m_elements;
-    std::unordered_map<const Node*, Element*> m_byTarget;
+    Index m_byTarget;
+    std::vector<std::unique_ptr<Element>> m_spareElements;
+    std::vector<Index::node_type> m_spareSlots;
     /// Actions run while the manager steps; they wait for the next frame.
     std::unordered_set<const Action*> m_fresh;
     // The actions of the element being stepped; empty between steps.

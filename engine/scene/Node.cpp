@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -23,6 +26,41 @@ namespace {
 std::uint64_t g_nextOrderOfArrival = 1;
 
 Scheduler& scheduler() { return Director::getInstance()->getScheduler(); }
+
+/// The children as they were when a walk down the tree began, retained until
+/// the walk ends, as the callbacks may change the list. Walks nest, one level
+/// of the tree each: the lists of every level are kept with their storage,
+/// so that nodes leaving and entering allocate nothing once the tree's depth
+/// has been seen.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const RefVector<Node>& children) {
+        auto& levels = store();
+        if (depth() == levels.size()) levels.push_back(std::make_unique<RefVector<Node>>());
+        m_list = levels[depth()++].get();
+        for (Node* child : children) m_list->pushBack(child);
+    }
+    ~ChildrenSnapshot() {
+        m_list->clearKeepingStorage();
+        --depth();
+    }
+    ChildrenSnapshot(const ChildrenSnapshot&) = delete;
+    ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
+
+    [[nodiscard]] const RefVector<Node>& list() const { return *m_list; }
+
+private:
+    static std::vector<std::unique_ptr<RefVector<Node>>>& store() {
+        thread_local std::vector<std::unique_ptr<RefVector<Node>>> levels;
+        return levels;
+    }
+    static std::size_t& depth() {
+        thread_local std::size_t level = 0;
+        return level;
+    }
+
+    RefVector<Node>* m_list = nullptr;
+};
 ActionManager& actionManager() { return Director::getInstance()->getActionManager(); }
 
 std::uint8_t multiplyChannel(std::uint8_t own, std::uint8_t parent) {
@@ -363,8 +401,8 @@ void Node::setPhysicsBody(PhysicsBody* body) {
 // ---- lifecycle ------------------------------------------------------------------
 
 void Node::onEnter() {
-    RefVector<Node> children = m_children;
-    for (Node* child : children) {
+    const ChildrenSnapshot children(m_children);
+    for (Node* child : children.list()) {
         if (child->m_parent == this) child->onEnter();
     }
     resume();
@@ -373,15 +411,15 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    RefVector<Node> children = m_children;
-    for (Node* child : children) {
+    const ChildrenSnapshot children(m_children);
+    for (Node* child : children.list()) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
-    RefVector<Node> children = m_children;
-    for (Node* child : children) {
+    const ChildrenSnapshot children(m_children);
+    for (Node* child : children.list()) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
     }
 }
@@ -390,8 +428,8 @@ void Node::onExit() {
     pause();
     m_running = false;
     if (m_physicsBody != nullptr) m_physicsBody->nodeExited();
-    RefVector<Node> children = m_children;
-    for (Node* child : children) {
+    const ChildrenSnapshot children(m_children);
+    for (Node* child : children.list()) {
         if (child->m_parent == this) child->onExit();
     }
 }
@@ -400,8 +438,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
-    RefVector<Node> children = m_children;
-    for (Node* child : children) child->cleanup();
+    const ChildrenSnapshot children(m_children);
+    for (Node* child : children.list()) child->cleanup();
 }
 
 void Node::pause() {

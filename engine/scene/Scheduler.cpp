@@ -53,12 +53,27 @@ void Scheduler::scheduleUpdate(const void* target, int priority, const Scheduler
         }
         unscheduleUpdate(target);
     }
-    auto entry = std::make_unique<UpdateEntry>();
+    std::unique_ptr<UpdateEntry> entry;
+    if (m_spareUpdates.empty()) {
+        entry = std::make_unique<UpdateEntry>();
+    } else {
+        entry = std::move(m_spareUpdates.back());
+        m_spareUpdates.pop_back();
+        entry->removed = false;
+    }
     entry->target = target;
     entry->priority = priority;
     entry->arrival = m_nextArrival++;
     entry->callback = callback;
-    m_updateByTarget[target] = entry.get();
+    if (m_spareUpdateSlots.empty()) {
+        m_updateByTarget[target] = entry.get();
+    } else {
+        UpdateIndex::node_type slot = std::move(m_spareUpdateSlots.back());
+        m_spareUpdateSlots.pop_back();
+        slot.key() = target;
+        slot.mapped() = entry.get();
+        m_updateByTarget.insert(std::move(slot));
+    }
     if (!m_updates.empty() && (m_updates.back()->priority > priority)) m_updatesUnsorted = true;
     m_updates.push_back(std::move(entry));
 }
@@ -67,13 +82,25 @@ void Scheduler::unscheduleUpdate(const void* target) {
     auto found = m_updateByTarget.find(target);
     if (found == m_updateByTarget.end()) return;
     UpdateEntry* entry = found->second;
-    m_updateByTarget.erase(found);
+    UpdateIndex::node_type slot = m_updateByTarget.extract(found);
+    if (m_spareUpdateSlots.size() < kMaxSpares) m_spareUpdateSlots.push_back(std::move(slot));
     entry->removed = true;
     if (m_updating) {
         m_needsCompact = true;
         return;
     }
-    std::erase_if(m_updates, [entry](const std::unique_ptr<UpdateEntry>& e) { return e.get() == entry; });
+    for (std::unique_ptr<UpdateEntry>& e : m_updates) {
+        if (e.get() == entry) keepSpare(e);
+    }
+    std::erase_if(m_updates,
+                  [entry](const std::unique_ptr<UpdateEntry>& e) { return !e || e.get() == entry; });
+}
+
+void Scheduler::keepSpare(std::unique_ptr<UpdateEntry>& entry) {
+    if (m_spareUpdates.size() >= kMaxSpares) return;
+    // What the callback holds goes now, as it would with the entry.
+    entry->callback = nullptr;
+    m_spareUpdates.push_back(std::move(entry));
 }
 
 void Scheduler::schedule(const SchedulerCallback& callback, const void* target, const std::string& key,
@@ -159,7 +186,10 @@ bool Scheduler::isTargetPaused(const void* target) const { return m_pausedTarget
 void Scheduler::forgetTarget(const void* target) { m_pausedTargets.erase(target); }
 
 void Scheduler::compact() {
-    std::erase_if(m_updates, [](const std::unique_ptr<UpdateEntry>& e) { return e->removed; });
+    for (std::unique_ptr<UpdateEntry>& entry : m_updates) {
+        if (entry->removed) keepSpare(entry);
+    }
+    std::erase_if(m_updates, [](const std::unique_ptr<UpdateEntry>& e) { return !e || e->removed; });
     std::erase_if(m_timers, [](const std::unique_ptr<Timer>& t) { return t->removed; });
     m_needsCompact = false;
 }

@@ -397,6 +397,31 @@ TEST_F(BallNodeCellsTest, ANewCellTakesTheLabelOfACellGoneOnceNothingElseHoldsIt
     EXPECT_FLOAT_EQ(label->getScale(), BallNodeCells::getLabelScale(cell->getVisualScaleTarget() * 1.25f));
 }
 
+// The storage of a leaving cell's near lists goes to the next cell, which
+// must start with nothing listed, and the leaving cell lets go of all it
+// listed at once.
+TEST_F(BallNodeCellsTest, ANewCellTakesTheNearListStorageOfACellGoneButNothingItListed) {
+    EnemyPlayerNodeCells* first = w.addEnemy(10.0);
+    EnemyPlayerNodeCells* other = w.addEnemy(10.0);
+    PinNodeCells* pin = w.addPin();
+    eng::RefPtr<BallNodeCells> gone(first->getCells().front());
+    gone->addNearPin(pin);
+    eng::RefVector<PlayerNodeCells> players;
+    players.pushBack(other);
+    gone->setNearPlayers(players);
+    const unsigned pinHolders = pin->referenceCount();
+    first->remove();
+    EXPECT_TRUE(gone->getNearPins().empty());
+    EXPECT_TRUE(gone->getNearPlayers().empty());
+    EXPECT_EQ(pin->referenceCount(), pinHolders - 1);
+
+    const BallNodeCells* next = w.addEnemy(10.0)->getCells().front();
+    EXPECT_TRUE(next->hasNearStorage());
+    EXPECT_TRUE(next->getNearPins().empty());
+    EXPECT_TRUE(next->getNearPlayers().empty());
+    EXPECT_TRUE(next->getNearDiamonds().empty());
+}
+
 TEST_F(BallNodeCellsTest, ANewCellShowsItsPlayerAndWaitsWithItsBodyOff) {
     EnemyPlayerNodeCells* enemy = w.addEnemy(10.0);
     const BallNodeCells* cell = enemy->getCells().front();

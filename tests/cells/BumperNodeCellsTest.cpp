@@ -54,6 +54,21 @@ TEST_F(BumperNodeCellsTest, ASecondBumpStartsAgainFromOnePointTwo) {
     EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f);
 }
 
+TEST_F(BumperNodeCellsTest, ABumpAfterTheLastEndedBouncesTheSameWay) {
+    BumperNodeCells* b = bumper();
+    const eng::Sprite* sprite = b->getSprite();
+    for (int bump = 0; bump < 3; ++bump) {
+        b->bump();
+        advance(0.0f);
+        EXPECT_FLOAT_EQ(sprite->getScale(), 1.2f) << bump;
+        advance(0.05f);
+        EXPECT_NEAR(sprite->getScale(), 1.1f, 1e-3f) << bump;
+        advance(0.06f);
+        EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f) << bump;
+        EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u) << bump;
+    }
+}
+
 TEST_F(BumperNodeCellsTest, RemovalTakesTheSpriteAndTheBumperOut) {
     BumperNodeCells* b = bumper();
     eng::RefPtr<BumperNodeCells> held(b);

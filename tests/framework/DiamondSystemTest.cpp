@@ -95,4 +95,42 @@ TEST_F(DiamondSystemTest, DiamondsGrowIntoViewInASecond) {
     eng::Director::getInstance()->setContentScaleFactor(2.5f);
 }
 
+// A diamond that left the field may be placed again, but only once nothing
+// else still names it, and then it starts exactly as a new one does.
+TEST_F(DiamondSystemTest, ALeftDiamondComesBackFreshOnlyWhenNobodyHoldsIt) {
+    eng::RefPtr<eng::Scene> scene(eng::Scene::create());
+    DiamondSystem* system = DiamondSystem::createWithLimits(17, 900.0f, 1200.0f, 3600.0f, 4800.0f);
+    scene->addChild(system);
+    eng::Director::getInstance()->runWithScene(scene.get());
+    system->addDiamond({1000.0f, 1300.0f}, 1.2f);
+    for (int frame = 0; frame < 61; ++frame) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    eng::RefPtr<DiamondNode> gone(system->getDiamonds().front());
+    gone->setVisible(false);
+    gone->setTargetPoint(gone->getPosition());
+    gone->doRemoveAnimation();
+    eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    ASSERT_EQ(gone->getParent(), nullptr);
+
+    // Still held here: a new diamond is made.
+    system->addDiamond({2000.0f, 2300.0f}, 1.2f);
+    EXPECT_NE(system->getDiamonds().back(), gone.get());
+    DiamondNode* const address = gone.get();
+    gone = nullptr;
+    system->addDiamond({3000.0f, 3300.0f}, 1.2f);
+    DiamondNode* again = system->getDiamonds().back();
+    EXPECT_EQ(again, address);
+    EXPECT_EQ(again->getPosition(), (eng::Point2{3000.0f, 3300.0f}));
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->isBeingCollected());
+    EXPECT_EQ(again->getTargetPoint(), eng::Point2{});
+    EXPECT_FLOAT_EQ(again->getScale(), 0.0f);
+    EXPECT_EQ(again->getOpacity(), 0);
+    for (int frame = 0; frame < 61; ++frame) eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(again->getScale(), 1.2f);
+    EXPECT_EQ(again->getOpacity(), 255);
+    EXPECT_EQ(system->getNumberOfDiamondsIntoSystem(), 2);
+    eng::Director::getInstance()->reset();
+    eng::Director::getInstance()->setContentScaleFactor(2.5f);
+}
+
 }  // namespace

@@ -52,6 +52,31 @@ TEST_F(ActionManagerTest, StopsOneByActionByTagOrAll) {
     frames(2);  // nothing left to step
 }
 
+// Nodes whose actions ended leave their places to nodes that come later:
+// targets are still stepped in the order their first action arrived.
+TEST_F(ActionManagerTest, NodesWhoseActionsEndedAndNewOnesKeepArrivalOrder) {
+    std::string order;
+    RefPtr<Node> second = Node::create();
+    RefPtr<Node> third = Node::create();
+    scene->addChild(second);
+    scene->addChild(third);
+    auto once = [&order](char name) { return eng::CallFunc::create([&order, name] { order += name; }); };
+    node->runAction(once('a'));
+    second->runAction(eng::DelayTime::create(10.0f));  // keeps its place
+    second->runAction(once('b'));
+    frames(1);
+    third->runAction(once('c'));
+    second->runAction(once('b'));
+    node->runAction(once('A'));
+    frames(1);
+    EXPECT_EQ(order, "abbcA");
+    second->stopAllActions();
+    node->runAction(once('X'));
+    second->runAction(once('Y'));
+    frames(1);
+    EXPECT_EQ(order, "abbcAXY");
+}
+
 TEST_F(ActionManagerTest, ActionRunFromAnActionStartsInTheNextFrame) {
     std::vector<int> callFrames;
     int frame = 0;

@@ -363,4 +363,43 @@ TEST_F(NodeTest, RemovingASiblingFromAnExitHandlerIsSafe) {
     EXPECT_EQ(log, (std::vector<std::string>{"~s"}));
 }
 
+// The walks down the tree nest; a handler deep down that changes a list an
+// outer walk is going through must not disturb that walk, and the same tree
+// entered again is walked whole.
+TEST_F(NodeTest, AnExitHandlerDeepDownMayRemoveANodeAnOuterWalkHolds) {
+    struct Leaver : Node {
+        Node* other = nullptr;
+        void onExit() override {
+            Node::onExit();
+            if (other != nullptr) other->removeFromParent();
+        }
+    };
+    eng::Scene* scene = runScene();
+    RefPtr<Node> root = Node::create();
+    Node* a = Node::create();
+    RefPtr<Leaver> deep(new Leaver());
+    deep->release();
+    Node* a2 = Node::create();
+    ProbeNode* b = ProbeNode::create("b", &log);
+    Node* b1 = Node::create();
+    root->addChild(a);
+    a->addChild(deep);
+    a->addChild(a2);
+    root->addChild(b);
+    b->addChild(b1);
+    scene->addChild(root);
+    eng::AutoreleasePool::instance().drain();
+    deep->other = b;
+    root->removeFromParent();
+    EXPECT_EQ(log, (std::vector<std::string>{"~b"}));
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    for (const Node* node : {root.get(), a, static_cast<Node*>(deep.get()), a2})
+        EXPECT_FALSE(node->isRunning());
+
+    deep->other = nullptr;
+    scene->addChild(root);
+    for (const Node* node : {root.get(), a, static_cast<Node*>(deep.get()), a2})
+        EXPECT_TRUE(node->isRunning());
+}
+
 }  // namespace

@@ -38,6 +38,30 @@ TEST(SchedulerTest, UpdatesRunByPriorityThenArrival) {
     EXPECT_EQ(order, "beacfd");
 }
 
+// Entries of targets that stopped are used again for new ones: the order and
+// the callbacks must be those of entries made new, whether the stop came
+// inside a step or between steps.
+TEST(SchedulerTest, TargetsThatStopAndStartAgainKeepArrivalOrder) {
+    Scheduler scheduler;
+    Targets t;
+    std::string order;
+    auto mark = [&order](char name) { return [&order, name](float) { order += name; }; };
+    scheduler.scheduleUpdate(t[0], 0, mark('a'));
+    scheduler.scheduleUpdate(t[1], 0, [&](float) {
+        order += 'b';
+        scheduler.unscheduleUpdate(t[1]);
+    });
+    scheduler.scheduleUpdate(t[2], 0, mark('c'));
+    scheduler.update(kDt);
+    scheduler.unscheduleUpdate(t[0]);
+    scheduler.scheduleUpdate(t[3], 0, mark('d'));
+    scheduler.scheduleUpdate(t[1], 0, mark('B'));
+    scheduler.scheduleUpdate(t[0], 0, mark('A'));
+    scheduler.update(kDt);
+    EXPECT_EQ(order, "abccdBA");
+    EXPECT_EQ(scheduler.getUpdateCount(), 4u);
+}
+
 TEST(SchedulerTest, ReschedulingAnUpdateWithNewPriorityMovesIt) {
     Scheduler scheduler;
     Targets t;

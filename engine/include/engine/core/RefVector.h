@@ -97,6 +97,7 @@ public:
         }
     }
     void reserve(std::size_t n) { m_items.reserve(n); }
+    [[nodiscard]] std::size_t capacity() const { return m_items.capacity(); }
     void swap(RefVector& other) noexcept { m_items.swap(other.m_items); }
 
     [[nodiscard]] bool contains(const T* object) const {

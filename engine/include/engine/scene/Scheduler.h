@@ -79,8 +79,19 @@ private:
 
     void compact();
 
+    /// Lets go of a removed entry, keeping it to be used again.
+    void keepSpare(std::unique_ptr<UpdateEntry>& entry);
+
+    using UpdateIndex = std::unordered_map<const void*, UpdateEntry*>;
+    // Nodes start and stop their updates all the time (a diamond flying in):
+    // entries and index slots are kept, up to this many, so that the steady
+    // coming and going allocates nothing.
+    static constexpr std::size_t kMaxSpares = 1024;
+
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;
-    std::unordered_map<const void*, UpdateEntry*> m_updateByTarget;
+    UpdateIndex m_updateByTarget;
+    std::vector<std::unique_ptr<UpdateEntry>> m_spareUpdates;
+    std::vector<UpdateIndex::node_type> m_spareUpdateSlots;
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::unordered_map<TimerKey, Timer*, TimerKeyHash> m_timerByKey;
     // Nodes leave and join the scene all the time, pausing and resuming
