@@ -56,7 +56,7 @@ GameNode::~GameNode() {
     std::vector<PinNode*> flying;
     flying.swap(m_pinsInFlight);
     for (PinNode* pin : flying) pin->doRemove();
-    removeEnemies();
+    GameNode::removeEnemies();
     if (m_localPlayer) {
         m_localPlayer->remove();
         m_localPlayer->setSegmentGrid(nullptr);

@@ -136,12 +136,12 @@ void HeadBallNode::replaceNearPins(const std::vector<NearList<PinNode>::Found>& 
     m_nearPins.replace(pins);
 }
 
-void HeadBallNode::setNearBalls(eng::RefVector<BodyBallNode> balls) {
+void HeadBallNode::setNearBalls(const eng::RefVector<BodyBallNode>& balls) {
     m_nearBalls.assign(balls);
     m_nearPlayersCoverBalls = m_nearBalls.empty();
 }
 
-void HeadBallNode::setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls,
+void HeadBallNode::setNearBallsOfPlayers(const eng::RefVector<BodyBallNode>& balls,
                                          eng::RefVector<PlayerNode> players) {
     m_nearBalls.assign(balls);
     m_nearPlayers = std::move(players);

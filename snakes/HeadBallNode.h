@@ -33,10 +33,10 @@ public:
     void addNearPins(const std::vector<PinNode*>& pins);
     /// `pins` (under their world sequences) after those listed.
     void addNearPins(const std::vector<NearList<PinNode>::Found>& pins);
-    void setNearBalls(eng::RefVector<BodyBallNode> balls);
+    void setNearBalls(const eng::RefVector<BodyBallNode>& balls);
     /// Both lists at once, `players` being the snakes the segments belong to
     /// (what a refresh finds).
-    void setNearBallsOfPlayers(eng::RefVector<BodyBallNode> balls, eng::RefVector<PlayerNode> players);
+    void setNearBallsOfPlayers(const eng::RefVector<BodyBallNode>& balls, eng::RefVector<PlayerNode> players);
     /// What a refresh found: the segments under their keys (their snake's
     /// world order, high half, and their place in the body), in key order,
     /// and the snakes they belong to. Segments listed before under the same
