@@ -19,6 +19,7 @@
 #include "persistence/ServicesTestSupport.h"
 #include "snakes/GameNode.h"
 #include "snakes/online/SnakesRoom.h"
+#include "support/RoomEngine.h"
 
 namespace room_test {
 
@@ -27,16 +28,8 @@ inline constexpr double kStepSeconds = 1.0 / 60.0;
 class RoomStage {
 public:
     explicit RoomStage(int count = 1, int maxPeople = 30) {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        GameData::getInstance()->reloadCatalogues();
-        eng::Clock::useVirtual();
+        testsupport::prepareRoomEngine(3);
         eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(284.4f, 505.6f);
-        director->setContentScaleFactor(2.5f);
-        eng::seedRandomSources(3);
-        GameSaveData::getInstance()->resetData();
         scene = eng::Scene::create();
         director->runWithScene(scene.get());
         for (int i = 0; i < count; ++i)

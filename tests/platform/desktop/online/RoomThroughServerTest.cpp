@@ -38,6 +38,7 @@
 #include "snakes/online/OwnHeadPredictor.h"
 #include "snakes/online/SnakesClientState.h"
 #include "snakes/online/SnakesRoom.h"
+#include "support/RoomEngine.h"
 
 namespace {
 
@@ -55,16 +56,7 @@ using Body = std::vector<eng::Point2>;
 class RoomThroughServerTest : public ::testing::Test {
 protected:
     RoomThroughServerTest() {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        GameData::getInstance()->reloadCatalogues();
-        eng::Clock::useVirtual();
-        eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(284.4f, 505.6f);
-        director->setContentScaleFactor(2.5f);
-        eng::seedRandomSources(11);
-        GameSaveData::getInstance()->resetData();
+        testsupport::prepareRoomEngine(11);
         std::string error;
         rooms = online::ServerRooms::create("snakes", 1, 30, error);
         serverHost = network.createHost({"127.0.0.1", kPort}, limits());

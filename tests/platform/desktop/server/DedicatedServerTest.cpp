@@ -22,6 +22,7 @@
 #include "snakes/online/NetworkPlayerNode.h"
 #include "snakes/online/SnakesRoom.h"
 #include "snakes/online/SnakesSnapshotDecoder.h"
+#include "support/RoomEngine.h"
 
 namespace {
 
@@ -32,16 +33,7 @@ constexpr std::uint16_t kPort = 4000;
 class DedicatedServerTest : public ::testing::Test {
 protected:
     DedicatedServerTest() {
-        eng::NotificationCenter::getInstance()->reset();
-        eng::FileUtils::getInstance()->addSearchPath(ARENA_RESOURCE_DIR);
-        GameData::getInstance()->reloadCatalogues();
-        eng::Clock::useVirtual();
-        eng::Director* director = eng::Director::getInstance();
-        director->setFrameSize({540.0f, 960.0f});
-        director->setDesignResolutionSize(284.4f, 505.6f);
-        director->setContentScaleFactor(2.5f);
-        eng::seedRandomSources(5);
-        GameSaveData::getInstance()->resetData();
+        testsupport::prepareRoomEngine(5);
         std::string error;
         rooms = online::ServerRooms::create("snakes", 2, 1, error);
         serverHost = network.createHost({"127.0.0.1", kPort}, limits());
