@@ -272,9 +272,11 @@ TEST(OnlineProcessesTest, AKilledServerIsAConnectionLostWithinFiveSecondsAtHomeW
     EXPECT_EQ(last["game"]["state"].asInt(), 1);
     EXPECT_TRUE(last["game"]["home_shown"].asBool());
     EXPECT_TRUE(sceneHasText(last["scene"], "Connection lost"));
-    EXPECT_EQ(last["game"]["saved_diamonds"].asInt(), 57);
+    // A diamond picked up in the room before the kill is Ada's too.
+    const int kept = last["game"]["saved_diamonds"].asInt();
+    EXPECT_GE(kept, 57);
     platformtest::withSaveData(dir.file("ada-data"),
-                               [](GameSaveData& save) { EXPECT_EQ(save.getDiamonds(), 57); });
+                               [kept](GameSaveData& save) { EXPECT_EQ(save.getDiamonds(), kept); });
 }
 
 TEST(OnlineProcessesTest, AFullServerRefusesTheNextPersonWithTheReasonOnItsHomeCard) {
