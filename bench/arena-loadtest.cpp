@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "BotDraws.h"
 #include "engine/net/NetAddress.h"
 #include "engine/net/NetHost.h"
 #include "framework/online/Protocol.h"
@@ -46,15 +47,6 @@ struct Options {
     int seconds = 20;
     std::string status;
 };
-
-/// A bot's draws: a hash of its number and the moment, so that nothing else is drawn from.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    return h;
-}
 
 struct Player {
     std::unique_ptr<desktop::ProtocolBot> bot;
@@ -130,7 +122,7 @@ void steer(Player& player, std::uint32_t step) {
         bot.step(0, false);
         return;
     }
-    const std::uint32_t draw = mix(player.number, step / kMindSteps);
+    const std::uint32_t draw = botDraw(player.number, step / kMindSteps);
     if (step % kMindSteps == 0) {
         player.heading = static_cast<std::uint16_t>(draw);
         player.boost = (draw >> 20) % 8 == 0;

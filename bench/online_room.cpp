@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BotDraws.h"
 #include "catalogue/GameData.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RandomSources.h"
@@ -46,16 +47,6 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
-/// A bot's draws: a hash of its number and the step, so that the bots take
-/// nothing from the game's random sources.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    return h;
-}
-
 struct Bot {
     std::uint32_t id = 0;
     std::uint32_t sequence = 0;
@@ -68,7 +59,7 @@ struct Bot {
 
 /// What a player's client sends each step: the newest inputs, repeated.
 online::Input inputFor(Bot& bot, std::uint32_t step, std::uint32_t acked) {
-    const std::uint32_t draw = mix(bot.id, step / 45);
+    const std::uint32_t draw = botDraw(bot.id, step / 45);
     if (step % 45 == 0) bot.heading = static_cast<std::uint16_t>(draw);
     // Turns towards its heading as a thumb on a stick would, a little a step.
     const auto gap = static_cast<std::int16_t>(static_cast<std::uint16_t>(bot.heading - bot.angle));

@@ -5,7 +5,9 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/RandomSources.h"
+#include "engine/net/NetHost.h"
 #include "engine/scene/Director.h"
+#include "framework/online/Protocol.h"
 #include "persistence/GameSaveData.h"
 
 namespace testsupport {
@@ -24,6 +26,21 @@ inline void prepareRoomEngine(unsigned seed) {
     director->setContentScaleFactor(2.5f);
     eng::seedRandomSources(seed);
     GameSaveData::getInstance()->resetData();
+}
+
+/// What `prepareRoomEngine` set up, undone once the rooms have gone.
+inline void releaseRoomEngine() {
+    GameSaveData::getInstance()->waitForPendingSaves();
+    eng::Director::getInstance()->reset();
+    eng::NotificationCenter::getInstance()->reset();
+    eng::Clock::useWall();
+}
+
+/// A server host's limits in tests: packets of the protocol's size.
+inline eng::net::HostLimits serverHostLimits() {
+    eng::net::HostLimits limits;
+    limits.maxPacketBytes = online::kMaxPacketBytes;
+    return limits;
 }
 
 }  // namespace testsupport

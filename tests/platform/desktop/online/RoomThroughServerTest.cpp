@@ -67,17 +67,10 @@ protected:
         bots.clear();
         server.reset();
         rooms.reset();
-        GameSaveData::getInstance()->waitForPendingSaves();
-        eng::Director::getInstance()->reset();
-        eng::NotificationCenter::getInstance()->reset();
-        eng::Clock::useWall();
+        testsupport::releaseRoomEngine();
     }
 
-    static eng::net::HostLimits limits() {
-        eng::net::HostLimits l;
-        l.maxPacketBytes = online::kMaxPacketBytes;
-        return l;
-    }
+    static eng::net::HostLimits limits() { return testsupport::serverHostLimits(); }
 
     [[nodiscard]] online::SnakesRoom& room() const {
         return static_cast<online::SnakesServerRoom&>(rooms->room(0)).room();

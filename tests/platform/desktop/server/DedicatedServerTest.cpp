@@ -43,17 +43,10 @@ protected:
     ~DedicatedServerTest() override {
         server.reset();
         rooms.reset();
-        GameSaveData::getInstance()->waitForPendingSaves();
-        eng::Director::getInstance()->reset();
-        eng::NotificationCenter::getInstance()->reset();
-        eng::Clock::useWall();
+        testsupport::releaseRoomEngine();
     }
 
-    static eng::net::HostLimits limits() {
-        eng::net::HostLimits l;
-        l.maxPacketBytes = online::kMaxPacketBytes;
-        return l;
-    }
+    static eng::net::HostLimits limits() { return testsupport::serverHostLimits(); }
 
     struct Client {
         std::unique_ptr<eng::net::NetHost> host;
